@@ -26,7 +26,7 @@ std::string ToUtf8(std::string_view bytes, CodePage cp);
 std::string FromUtf8(std::string_view utf8, CodePage cp);
 
 // Converts the text of one code page into another ('?' for what the target
-// cannot hold).
+// cannot hold, and for bytes the source leaves undefined).
 std::string Convert(std::string_view bytes, CodePage from, CodePage to);
 
 // The text of a fixed field: its bytes up to the first NUL, never past `size`.
@@ -37,7 +37,8 @@ std::string FieldText(const char* field, size_t size);
 // bytes copied before the NUL. REQUIRES: field has room for `size` bytes.
 size_t CopyToField(std::string_view bytes, char* field, size_t size);
 
-// As CopyToField, for fields that are padded with blanks and carry no NUL.
+// As CopyToField, for fields that are padded with blanks and carry no NUL:
+// at most `size` bytes, the rest of the field filled with blanks.
 size_t CopyToBlankPaddedField(std::string_view bytes, char* field, size_t size);
 
 }  // namespace veltrano::codepage

@@ -49,13 +49,16 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
   // Waits at most `timeout` (forever when nullopt) for the child to end.
+  // Once the child has ended, every later call returns the same result.
   WaitResult Wait(std::optional<std::chrono::milliseconds> timeout);
 
   // Sends SIGTERM, waits up to `grace`, then SIGKILL; reaps the child.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
   // Reads one line (without its line end) of captured standard output;
-  // kTimedOut when none arrives in time, kNotFound at end of output.
+  // kTimedOut when none arrives in time, kNotFound at end of output (and
+  // always when the output was not captured). A last line without a line end
+  // is returned once the output ends.
   Result<std::string> ReadStdoutLine(std::chrono::milliseconds timeout);
 
  private:
@@ -65,12 +68,14 @@ class ChildProcess {
   pid_t pid_ = -1;
   int stdout_fd_ = -1;
   bool reaped_ = false;
+  WaitResult last_result_;
   std::string pending_;
 };
 
 // Starts the program and waits at most `timeout` for it (forever when
 // nullopt). A program that runs past the bound is stopped and reported as
-// kStillRunning.
+// kStillRunning. The child's output goes to our standard output
+// (`capture_stdout` is ignored here; use ChildProcess to read it).
 Result<WaitResult> Run(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> timeout,
                        const StartOptions& options = {});
 

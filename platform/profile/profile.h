@@ -4,6 +4,9 @@
 // values are trimmed, a missing file, section or key gives the default.
 // Writing changes the one line of the key (or adds it) and keeps every other
 // line of the file, comments and line ends included.
+// A value in matching quotes ("..." or '...') reads without them. Lines
+// starting with ';' are comments. Writes are atomic (temporary file and
+// rename) under a lock on "<file>.lock", so concurrent writers lose nothing.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +29,12 @@ uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
 int32_t GetPrivateProfileInt(std::string_view section, std::string_view key, int32_t default_value,
                              const std::filesystem::path& file);
 
-// Sets the key to `value`, or removes the key when `value` is nullopt.
-// Creates the file and the section when needed. Returns false when the file
-// could not be written.
+// Sets the key to `value`, or removes the key (every line of it in the
+// section) when `value` is nullopt. Creates the file (with CRLF line ends,
+// as Windows writes them) and the section when needed; a new key goes behind
+// the last key of its section. Returns false when the file could not be
+// written, and for a section, key or value that would break the file's lines
+// (a line break, "]" in a section, "=" in a key, an empty name).
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value, const std::filesystem::path& file);
 

@@ -10,6 +10,10 @@
 // file and renamed under an exclusive lock, so two processes never lose each
 // other's changes. Key and value names match case-insensitively and keep the
 // spelling they were created with.
+//
+// A line that cannot be read is reported (kCorruption, "<file>:<line>: what")
+// only by the calls that need it; writes keep such lines byte for byte, so a
+// hand edit gone wrong is never lost. See docs/format.md.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +62,14 @@ class Registry {
   // such value. The unnamed default value is the name "".
   Result<std::optional<RegistryValue>> QueryValue(std::string_view key, std::string_view name) const;
 
-  // Creates the key and its parents; no change when it exists.
+  // Creates the key and its parents; no change when it exists. The parents
+  // exist through the key's path (as in regedit files, a key line implies
+  // the keys above it). The predefined roots (HKEY_LOCAL_MACHINE and kin)
+  // always exist.
   Status CreateKey(std::string_view key);
 
-  // Creates the key when needed and sets the value.
+  // Creates the key when needed and sets the value. kInvalidArgument for a
+  // name or text holding a line break, which the file cannot carry.
   Status SetValue(std::string_view key, std::string_view name, const RegistryValue& value);
 
   // Names (last path part) of the direct subkeys, in file order; kNotFound

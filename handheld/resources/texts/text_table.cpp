@@ -1,0 +1,42 @@
+#include "handheld/resources/texts/text_table.h"
+
+#include <cstring>
+
+#include "handheld/resources/texts/text_table_data.h"
+#include "platform/codepage/codepage.h"
+
+namespace trugo {
+
+std::string_view TextTable::Text(int row, int column) const {
+  if (row < 0 || row >= rows || column < 0 || column >= kTextColumns) return {};
+  const char* text = data + (static_cast<size_t>(row) * kTextColumns + static_cast<size_t>(column)) * width;
+  // Never past the text's own bytes, even if a terminator were missing.
+  const void* end = std::memchr(text, '\0', static_cast<size_t>(width));
+  size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : static_cast<size_t>(width);
+  return std::string_view(text, length);
+}
+
+std::span<const TextTable> TextTables() {
+  return {texts_internal::kTextTables, static_cast<size_t>(texts_internal::kTextTableCount)};
+}
+
+const TextTable* FindTextTable(int number) {
+  for (const TextTable& table : TextTables()) {
+    if (table.number == number) return &table;
+  }
+  return nullptr;
+}
+
+std::string_view TableText(int table, int row) {
+  const TextTable* found = FindTextTable(table);
+  if (found == nullptr) return {};
+  return found->Text(row, LanguageIndex);
+}
+
+std::string TableTextUtf8(int table, int row) {
+  std::string_view bytes = TableText(table, row);
+  if (bytes.empty()) return {};
+  return veltrano::codepage::ToUtf8(bytes, LanguageCodePage(LanguageIndex));
+}
+
+}  // namespace trugo

@@ -1,0 +1,15 @@
+// Declarations of the data that generate_text_tables.py writes from the .tsv
+// files. Only the texts library includes this header.
+#pragma once
+
+#include "handheld/resources/texts/language.h"
+#include "handheld/resources/texts/text_table.h"
+#include "platform/codepage/codepage.h"
+
+namespace trugo::texts_internal {
+
+extern const veltrano::codepage::CodePage kLanguageCodePages[kLanguageCount];
+extern const TextTable kTextTables[];
+extern const int kTextTableCount;
+
+}  // namespace trugo::texts_internal
