@@ -1,0 +1,545 @@
+#include "handheld/datastore/data_file_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "handheld/datastore/day_number.h"
+#include "handheld/datastore/little_endian.h"
+
+namespace veltrano::trugo {
+namespace {
+
+using enum DataFileId;
+
+static_assert(sizeof(SowRecord) == kSowRecordSize, "sow records are read straight into the table");
+
+constexpr size_t kOpenedNameRoom = 19;
+constexpr std::string_view kCodeListName = "koder.txt";
+constexpr std::string_view kJournalListName = "journal.txt";
+
+bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && EndsWithNoCase(a, b);
+}
+
+std::string Printf(const char* format, auto... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// The side files that hold one record per sow, in the order new records are
+// made for a new sow.
+constexpr DataFileId kSideFiles[] = {kSoData, kFunkiSow, kTrans, kNedap, kBigDutch, kSchauer, kManneBck, kVelos};
+
+// The record a side file gets for a sow that has none yet.
+std::vector<uint8_t> NewSideRecord(DataFileId id, int size, const SowRecord& sow) {
+  std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+  const std::string number(sow.number());
+  switch (id) {
+    case kSoData:
+      StoreLe16(record.data(), 0x31);
+      StoreLe32(record.data() + 6, static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10)));
+      break;
+    case kFunkiSow: {
+      // Six places, right-aligned; a longer number keeps its last six characters.
+      const std::string_view shown = std::string_view(number).substr(number.size() > 6 ? number.size() - 6 : 0);
+      std::memset(record.data() + 1, ' ', 6);
+      std::memcpy(record.data() + 1 + (6 - shown.size()), shown.data(), shown.size());
+      record[7] = 0xFF;
+      record[8] = 0xFF;
+      break;
+    }
+    case kBigDutch:
+      record[5] = record[11] = record[12] = 1;
+      break;
+    default:
+      break;
+  }
+  return record;
+}
+
+DataFileSet* g_process_set = nullptr;
+
+}  // namespace
+
+DataFileSet::DataFileSet(DeviceRoot root, FileSystem& fs, DataStorePrompts& prompts)
+    : root_(std::move(root)), fs_(fs), prompts_(prompts) {}
+
+DataFileSet::~DataFileSet() = default;
+
+std::filesystem::path DataFileSet::DataFilePath(std::string_view name, bool other) const {
+  return root_.DataFolder(network_sync_mode_ != other) / std::string(name);
+}
+
+bool DataFileSet::DataFileExists(std::string_view name) {
+  const std::optional<uint64_t> size = fs_.FileSize(DataFilePath(name));
+  found_size_ = size.value_or(0);
+  last_file_size_ = static_cast<uint32_t>(found_size_);
+  return size.has_value();
+}
+
+int DataFileSet::Ask(std::initializer_list<int> rows, PromptButtons buttons) {
+  return prompts_.TableMessageBox(std::span<const int>(rows.begin(), rows.size()), settings().LanguageIndex,
+                                  buttons);
+}
+
+bool DataFileSet::ShowFileFailure(std::string_view text) {
+  prompts_.MessageBox(text, kProgramCaption, PromptButtons::kOk);
+  return false;
+}
+
+bool DataFileSet::OpenDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
+                               DataFileHeader& header, bool check, int32_t reference) {
+  opened_files_.emplace_back(name.substr(0, kOpenedNameRoom));
+  if (!DataFileExists(name)) return CreateDataFile(name, file, header);
+  return OpenExistingDataFile(name, file, header, check, reference);
+}
+
+bool DataFileSet::OpenExistingDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
+                                       DataFileHeader& header, bool check, int32_t reference) {
+  auto opened = fs_.OpenExisting(DataFilePath(name));
+  if (!opened.ok()) return ShowFileFailure(name);
+  std::array<uint8_t, kDataFileHeaderSize> bytes{};
+  auto read = (*opened)->ReadAt(0, bytes.data(), bytes.size());
+  if (!read.ok()) return ShowFileFailure(name);
+  file = std::move(opened).value();
+  if (*read < bytes.size()) {
+    return ShowFileFailure(Printf("%.*s: the file is shorter than its %d-byte header", static_cast<int>(name.size()),
+                                  name.data(), kDataFileHeaderSize));
+  }
+  header = DecodeDataFileHeader(bytes.data());
+  if (check && header.generation != reference) return ShowFileFailure(name);
+  return true;
+}
+
+void DataFileSet::ResetOpening() {
+  opened_files_.clear();
+  flags_ = PresenceFlags{};
+  headers_.fill(DataFileHeader{});
+  mating_day_offset_ = weaning_day_offset_ = 0;
+  pen_record_length_ = kDefaultPenRecordLength;
+  controller_name1_.clear();
+  controller_name2_.clear();
+  hold_ = HoldIndex{};
+  velos_colours_.clear();
+  had_code_list_ = had_journal_list_ = false;
+}
+
+bool DataFileSet::OpenDataFiles() {
+  CloseDataFiles();
+  ResetOpening();
+  const std::filesystem::path settings_path = DataFilePath(kSettingsFileName);
+
+  bool new_set = false;
+  if (DataFileExists(SpecOf(kSoer).name)) {
+    local_data_pending_ = true;
+  } else if (network_sync_mode_) {
+    local_data_pending_ = false;
+    settings_.ReadLanguageOnly(fs_, settings_path);
+    return true;
+  } else {
+    if (Ask({message_rows::kCreateEmptyFiles}, PromptButtons::kOkCancel) != kIdOk) return false;
+    local_data_pending_ = true;
+    new_set = true;
+    if (Status s = fs_.CreateFolders(root_.DataFolder(network_sync_mode_)); !s.ok()) {
+      return ShowFileFailure(s.message());
+    }
+  }
+
+  if (!settings_.Open(fs_, settings_path, new_set).ok()) {
+    ShowFileFailure(kSettingsFileName);
+    Ask({message_rows::kSyncError}, PromptButtons::kOk);
+    return false;
+  }
+  remembered_ = RememberedTexts{};
+
+  const std::string& tag = settings().version_tag;
+  if (tag != kSettingsVersion) {
+    if (tag.find("Ver") != std::string::npos && tag > kSettingsVersion) {
+      Ask({message_rows::kNewerVersion, message_rows::kUpdateTrugo}, PromptButtons::kOk);
+      return false;
+    }
+    if (network_sync_mode_) {
+      if (Ask({message_rows::kOlderVersion, message_rows::kDeleteAndLoad}, PromptButtons::kOkCancel) != kIdOk) {
+        return false;
+      }
+      settings_.Close();
+      DeleteDataFiles();
+      local_data_pending_ = false;
+      return true;
+    }
+    Ask({message_rows::kOlderVersion, message_rows::kUpdateHerdwise}, PromptButtons::kOk);
+    return false;
+  }
+
+  // First every existing file is opened and checked; only when the whole set
+  // passes is anything written (missing files created, generations raised),
+  // so a refused set is left as it was.
+  int32_t reference = 1;
+  std::vector<DataFileId> to_create;
+  std::array<bool, kDataFileCount> planned{};
+  for (const DataFileSpec& spec : DataFileTable()) {
+    const size_t i = Index(spec.id);
+    if (spec.after && !planned[Index(*spec.after)]) continue;
+    const bool exists = DataFileExists(spec.name);
+    if (!exists && (spec.rule == OpenRule::kWhenExists || spec.rule == OpenRule::kWhenOpenAndExists)) continue;
+    if (exists) {
+      const uint64_t size = found_size_;
+      DataFileHeader h;
+      h.generation = reference;
+      const bool check = spec.checked && spec.id != kSoer;
+      opened_files_.emplace_back(spec.name.substr(0, kOpenedNameRoom));
+      if (!OpenExistingDataFile(spec.name, files_[i], h, check, reference)) {
+        Ask({message_rows::kSyncError}, PromptButtons::kOk);
+        return false;
+      }
+      headers_[i] = h;
+      if (spec.id == kSoer) reference = h.generation;
+      if (!CheckFileLength(spec, size)) {
+        Ask({message_rows::kSyncError}, PromptButtons::kOk);
+        return false;
+      }
+      ReadSpecialContents(spec.id);
+    } else {
+      opened_files_.emplace_back(spec.name.substr(0, kOpenedNameRoom));
+      headers_[i] = DataFileHeader{0, 0, reference};
+      to_create.push_back(spec.id);
+    }
+    planned[i] = true;
+    if (spec.id == kBestil) flags_.HasGiltFiles = 1;
+  }
+  return FinishOpening(reference, to_create);
+}
+
+bool DataFileSet::CheckFileLength(const DataFileSpec& spec, uint64_t size) {
+  const DataFileHeader& h = header(spec.id);
+  int64_t records = 0;
+  int64_t required = 0;
+  int record_size = spec.record_size;
+  switch (spec.counts) {
+    case CountRule::kNone:
+      return true;
+    case CountRule::kBase:
+      records = h.base_count;
+      break;
+    case CountRule::kBasePlusAdded:
+      records = h.added_count < 0 ? -1 : int64_t{h.base_count} + h.added_count;
+      break;
+    case CountRule::kSpecial:
+      if (spec.id == kHold) {
+        records = h.base_count < 0 || h.added_count < 0 ? -1 : h.added_count;
+        required = 16 + int64_t{kHoldIdSeriesSize} * h.base_count;
+      } else {  // the DM5020 pen files
+        if (spec.id == kStiData) pen_record_length_ = static_cast<int16_t>(h.added_count < 1 ? kDefaultPenRecordLength : std::min(h.added_count, 32767));
+        if (pen_record_length_ > kMaxPenRecordLength) {
+          return ShowFileFailure(Printf("%s: pen records of %d bytes are longer than the %d bytes the pen screens "
+                                        "take",
+                                        std::string(spec.name).c_str(), pen_record_length_, kMaxPenRecordLength));
+        }
+        record_size = pen_record_length_;
+        records = h.base_count;
+      }
+      break;
+  }
+  if (records < 0 || h.base_count < 0) {
+    return ShowFileFailure(Printf("%s: the header's record counts (%" PRId32 ", %" PRId32 ") are damaged",
+                                  std::string(spec.name).c_str(), h.base_count, h.added_count));
+  }
+  required += spec.records_start + records * record_size;
+  if (static_cast<int64_t>(size) < required) {
+    return ShowFileFailure(Printf("%s is shorter than its header says: %" PRId64 " records need %" PRId64
+                                  " bytes, the file holds %" PRIu64 " bytes",
+                                  std::string(spec.name).c_str(), records, required, size));
+  }
+  return true;
+}
+
+void DataFileSet::ReadSpecialContents(DataFileId id) {
+  const DataFileHeader& h = header(id);
+  RandomAccessFile* f = file(id);
+  const auto read_name = [&](std::string& name) {
+    uint8_t bytes[kControllerNameSize] = {};
+    auto read = f->ReadAt(static_cast<uint64_t>(RecordOffset(id, h.base_count)), bytes, sizeof bytes);
+    name = LoadFixedText(bytes, read.ok() ? *read : 0);
+  };
+  switch (id) {
+    case kBehand: flags_.HasSowCourses = 1; break;
+    case kUBehand: flags_.HasYoungStockCourses = 1; break;
+    case kPHaen: flags_.HasGiltEvents = 1; break;
+    case kPBehand: flags_.HasGiltCourses = 1; break;
+    case kPTrans: flags_.HasGiltStations = 1; break;
+    case kPBesog: flags_.HasGiltVisits = 1; break;
+    case kHold: {
+      hold_.series_count = h.base_count;
+      hold_.batch_count = h.added_count;
+      const int room = std::min(h.base_count, kHoldIdSeriesRoom);
+      hold_.series.resize(static_cast<size_t>(room));
+      for (int k = 0; k < room; ++k) {
+        (void)f->ReadAt(12 + static_cast<uint64_t>(k) * kHoldIdSeriesSize, hold_.series[static_cast<size_t>(k)].data(),
+                        kHoldIdSeriesSize);
+      }
+      uint8_t word[4] = {};
+      (void)f->ReadAt(12 + static_cast<uint64_t>(h.base_count) * kHoldIdSeriesSize, word, sizeof word);
+      hold_.test_mode = LoadLe32(word);
+      break;
+    }
+    case kTrans:
+      flags_.StationFiles |= 0x01;
+      mating_day_offset_ = h.base_count > 0 ? 0 : h.base_count;
+      break;
+    case kBesog: flags_.MainStationKind = 1; break;
+    case kNedap: flags_.StationFiles |= 0x02; flags_.MainStationKind = 2; break;
+    case kBigDutch: flags_.StationFiles |= 0x04; flags_.MainStationKind = 4; break;
+    case kSchauer: flags_.StationFiles |= 0x08; break;
+    case kManneBck: flags_.StationFiles |= 0x10; flags_.MainStationKind = 16; break;
+    case kVelos:
+      flags_.StationFiles |= 0x20;
+      flags_.MainStationKind = 32;
+      velos_colours_ = {"Red", "Blue", "Green"};
+      break;
+    case kStiData: flags_.PenFiles |= 0x01; read_name(controller_name1_); break;
+    case kSoData:
+      flags_.PenSowFiles |= 0x01;
+      mating_day_offset_ = h.base_count;
+      weaning_day_offset_ = h.added_count;
+      break;
+    case kStiData2: flags_.HasSecondPenSet = 1; read_name(controller_name2_); break;
+    case kFunkiPen: flags_.PenFiles |= 0x02; break;
+    case kFunkiSow: flags_.PenSowFiles |= 0x02; break;
+    case kBigDuSti: flags_.PenFiles |= 0x04; break;
+    case kSchauerP: flags_.PenFiles |= 0x08; break;
+    case kPellonP: flags_.PenFiles |= 0x10; break;
+    case kDm6000: flags_.PenFiles |= 0x20; break;
+    default: break;
+  }
+}
+
+bool DataFileSet::CreateDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
+                                 DataFileHeader& header) {
+  auto created = fs_.Create(DataFilePath(name));
+  if (!created.ok()) return ShowFileFailure(name);
+  header.base_count = header.added_count = 0;
+  const auto bytes = EncodeDataFileHeader(header);
+  if (!(*created)->WriteAt(0, bytes.data(), bytes.size()).ok()) return ShowFileFailure(name);
+  file = std::move(created).value();
+  return true;
+}
+
+bool DataFileSet::FinishOpening(int32_t reference, const std::vector<DataFileId>& created) {
+  const auto fail = [&]() {
+    Ask({message_rows::kSyncError}, PromptButtons::kOk);
+    return false;
+  };
+  for (DataFileId id : created) {
+    DataFileHeader h{0, 0, reference};
+    if (!CreateDataFile(SpecOf(id).name, files_[Index(id)], h)) return fail();
+    headers_[Index(id)] = h;
+  }
+
+  // The young-stock file gets a cleared record dated today behind its last one.
+  {
+    uint8_t record[kEventRecordSize] = {};
+    StoreLe16(record, static_cast<int16_t>(TodayDayNumber()));
+    if (Status s = WriteRecord(kUngdyr, header(kUngdyr).base_count, record); !s.ok()) {
+      ShowFileFailure(s.message());
+      return fail();
+    }
+  }
+  AskRecovery(kHaen);
+  if (is_open(kPolte)) AskRecovery(kPolte);
+
+  if (!LoadSowTable()) return fail();
+  ReadTextList(kCodeListName, code_list_);
+  ReadTextList(kJournalListName, journal_list_);
+  had_code_list_ = code_list_.has_value();
+  had_journal_list_ = journal_list_.has_value();
+
+  // The set is good: every opened file now carries the next generation. Should
+  // a write fail, the files raised so far get their generation back, so the
+  // set stays one that opens again.
+  std::vector<DataFileId> raised;
+  for (const DataFileSpec& spec : DataFileTable()) {
+    if (!is_open(spec.id)) continue;
+    if (Status s = WriteGeneration(spec.id, reference + 1); !s.ok()) {
+      for (DataFileId id : raised) (void)WriteGeneration(id, reference);
+      ShowFileFailure(s.message());
+      return fail();
+    }
+    raised.push_back(spec.id);
+  }
+  return true;
+}
+
+Status DataFileSet::WriteGeneration(DataFileId id, int32_t generation) {
+  uint8_t word[4];
+  StoreLe32(word, generation);
+  if (Status s = file(id)->WriteAt(kGenerationOffset, word, sizeof word); !s.ok()) return s;
+  headers_[Index(id)].generation = generation;
+  return Status::Ok();
+}
+
+void DataFileSet::AskRecovery(DataFileId id) {
+  const DataFileHeader& h = header(id);
+  int64_t expected = 0;
+  std::string question;
+  if (id == kHaen) {
+    expected = (int64_t{h.base_count} + h.added_count) * kEventRecordSize + kDataFileHeaderSize;
+    question = Printf("Recover Haen.dat (%" PRId32 "+%" PRId32 ": %" PRId64 ") ?", h.base_count, h.added_count,
+                      expected);
+  } else {
+    expected = int64_t{h.base_count} * kGiltRecordSize + kDataFileHeaderSize;
+    question = Printf("Recover Polte.dat (%" PRId32 ": %" PRId64 ") ?", h.base_count, expected);
+  }
+  auto size = file(id)->Size();
+  if (!size.ok() || static_cast<int64_t>(*size) <= expected + kRecoverySlack) return;
+  if (prompts_.MessageBox(question, kProgramCaption, PromptButtons::kOkCancel) != kIdOk) return;
+  if (Status s = file(id)->Truncate(static_cast<uint64_t>(expected)); !s.ok()) ShowFileFailure(s.message());
+}
+
+bool DataFileSet::LoadSowTable() {
+  const DataFileHeader& h = header(kSoer);
+  const int total = h.base_count + h.added_count;
+  const std::span<SowRecord> records = sow_table_.StartLoad(total);
+  const size_t bytes = records.size_bytes();
+  auto read = file(kSoer)->ReadAt(kDataFileHeaderSize, records.data(), bytes);
+  if (!read.ok() || *read != bytes) {
+    sow_table_.Clear();
+    return ShowFileFailure(read.ok() ? "Soer.dat: the sow records cannot be read whole" : read.status().message());
+  }
+  if (Status s = CreateMissingSideRecords(records.subspan(static_cast<size_t>(h.base_count))); !s.ok()) {
+    sow_table_.Clear();
+    return ShowFileFailure(s.message());
+  }
+  sow_table_.FinishLoad(h.base_count);
+  return true;
+}
+
+void DataFileSet::ReadTextList(std::string_view name, std::optional<std::string>& buffer) {
+  buffer.reset();
+  if (!DataFileExists(name)) return;
+  auto opened = fs_.OpenExisting(DataFilePath(name));
+  if (!opened.ok()) return;
+  auto size = (*opened)->Size();
+  if (!size.ok()) return;
+  std::string text(static_cast<size_t>(*size) + 1, '\n');
+  auto read = (*opened)->ReadAt(0, text.data() + 1, static_cast<size_t>(*size));
+  if (!read.ok()) return;
+  text.resize(*read + 1);
+  buffer = std::move(text);
+}
+
+void DataFileSet::CloseDataFiles() {
+  sow_table_.Clear();
+  code_list_.reset();
+  journal_list_.reset();
+  settings_.Close();
+  for (auto& f : files_) f.reset();
+}
+
+void DataFileSet::DeleteDataFiles() {
+  const std::filesystem::path folder = root_.DataFolder(network_sync_mode_);
+  auto names = fs_.ListFiles(folder);
+  if (!names.ok()) return;
+  for (const std::string& name : *names) {
+    if (EndsWithNoCase(name, ".dat") && !EqualsNoCase(name, "herdwise.dat")) (void)fs_.Remove(folder / name);
+  }
+  for (const std::string& name : *names) {
+    if (EndsWithNoCase(name, ".txt")) (void)fs_.Remove(folder / name);
+  }
+}
+
+void DataFileSet::MoveDataFile(std::string_view name) {
+  (void)fs_.CreateFolders(root_.DataFolder(!network_sync_mode_));
+  (void)fs_.Move(DataFilePath(name), DataFilePath(name, true));
+}
+
+void DataFileSet::MoveDataFiles() {
+  MoveDataFile(kSettingsFileName);
+  for (const std::string& name : opened_files_) MoveDataFile(name);
+  if (had_code_list_) MoveDataFile(kCodeListName);
+  if (had_journal_list_) MoveDataFile(kJournalListName);
+}
+
+int DataFileSet::RecordSize(DataFileId id) const {
+  switch (id) {
+    case kStiData:
+    case kStiData2: return pen_record_length_;
+    case kBesog:
+    case kPBesog: return header(id).base_count * kVisitCellSize;
+    default: return SpecOf(id).record_size;
+  }
+}
+
+int64_t DataFileSet::RecordOffset(DataFileId id, int64_t index) const {
+  if (id == kHold) return hold_.BatchRecordsStart() + index * kHoldBatchRecordSize;
+  return SpecOf(id).records_start + index * RecordSize(id);
+}
+
+Result<size_t> DataFileSet::ReadRecord(DataFileId id, int64_t index, std::span<uint8_t> record) {
+  if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
+  if (index < 0) return Status::InvalidArgument("negative record index");
+  return file(id)->ReadAt(static_cast<uint64_t>(RecordOffset(id, index)), record.data(), record.size());
+}
+
+Status DataFileSet::WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) {
+  if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
+  if (index < 0) return Status::InvalidArgument("negative record index");
+  return file(id)->WriteAt(static_cast<uint64_t>(RecordOffset(id, index)), record.data(), record.size());
+}
+
+Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t> record) {
+  DataFileHeader& h = headers_[Index(id)];
+  const int64_t index = int64_t{h.base_count} + h.added_count;
+  if (Status s = WriteRecord(id, index, record); !s.ok()) return s;
+  uint8_t word[4];
+  StoreLe32(word, h.added_count + 1);
+  if (Status s = file(id)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  ++h.added_count;
+  return index;
+}
+
+Status DataFileSet::InsertSow(int index, const SowRecord& record) {
+  sow_table_.Insert(index, record);
+  return CreateMissingSideRecords(std::span<const SowRecord>(&record, 1));
+}
+
+Status DataFileSet::CreateMissingSideRecords(std::span<const SowRecord> sows) {
+  for (DataFileId id : kSideFiles) {
+    if (!is_open(id)) continue;
+    const int size = SpecOf(id).record_size;
+    const int64_t start = SpecOf(id).records_start;
+    auto file_size = file(id)->Size();
+    if (!file_size.ok()) return file_size.status();
+    uint64_t known = *file_size;
+    for (const SowRecord& sow : sows) {
+      // A record without a file position has no side records (and must never
+      // be written over the header).
+      const int64_t p = sow.file_number() - 1;
+      if (p < 0) continue;
+      const auto end = static_cast<uint64_t>(start + (p + 1) * size);
+      if (end <= known) continue;  // the file holds the record already
+      const std::vector<uint8_t> record = NewSideRecord(id, size, sow);
+      if (Status s = WriteRecord(id, p, record); !s.ok()) return s;
+      known = std::max(known, end);
+    }
+  }
+  return Status::Ok();
+}
+
+void InstallProcessDataFileSet(DataFileSet* set) { g_process_set = set; }
+
+DataFileSet& ProcessDataFileSet() { return *g_process_set; }
+
+}  // namespace veltrano::trugo

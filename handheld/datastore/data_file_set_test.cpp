@@ -1,0 +1,622 @@
+#include "handheld/datastore/data_file_set.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "handheld/datastore/day_number.h"
+#include "handheld/datastore/test_bytes.h"
+#include "platform/base/clock.h"
+#include "testing/sampleherd/sample_herd.h"
+
+namespace veltrano::trugo {
+namespace {
+
+using namespace veltrano::trugo::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+// Answers the prompts from a script and records what was shown.
+class ScriptedPrompts : public DataStorePrompts {
+ public:
+  int MessageBox(std::string_view text, std::string_view caption, PromptButtons) override {
+    shown.push_back(std::string(text));
+    EXPECT_EQ(caption, "Trugo");
+    return Next();
+  }
+  int TableMessageBox(std::span<const int> rows, int language_index, PromptButtons) override {
+    std::string text = "rows";
+    for (int row : rows) text += " " + std::to_string(row);
+    shown.push_back(text);
+    languages.push_back(language_index);
+    return Next();
+  }
+  int Next() {
+    if (answers.empty()) return kIdOk;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+
+  std::vector<int> answers;
+  std::vector<std::string> shown;
+  std::vector<int> languages;
+};
+
+// A settings file: the version tag, then zeros up to the size the handheld
+// writes, with the language byte at 48.
+Bytes SettingsBytes(std::string_view tag = "Ver154", uint8_t language = 1) {
+  Bytes b(tag.begin(), tag.end());
+  b.resize(3318, 0);
+  b[6] = 0;
+  b[48] = language;
+  return b;
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+class DataFileSetTest : public ::testing::Test {
+ protected:
+  DataFileSetTest()
+      : root_(FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        clock_(LocalTime{2024, 3, 1}),
+        clock_guard_(&clock_),
+        set_(DeviceRoot{root_}, PosixFileSystem(), prompts_) {
+    fs::create_directories(Data());
+  }
+
+  fs::path Data() const { return root_ / "My Documents"; }
+  void Put(std::string_view name, const Bytes& bytes) { WriteFile(Data() / std::string(name), bytes); }
+  Bytes Get(std::string_view name) const { return ReadFile(Data() / std::string(name)); }
+  int32_t GenerationOf(std::string_view name) const { return Le32At(Get(name), 8); }
+
+  // Soer.dat with the given sows (all from the desktop), and a settings file.
+  void PutSows(int32_t generation, const std::vector<std::string>& numbers) {
+    Bytes b = HeaderBytes(static_cast<int32_t>(numbers.size()), 0, generation);
+    for (size_t i = 0; i < numbers.size(); ++i) Append(b, SowBytes(static_cast<int>(i + 1), numbers[i]));
+    Put("Soer.dat", b);
+    Put("Herdwise.dat", SettingsBytes());
+  }
+
+  std::map<std::string, Bytes> Snapshot() const {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(Data())) {
+      files[entry.path().filename().string()] = ReadFile(entry.path());
+    }
+    return files;
+  }
+
+  fs::path root_;
+  FixedClock clock_;
+  ScopedClockOverride clock_guard_;
+  ScriptedPrompts prompts_;
+  DataFileSet set_;
+};
+
+TEST_F(DataFileSetTest, MatchingSetOpensAndEveryFileGetsTheNextGeneration) {
+  PutSows(7, {"12", "345"});
+  Bytes behand = HeaderBytes(1, 0, 7);
+  PutZeros(behand, 20);
+  Put("Behand.dat", behand);
+  Put("BigDuSti.dat", HeaderBytes(0, 0, 3));   // not checked: any generation
+  Bytes dm6000 = HeaderBytes(0, 0, 99);          // not checked either
+  PutZeros(dm6000, 1280);
+  Put("DM6000.dat", dm6000);
+
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  EXPECT_TRUE(prompts_.shown.empty());
+  EXPECT_TRUE(set_.LocalDataPending());
+  for (const char* name : {"Soer.dat", "Haen.dat", "Behand.dat", "Ungdyr.dat", "BigDuSti.dat", "DM6000.dat"}) {
+    EXPECT_EQ(GenerationOf(name), 8) << name;
+  }
+  // Missing files that are always part of the set are created with the sow
+  // file's generation, which the opening then raises.
+  EXPECT_EQ(Get("Haen.dat"), HeaderBytes(0, 0, 8));
+  EXPECT_EQ(set_.flags().HasSowCourses, 1);
+  EXPECT_EQ(set_.flags().PenFiles, 0x04 | 0x20);
+  EXPECT_THAT(set_.opened_files(),
+              ElementsAre("Soer.dat", "Haen.dat", "Behand.dat", "Ungdyr.dat", "BigDuSti.dat", "DM6000.dat"));
+  EXPECT_EQ(set_.sow_table().size(), 2);
+
+  // A second start without synchronisation opens the raised set again.
+  set_.CloseDataFiles();
+  ASSERT_TRUE(set_.OpenDataFiles());
+  EXPECT_EQ(GenerationOf("Behand.dat"), 9);
+  EXPECT_EQ(GenerationOf("Soer.dat"), 9);
+}
+
+TEST_F(DataFileSetTest, FileOfAnOlderGenerationStopsTheOpeningAndChangesNothing) {
+  PutSows(5, {"1"});
+  Put("Haen.dat", HeaderBytes(0, 0, 5));
+  Put("Behand.dat", HeaderBytes(0, 0, 4));  // left over from the set before
+  const auto before = Snapshot();             // Ungdyr.dat is missing on purpose
+
+  const size_t descriptors = OpenDescriptors();
+  EXPECT_FALSE(set_.OpenDataFiles());
+  EXPECT_THAT(prompts_.shown, ElementsAre("Behand.dat", "rows 32"));
+  EXPECT_EQ(Snapshot(), before);  // nothing created, no generation raised
+  EXPECT_GT(OpenDescriptors(), descriptors);  // what was opened stays open ...
+  set_.CloseDataFiles();
+  EXPECT_EQ(OpenDescriptors(), descriptors);  // ... until the set is closed
+}
+
+struct OptionalCase {
+  const char* label;
+  std::vector<std::string> files;
+  std::vector<std::string> opened;  // besides Soer, Haen, Ungdyr
+  PresenceFlags flags;
+};
+
+TEST_F(DataFileSetTest, OptionalFilesOpenOnlyWithTheFilesTheyNeed) {
+  const auto flags = [](auto&&... set) {
+    PresenceFlags f;
+    (set(f), ...);
+    return f;
+  };
+  const std::vector<OptionalCase> cases = {
+      {"none", {}, {}, {}},
+      {"visits without stations", {"Besog.dat"}, {}, {}},
+      {"stations and visits", {"Trans.dat", "Besog.dat"}, {"Trans.dat", "Besog.dat"},
+       flags([](PresenceFlags& f) { f.StationFiles = 1; f.MainStationKind = 1; })},
+      {"Nedap after the visits", {"Trans.dat", "Besog.dat", "Nedap.dat"}, {"Trans.dat", "Besog.dat", "Nedap.dat"},
+       flags([](PresenceFlags& f) { f.StationFiles = 3; f.MainStationKind = 2; })},
+      {"Schauer sets no kind", {"Schauer.dat"}, {"Schauer.dat"},
+       flags([](PresenceFlags& f) { f.StationFiles = 8; })},
+      {"gilts create the orders", {"Polte.dat"}, {"Polte.dat", "Bestil.dat"},
+       flags([](PresenceFlags& f) { f.HasGiltFiles = 1; })},
+      {"orders without gilts", {"Bestil.dat", "PHaen.dat"}, {}, {}},
+      {"gilt events and courses", {"Polte.dat", "PHaen.dat", "PBehand.dat"},
+       {"Polte.dat", "Bestil.dat", "PHaen.dat", "PBehand.dat"},
+       flags([](PresenceFlags& f) { f.HasGiltFiles = f.HasGiltEvents = f.HasGiltCourses = 1; })},
+      {"gilt courses need gilt events", {"Polte.dat", "PBehand.dat"}, {"Polte.dat", "Bestil.dat"},
+       flags([](PresenceFlags& f) { f.HasGiltFiles = 1; })},
+      {"gilt stations and visits", {"Polte.dat", "PTrans.dat", "PBesog.dat"},
+       {"Polte.dat", "Bestil.dat", "PTrans.dat", "PBesog.dat"},
+       flags([](PresenceFlags& f) { f.HasGiltFiles = f.HasGiltStations = f.HasGiltVisits = 1; })},
+      {"pen sets", {"StiData.dat", "SoData.dat", "StiData2.dat"}, {"StiData.dat", "SoData.dat", "StiData2.dat"},
+       flags([](PresenceFlags& f) { f.PenFiles = 1; f.PenSowFiles = 1; f.HasSecondPenSet = 1; })},
+      {"Funki sows need Funki pens", {"FunkiSow.dat"}, {}, {}},
+      {"young stock courses", {"UBehand.dat"}, {"UBehand.dat"},
+       flags([](PresenceFlags& f) { f.HasYoungStockCourses = 1; })},
+  };
+  for (const OptionalCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    PutSows(2, {"1"});
+    for (const std::string& name : c.files) Put(name, HeaderBytes(0, 0, 2));
+    ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+    std::vector<std::string> expected = {"Soer.dat", "Haen.dat", "Ungdyr.dat"};
+    expected.insert(expected.end(), c.opened.begin(), c.opened.end());
+    std::vector<std::string> opened = set_.opened_files();
+    std::sort(expected.begin(), expected.end());
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, expected);
+    const PresenceFlags& f = set_.flags();
+    EXPECT_EQ(f.StationFiles, c.flags.StationFiles);
+    EXPECT_EQ(f.MainStationKind, c.flags.MainStationKind);
+    EXPECT_EQ(f.PenFiles, c.flags.PenFiles);
+    EXPECT_EQ(f.PenSowFiles, c.flags.PenSowFiles);
+    EXPECT_EQ(f.HasSecondPenSet, c.flags.HasSecondPenSet);
+    EXPECT_EQ(f.HasGiltFiles, c.flags.HasGiltFiles);
+    EXPECT_EQ(f.HasGiltEvents, c.flags.HasGiltEvents);
+    EXPECT_EQ(f.HasGiltCourses, c.flags.HasGiltCourses);
+    EXPECT_EQ(f.HasYoungStockCourses, c.flags.HasYoungStockCourses);
+    EXPECT_EQ(f.HasGiltStations, c.flags.HasGiltStations);
+    EXPECT_EQ(f.HasGiltVisits, c.flags.HasGiltVisits);
+    EXPECT_EQ(set_.hold().test_mode, -1);
+    // Files of the set that were not opened are left alone.
+    for (const std::string& name : c.files) {
+      const bool opened_now = std::count(opened.begin(), opened.end(), name) > 0;
+      EXPECT_EQ(GenerationOf(name), opened_now ? 3 : 2) << name;
+    }
+    set_.CloseDataFiles();
+  }
+}
+
+TEST_F(DataFileSetTest, EventFileLongerThanItsCountsIsOfferedForRecoveryAbove1000Bytes) {
+  struct Case {
+    int extra;
+    std::vector<int> answers;
+    bool asked;
+    size_t size_after;
+  };
+  const size_t expected = 12 + 3 * 44;
+  for (const Case& c : {Case{1000, {}, false, expected + 1000}, Case{1001, {kIdOk}, true, expected},
+                        Case{1001, {kIdCancel}, true, expected + 1001}}) {
+    SCOPED_TRACE(c.extra);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    PutSows(1, {"1"});
+    Bytes haen = HeaderBytes(2, 1, 1);
+    PutZeros(haen, 3 * 44 + static_cast<size_t>(c.extra));
+    Put("Haen.dat", haen);
+    prompts_.shown.clear();
+    prompts_.answers = c.answers;
+    ASSERT_TRUE(set_.OpenDataFiles());
+    if (c.asked) {
+      EXPECT_THAT(prompts_.shown, ElementsAre("Recover Haen.dat (2+1: 144) ?"));
+    } else {
+      EXPECT_TRUE(prompts_.shown.empty());
+    }
+    EXPECT_EQ(Get("Haen.dat").size(), c.size_after);
+    set_.CloseDataFiles();
+  }
+}
+
+TEST_F(DataFileSetTest, FileShorterThanItsCountsIsReportedNotRead) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  Bytes short_haen = HeaderBytes(3, 0, 1);
+  PutZeros(short_haen, 2 * 44);
+  Bytes short_hold = HeaderBytes(2, 1, 1);  // two id series, one batch record
+  PutZeros(short_hold, 2 * 14 + 4 + 500);
+  Bytes negative = HeaderBytes(-1, 0, 1);
+  for (const Case& c : {Case{"Haen.dat", short_haen}, Case{"Ungdyr.dat", negative}}) {
+    SCOPED_TRACE(c.name);
+    PutSows(1, {"1"});
+    Put(c.name, c.bytes);
+    prompts_.shown.clear();
+    EXPECT_FALSE(set_.OpenDataFiles());
+    ASSERT_EQ(prompts_.shown.size(), 2u);
+    EXPECT_THAT(prompts_.shown[0], HasSubstr(c.name));
+    EXPECT_EQ(prompts_.shown[1], "rows 32");
+    set_.CloseDataFiles();
+    fs::remove(Data() / c.name);
+  }
+  // Hold.dat counts id series in front of its batch records.
+  PutSows(1, {"1"});
+  Put("Polte.dat", HeaderBytes(0, 0, 1));
+  Put("Hold.dat", short_hold);
+  prompts_.shown.clear();
+  EXPECT_FALSE(set_.OpenDataFiles());
+  EXPECT_THAT(prompts_.shown.at(0), HasSubstr("Hold.dat is shorter"));
+  set_.CloseDataFiles();
+}
+
+TEST_F(DataFileSetTest, HoldIdSeriesBeyondTheRoomOf100KeepTheirOffsets) {
+  PutSows(1, {"1"});
+  Put("Polte.dat", HeaderBytes(0, 0, 1));
+  Bytes hold = HeaderBytes(120, 1, 1);
+  for (int k = 0; k < 120; ++k) {
+    hold.push_back(static_cast<uint8_t>(k));
+    PutZeros(hold, 13);
+  }
+  PutLe32(hold, 2);  // test mode
+  Bytes batch(1016, 0xAB);
+  Append(hold, batch);
+  Put("Hold.dat", hold);
+
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  EXPECT_EQ(set_.hold().series_count, 120);
+  EXPECT_EQ(set_.hold().batch_count, 1);
+  EXPECT_EQ(set_.hold().test_mode, 2);
+  ASSERT_EQ(set_.hold().series.size(), 100u);
+  EXPECT_EQ(set_.hold().series[99][0], 99);
+  uint8_t first[4] = {};
+  ASSERT_TRUE(set_.ReadRecord(DataFileId::kHold, 0, first).ok());
+  EXPECT_EQ(first[0], 0xAB);
+  EXPECT_EQ(set_.RecordOffset(DataFileId::kHold, 0), 16 + 14 * 120);
+}
+
+TEST_F(DataFileSetTest, PenFilesGiveRecordLengthControllerNamesAndDayOffsets) {
+  PutSows(4, {"1"});
+  Bytes sti = HeaderBytes(2, 0, 4);  // length word below 1: 50-byte pens
+  PutZeros(sti, 100);
+  const std::string name = "Stald Nord";
+  sti.insert(sti.end(), name.begin(), name.end());
+  Put("StiData.dat", sti);
+  Put("SoData.dat", HeaderBytes(-4, 27, 4));
+  Bytes trans = HeaderBytes(9, 0, 4);
+  Put("Trans.dat", trans);
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  EXPECT_EQ(set_.PenRecordLength(), 50);
+  EXPECT_EQ(set_.ControllerName1(), "Stald Nord");
+  EXPECT_EQ(set_.MatingDayOffset(), -4);  // SoData.dat's word replaces Trans.dat's
+  EXPECT_EQ(set_.WeaningDayOffset(), 27);
+  set_.CloseDataFiles();
+
+  // Pen records longer than the pen screens' buffer are refused by name.
+  Bytes long_pens = HeaderBytes(1, 80, 5);
+  PutZeros(long_pens, 80);
+  Put("StiData.dat", long_pens);
+  fs::remove(Data() / "SoData.dat");
+  fs::remove(Data() / "Trans.dat");
+  PutSows(5, {"1"});
+  prompts_.shown.clear();
+  EXPECT_FALSE(set_.OpenDataFiles());
+  EXPECT_THAT(prompts_.shown.at(0), HasSubstr("StiData.dat: pen records of 80 bytes"));
+}
+
+TEST_F(DataFileSetTest, AppendedSowsAreSortedInAndGetTheirSideRecords) {
+  Bytes soer = HeaderBytes(2, 2, 1);
+  Append(soer, SowBytes(1, "10"));
+  Append(soer, SowBytes(2, "100"));
+  Append(soer, SowBytes(3, "9"));
+  Append(soer, SowBytes(0, "11"));  // damaged: no file position
+  Put("Soer.dat", soer);
+  Put("Herdwise.dat", SettingsBytes());
+  Bytes sodata = HeaderBytes(0, 0, 1);
+  PutZeros(sodata, 24);  // sow 1 has its record; sow 2 has none yet
+  Put("SoData.dat", sodata);
+  Put("StiData.dat", HeaderBytes(0, 0, 1));
+  Put("BigDutch.dat", HeaderBytes(0, 0, 1));
+  Put("FunkiPen.dat", HeaderBytes(0, 0, 1));
+  Put("FunkiSow.dat", HeaderBytes(0, 0, 1));
+
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  const SowTable& table = set_.sow_table();
+  ASSERT_EQ(table.size(), 4);
+  EXPECT_EQ(table.at(0).number(), "9");
+  EXPECT_EQ(table.at(1).number(), "10");
+  EXPECT_EQ(table.at(2).number(), "11");
+  EXPECT_EQ(table.at(3).number(), "100");
+  EXPECT_EQ(table.desktop_count(), 2);
+  EXPECT_EQ(table.inserted_count(), 2);
+
+  // Sow "9" (file number 3) got side records at index 2; "11" got none.
+  Bytes expected_sodata = HeaderBytes(0, 0, 2);
+  PutZeros(expected_sodata, 48);
+  expected_sodata.push_back(0x31);
+  PutZeros(expected_sodata, 5);
+  PutLe32(expected_sodata, 9);
+  PutZeros(expected_sodata, 14);
+  EXPECT_EQ(Get("SoData.dat"), expected_sodata);
+
+  const Bytes bigdutch = Get("BigDutch.dat");
+  ASSERT_EQ(bigdutch.size(), 12u + 3 * 24);
+  EXPECT_EQ(Le32At(bigdutch, 0), 0);  // header kept
+  Bytes record(bigdutch.begin() + 12 + 48, bigdutch.end());
+  Bytes want(24, 0);
+  want[5] = want[11] = want[12] = 1;
+  EXPECT_EQ(record, want);
+
+  const Bytes funki = Get("FunkiSow.dat");
+  ASSERT_EQ(funki.size(), 12u + 3 * 9);
+  EXPECT_EQ(std::string(funki.begin() + 12 + 18, funki.end()), std::string("\0     9\xFF\xFF", 9));
+}
+
+TEST_F(DataFileSetTest, InsertSowAndAppendWriteThrough) {
+  PutSows(1, {"5", "7"});
+  Put("Trans.dat", HeaderBytes(0, 0, 1));
+  ASSERT_TRUE(set_.OpenDataFiles());
+  SowTable& table = set_.sow_table();
+
+  Bytes new_sow = SowBytes(3, "6");
+  const SowRecord record = SowRecord::FromBytes(new_sow);
+  const int index = table.FindSowIndex("6");
+  EXPECT_FALSE(table.SowFound());
+  auto appended = set_.AppendRecord(DataFileId::kSoer, new_sow);
+  ASSERT_TRUE(appended.ok());
+  EXPECT_EQ(*appended, 2);
+  ASSERT_TRUE(set_.InsertSow(index, record).ok());
+  EXPECT_EQ(table.at(1).number(), "6");
+
+  const Bytes soer = Get("Soer.dat");
+  EXPECT_EQ(Le32At(soer, 4), 1);  // addedCount rewritten
+  EXPECT_EQ(Bytes(soer.begin() + 12 + 200, soer.end()), new_sow);
+  EXPECT_EQ(Get("Trans.dat").size(), 12u + 3 * 24);  // her zero station record
+
+  // An existing side record is left as it is.
+  uint8_t marker[24];
+  std::fill(std::begin(marker), std::end(marker), 0x5A);
+  ASSERT_TRUE(set_.WriteRecord(DataFileId::kTrans, 3, marker).ok());
+  ASSERT_TRUE(set_.InsertSow(0, SowRecord::FromBytes(SowBytes(4, "1"))).ok());
+  EXPECT_EQ(Get("Trans.dat")[12 + 3 * 24], 0x5A);
+}
+
+TEST_F(DataFileSetTest, YoungStockGetsAClearedRecordDatedToday) {
+  PutSows(1, {"1"});
+  Bytes ungdyr = HeaderBytes(1, 0, 1);
+  PutZeros(ungdyr, 44);
+  Append(ungdyr, Bytes(44, 0xEE));  // an unfinished registration behind the last
+  Put("Ungdyr.dat", ungdyr);
+  ASSERT_TRUE(set_.OpenDataFiles());
+  const Bytes after = Get("Ungdyr.dat");
+  Bytes record(after.begin() + 12 + 44, after.end());
+  Bytes want(44, 0);
+  want[0] = static_cast<uint8_t>(TodayDayNumber() & 0xFF);
+  want[1] = static_cast<uint8_t>(TodayDayNumber() >> 8);
+  EXPECT_EQ(record, want);
+}
+
+TEST_F(DataFileSetTest, WithoutSowFileTheUserDecides) {
+  // Cancel: nothing is made.
+  prompts_.answers = {kIdCancel};
+  EXPECT_FALSE(set_.OpenDataFiles());
+  EXPECT_THAT(prompts_.shown, ElementsAre("rows 34"));
+  EXPECT_THAT(prompts_.languages, ElementsAre(0));  // Danish before any settings were read
+  EXPECT_TRUE(fs::is_empty(Data()));
+
+  // OK: an empty set with generation 1, raised to 2, and default settings.
+  prompts_.shown.clear();
+  ASSERT_TRUE(set_.OpenDataFiles());
+  EXPECT_TRUE(set_.LocalDataPending());
+  EXPECT_EQ(Get("Soer.dat"), HeaderBytes(0, 0, 2));
+  EXPECT_EQ(Get("Herdwise.dat").size(), 3318u);
+  EXPECT_EQ(set_.sow_table().size(), 0);
+}
+
+TEST_F(DataFileSetTest, NetworkModeWithoutDataOpensNothingAndTakesTheLanguage) {
+  set_.SetNetworkSyncMode(true);
+  const fs::path program = root_ / "Program Files" / "Trugo";
+  fs::create_directories(program);
+  WriteFile(program / "Herdwise.dat", SettingsBytes("Ver154", 5));
+  ASSERT_TRUE(set_.OpenDataFiles());
+  EXPECT_FALSE(set_.LocalDataPending());
+  EXPECT_EQ(set_.settings().LanguageIndex, 5);
+  EXPECT_TRUE(prompts_.shown.empty());
+  EXPECT_FALSE(set_.is_open(DataFileId::kHaen));
+  EXPECT_EQ(set_.DataFilePath("Soer.dat"), program / "Soer.dat");
+  EXPECT_EQ(set_.DataFilePath("Soer.dat", true), Data() / "Soer.dat");
+}
+
+TEST_F(DataFileSetTest, VersionTagDecidesWhetherTheSetMayOpen) {
+  struct Case {
+    const char* tag;
+    bool network;
+    std::vector<std::string> shown;
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"Ver153", false, {"rows 12 13"}, false},
+      {"Ver155", false, {"rows 14 15"}, false},
+      {"Abcdef", false, {"rows 12 13"}, false},
+      {"Ver155", true, {"rows 14 15"}, false},
+      {"Ver100", true, {"rows 12 49"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + (c.network ? " network" : ""));
+    set_.SetNetworkSyncMode(c.network);
+    const fs::path folder = root_ / (c.network ? "Program Files/Trugo" : "My Documents");
+    fs::create_directories(folder);
+    WriteFile(folder / "Soer.dat", HeaderBytes(0, 0, 1));
+    WriteFile(folder / "koder.txt", Bytes{'x'});
+    WriteFile(folder / "Herdwise.dat", SettingsBytes(c.tag));
+    prompts_.shown.clear();
+    EXPECT_EQ(set_.OpenDataFiles(), c.result);
+    EXPECT_EQ(prompts_.shown, c.shown);
+    if (c.result) {  // the older set was deleted, the settings file kept
+      EXPECT_FALSE(set_.LocalDataPending());
+      EXPECT_FALSE(fs::exists(folder / "Soer.dat"));
+      EXPECT_FALSE(fs::exists(folder / "koder.txt"));
+      EXPECT_TRUE(fs::exists(folder / "Herdwise.dat"));
+    }
+    set_.CloseDataFiles();
+  }
+}
+
+TEST_F(DataFileSetTest, DeleteKeepsTheSettingsFileAndMoveTakesTheWholeSet) {
+  PutSows(1, {"1"});
+  Put("koder.txt", Bytes{'1', ',', ' ', 'a'});
+  Put("Trans.dat", HeaderBytes(0, 0, 1));
+  Put("notes.doc", Bytes{'n'});
+  ASSERT_TRUE(set_.OpenDataFiles());
+  ASSERT_TRUE(set_.code_list().has_value());
+  EXPECT_EQ(*set_.code_list(), "\n1, a");
+  EXPECT_FALSE(set_.journal_list().has_value());
+  set_.CloseDataFiles();
+
+  // The synchronisation closes the set before it moves it.
+  set_.MoveDataFiles();
+  const fs::path program = root_ / "Program Files" / "Trugo";
+  for (const char* name : {"Herdwise.dat", "Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat", "koder.txt"}) {
+    EXPECT_TRUE(fs::exists(program / name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(Data() / "notes.doc"));
+
+  set_.SetNetworkSyncMode(true);
+  WriteFile(program / "OLD.DAT", Bytes{1});
+  WriteFile(program / "errors.TXT", Bytes{1});
+  set_.DeleteDataFiles();
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(program)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"Herdwise.dat"});
+}
+
+// The real file system with faults for one file name: its creation fails,
+// or writes to its generation word fail.
+class FaultyFileSystem : public FileSystem {
+ public:
+  enum class Fault { kCreate, kGenerationWrite };
+  FaultyFileSystem(std::string name, Fault fault) : name_(std::move(name)), fault_(fault) {}
+
+  Result<std::unique_ptr<RandomAccessFile>> OpenExisting(const fs::path& p) override {
+    return Wrap(p, real().OpenExisting(p));
+  }
+  Result<std::unique_ptr<RandomAccessFile>> Create(const fs::path& p) override {
+    if (fault_ == Fault::kCreate && p.filename() == name_) return Status::IoError("disk full");
+    return Wrap(p, real().Create(p));
+  }
+  std::optional<uint64_t> FileSize(const fs::path& p) override { return real().FileSize(p); }
+  Status Move(const fs::path& a, const fs::path& b) override { return real().Move(a, b); }
+  Status Remove(const fs::path& p) override { return real().Remove(p); }
+  Result<std::vector<std::string>> ListFiles(const fs::path& p) override { return real().ListFiles(p); }
+  Status CreateFolders(const fs::path& p) override { return real().CreateFolders(p); }
+
+ private:
+  class FailingGeneration : public RandomAccessFile {
+   public:
+    explicit FailingGeneration(std::unique_ptr<RandomAccessFile> file) : file_(std::move(file)) {}
+    Result<size_t> ReadAt(uint64_t o, void* b, size_t n) override { return file_->ReadAt(o, b, n); }
+    Status WriteAt(uint64_t o, const void* d, size_t n) override {
+      if (o == 8) return Status::IoError("write error");
+      return file_->WriteAt(o, d, n);
+    }
+    Result<uint64_t> Size() override { return file_->Size(); }
+    Status Truncate(uint64_t n) override { return file_->Truncate(n); }
+
+   private:
+    std::unique_ptr<RandomAccessFile> file_;
+  };
+
+  Result<std::unique_ptr<RandomAccessFile>> Wrap(const fs::path& p, Result<std::unique_ptr<RandomAccessFile>> file) {
+    if (!file.ok() || fault_ != Fault::kGenerationWrite || p.filename() != name_) return file;
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<FailingGeneration>(std::move(file).value()));
+  }
+  static FileSystem& real() { return PosixFileSystem(); }
+  std::string name_;
+  Fault fault_;
+};
+
+TEST_F(DataFileSetTest, FileThatCannotBeCreatedEndsTheOpeningByName) {
+  PutSows(1, {"1"});
+  FaultyFileSystem failing("Haen.dat", FaultyFileSystem::Fault::kCreate);
+  DataFileSet set(DeviceRoot{root_}, failing, prompts_);
+  EXPECT_FALSE(set.OpenDataFiles());
+  EXPECT_THAT(prompts_.shown, ElementsAre("Haen.dat", "rows 32"));
+  EXPECT_EQ(GenerationOf("Soer.dat"), 1);
+}
+
+TEST_F(DataFileSetTest, FailedGenerationWriteLeavesASetThatOpensAgain) {
+  PutSows(3, {"1"});
+  Put("Haen.dat", HeaderBytes(0, 0, 3));
+  Put("Ungdyr.dat", HeaderBytes(0, 0, 3));
+  Put("Trans.dat", HeaderBytes(0, 0, 3));
+  FaultyFileSystem failing("Trans.dat", FaultyFileSystem::Fault::kGenerationWrite);
+  {
+    DataFileSet set(DeviceRoot{root_}, failing, prompts_);
+    EXPECT_FALSE(set.OpenDataFiles());
+    ASSERT_EQ(prompts_.shown.size(), 2u);
+    EXPECT_THAT(prompts_.shown[0], HasSubstr("write error"));
+  }
+  for (const char* name : {"Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat"}) EXPECT_EQ(GenerationOf(name), 3) << name;
+  ASSERT_TRUE(set_.OpenDataFiles());
+  EXPECT_EQ(GenerationOf("Trans.dat"), 4);
+}
+
+TEST_F(DataFileSetTest, SampleHerdOpensWithEverySowFindable) {
+  sampleherd::SampleHerdOptions options;
+  options.root = root_;
+  options.sows = 400;
+  options.appended = 60;
+  options.events = 3000;
+  options.seed = 7;
+  auto written = sampleherd::WriteSampleHerd(options);
+  ASSERT_TRUE(written.ok()) << written.status().ToString();
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  SowTable& table = set_.sow_table();
+  ASSERT_EQ(table.size(), 400);
+  for (int i = 1; i < table.size(); ++i) {
+    ASSERT_LT(CompareSowNumbers(table.at(i - 1).number(), table.at(i).number()), 0) << i;
+  }
+  for (const std::string& number : written->sow_numbers) {
+    const int index = table.FindSowIndex(number);
+    ASSERT_TRUE(table.SowFound()) << number;
+    EXPECT_EQ(table.at(index).number(), number);
+  }
+  EXPECT_EQ(set_.flags().HasGiltFiles, 1);
+  EXPECT_EQ(set_.flags().MainStationKind, 1);
+  EXPECT_EQ(set_.ControllerName1(), "Stald 1");
+  EXPECT_EQ(GenerationOf("Haen.dat"), 2);
+}
+
+}  // namespace
+}  // namespace veltrano::trugo
