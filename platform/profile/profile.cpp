@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/registry/atomic_file.h"
 
 namespace veltrano::profile {
@@ -15,12 +16,6 @@ constexpr std::string_view kBlanks = " \t";
 // Line end of a new file: profile files are shared with Windows programs.
 constexpr std::string_view kNewFileLineEnd = "\r\n";
 
-std::string_view Trim(std::string_view text) {
-  size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(kBlanks);
-  return text.substr(begin, end - begin + 1);
-}
 
 std::string_view TrimRight(std::string_view text) {
   size_t end = text.find_last_not_of(kBlanks);
@@ -59,18 +54,18 @@ std::vector<Line> ParseLines(std::string_view text, std::string_view section) {
     Line line;
     line.raw = text.substr(begin, end - begin);
     begin = end;
-    std::string_view content = Trim(line.raw.substr(0, line.raw.size() - LineEnd(line.raw).size()));
+    std::string_view content = TrimBlanks(line.raw.substr(0, line.raw.size() - LineEnd(line.raw).size()));
     if (!content.empty() && content.front() == '[') {
       line.kind = Line::Kind::kSection;
       std::string_view inner = content.substr(1);
-      line.name = Trim(inner.substr(0, inner.find(']')));
+      line.name = TrimBlanks(inner.substr(0, inner.find(']')));
       in_section = SameName(line.name, section);
     } else if (!content.empty() && content.front() != ';') {
       size_t equals = content.find('=');
       if (equals != std::string_view::npos) {
         line.kind = Line::Kind::kKey;
-        line.name = Trim(content.substr(0, equals));
-        line.value = Trim(content.substr(equals + 1));
+        line.name = TrimBlanks(content.substr(0, equals));
+        line.value = TrimBlanks(content.substr(equals + 1));
         line.in_section = in_section;
       }
     }
@@ -95,9 +90,9 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 // Names and values that would change the file's structure when written.
 bool CanWrite(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
-  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || Trim(section).empty()) return false;
-  if (HasLineBreak(key) || key.find('=') != std::string_view::npos || Trim(key).empty()) return false;
-  if (Trim(key).front() == '[' || Trim(key).front() == ';') return false;
+  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || TrimBlanks(section).empty()) return false;
+  if (HasLineBreak(key) || key.find('=') != std::string_view::npos || TrimBlanks(key).empty()) return false;
+  if (TrimBlanks(key).front() == '[' || TrimBlanks(key).front() == ';') return false;
   return !value || !HasLineBreak(*value);
 }
 
@@ -108,8 +103,8 @@ std::optional<std::string> ReadProfileValue(std::string_view section, std::strin
   Result<std::optional<std::string>> text = atomicfile::ReadWholeFile(file);
   // An unreadable file reads as a missing one, as the Windows calls do.
   if (!text.ok() || !text->has_value()) return std::nullopt;
-  for (const Line& line : ParseLines(**text, Trim(section))) {
-    if (IsKeyOf(line, Trim(key))) return std::string(Unquote(line.value));
+  for (const Line& line : ParseLines(**text, TrimBlanks(section))) {
+    if (IsKeyOf(line, TrimBlanks(key))) return std::string(Unquote(line.value));
   }
   return std::nullopt;
 }
@@ -150,8 +145,8 @@ int32_t GetPrivateProfileInt(std::string_view section, std::string_view key, int
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value, const std::filesystem::path& file) {
   if (!CanWrite(section, key, value)) return false;
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   Result<atomicfile::FileLock> lock = atomicfile::FileLock::Acquire(file);
   if (!lock.ok()) return false;
   Result<std::optional<std::string>> read = atomicfile::ReadWholeFile(file);
@@ -218,7 +213,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   if (!replace_at && !insert_after) {
     if (!result.empty()) {
       if (result.back() != '\n') result += line_end;
-      if (!Trim(lines.back().raw.substr(0, lines.back().raw.size() - LineEnd(lines.back().raw).size())).empty()) {
+      if (!TrimBlanks(lines.back().raw.substr(0, lines.back().raw.size() - LineEnd(lines.back().raw).size())).empty()) {
         result += line_end;
       }
     }

@@ -3,17 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/base/text.h"
+
 namespace veltrano::registry {
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-  size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(kBlanks);
-  return text.substr(begin, end - begin + 1);
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -62,7 +55,7 @@ std::optional<RegistryValue> ReadData(std::string_view data, std::string* error)
     size_t pos = 0;
     std::optional<std::string> text = ReadQuoted(data, &pos, error);
     if (!text) return std::nullopt;
-    if (!Trim(data.substr(pos)).empty()) {
+    if (!TrimBlanks(data.substr(pos)).empty()) {
       *error = "text after the closing quote";
       return std::nullopt;
     }
@@ -86,10 +79,10 @@ std::optional<RegistryValue> ReadData(std::string_view data, std::string* error)
   if (StartsWithNoCase(data, "hex:")) {
     std::vector<uint8_t> bytes;
     std::string_view rest = data.substr(4);
-    if (Trim(rest).empty()) return RegistryValue::Binary({});
+    if (TrimBlanks(rest).empty()) return RegistryValue::Binary({});
     while (true) {
       size_t comma = rest.find(',');
-      std::string_view token = Trim(rest.substr(0, comma));
+      std::string_view token = TrimBlanks(rest.substr(0, comma));
       int high = token.size() == 2 ? HexDigit(token[0]) : 0;
       int low = token.empty() ? -1 : HexDigit(token.back());
       if (token.empty() || token.size() > 2 || high < 0 || low < 0) {
@@ -129,13 +122,13 @@ void ReadValueLine(std::string_view content, RegistryLine* line) {
     return;
   }
   line->name = name;
-  std::string_view rest = Trim(content.substr(pos));
+  std::string_view rest = TrimBlanks(content.substr(pos));
   if (rest.empty() || rest.front() != '=') {
     line->kind = RegistryLine::Kind::kBadLine;
     line->error = "missing \"=\" after the value name";
     return;
   }
-  std::optional<RegistryValue> value = ReadData(Trim(rest.substr(1)), &error);
+  std::optional<RegistryValue> value = ReadData(TrimBlanks(rest.substr(1)), &error);
   if (!value) {
     line->kind = RegistryLine::Kind::kBadLine;
     line->error = error;
@@ -149,7 +142,7 @@ void ReadValueLine(std::string_view content, RegistryLine* line) {
 bool IsHexData(std::string_view content) {
   size_t equals = content.find('=');
   if (equals == std::string_view::npos) return false;
-  return StartsWithNoCase(Trim(content.substr(equals + 1)), "hex");
+  return StartsWithNoCase(TrimBlanks(content.substr(equals + 1)), "hex");
 }
 
 std::string Escape(std::string_view text) {
@@ -181,7 +174,7 @@ RegistryText ParseRegistryText(std::string_view text) {
     std::string_view line = physical[index];
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (index == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // UTF-8 mark
-    return Trim(line);
+    return TrimBlanks(line);
   };
 
   std::string current_key;
@@ -203,7 +196,7 @@ RegistryText ParseRegistryText(std::string_view text) {
       std::string_view inner = content.substr(1);
       bool closed = !inner.empty() && inner.back() == ']';
       if (closed) inner.remove_suffix(1);
-      line.key = std::string(Trim(inner));
+      line.key = std::string(TrimBlanks(inner));
       if (!closed || line.key.empty() || line.key.front() == '-' || line.key.front() == '\\' ||
           line.key.back() == '\\' || line.key.find("\\\\") != std::string::npos) {
         line.kind = RegistryLine::Kind::kBadKey;
