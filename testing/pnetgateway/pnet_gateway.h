@@ -1,0 +1,110 @@
+// A feeding-computer gateway simulator: answers the handheld's feeding-network
+// telegrams over UDP on a loopback address, holding the gateway's own
+// registers and the registers of the nodes behind it in memory. Tests tell it
+// to misbehave: drop, delay, duplicate or truncate answers.
+//
+// Answer layout (ours; the handheld reads only bytes 7, control + 2 and the
+// tail): the request's bytes 0 .. 6 + L with byte 7 replaced by the sequence
+// number - 0x80, then the control code | 0x20, an information length, and
+// for a read the count byte and the data.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "handheld/feeding/link/feed_net_telegram.h"
+#include "platform/base/status.h"
+
+namespace veltrano::testing {
+
+inline constexpr uint8_t kAnswerControlFlag = 0x20;
+// Registers grow as they are written; no register grows beyond this.
+inline constexpr size_t kMaxRegisterSize = 0x10000 + 64;
+
+// The answer a gateway gives to a decoded request; empty when the request
+// cannot be answered.
+std::vector<uint8_t> EncodeAnswer(std::span<const uint8_t> request, const trugo::feednet::DecodedTelegram& decoded,
+                                  std::span<const uint8_t> read_data);
+
+class PnetGateway {
+ public:
+  // Binds UDP on `address`:`port` (port 0: the system picks one) and starts
+  // answering on a thread of its own.
+  static Result<std::unique_ptr<PnetGateway>> Start(const std::string& address = "127.0.0.1", uint16_t port = 0);
+  ~PnetGateway();
+  PnetGateway(const PnetGateway&) = delete;
+  PnetGateway& operator=(const PnetGateway&) = delete;
+
+  uint16_t port() const { return port_; }
+  sockaddr_in address() const { return address_; }
+
+  // kGatewayNode stands for the gateway's own registers.
+  static constexpr int kGatewayNode = -1;
+  std::vector<uint8_t> Register(int node, uint16_t reg) const;
+  void SetRegister(int node, uint16_t reg, std::vector<uint8_t> bytes);
+
+  // Faults, each for the next `count` answers.
+  void DropAnswers(int count);
+  void DuplicateAnswers(int count);
+  void TruncateAnswers(int count, size_t length);
+  // Every answer from now on goes out `delay` late (0 turns it off).
+  void DelayAnswers(std::chrono::milliseconds delay);
+
+  // Every telegram received, decoded, in order (undecodable ones are left
+  // out and counted).
+  std::vector<trugo::feednet::DecodedTelegram> Transcript() const;
+  int RejectedCount() const;
+  // Where the last telegram came from.
+  std::optional<sockaddr_in> LastClient() const;
+  // Waits until at least `count` telegrams arrived; false after `timeout`.
+  bool WaitForTelegrams(size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  PnetGateway(int fd, sockaddr_in address);
+  void Run();
+  void Handle(std::span<const uint8_t> request, const sockaddr_in& from);
+  std::vector<uint8_t> Apply(const trugo::feednet::DecodedTelegram& t);
+  void SendDue();
+
+  struct Pending {
+    std::chrono::steady_clock::time_point due;
+    std::vector<uint8_t> bytes;
+    sockaddr_in to;
+  };
+
+  int fd_;
+  int wake_[2] = {-1, -1};
+  sockaddr_in address_;
+  uint16_t port_;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
+  std::map<std::pair<int, uint16_t>, std::vector<uint8_t>> registers_;
+  std::vector<trugo::feednet::DecodedTelegram> transcript_;
+  int rejected_ = 0;
+  std::optional<sockaddr_in> last_client_;
+  int drop_ = 0;
+  int duplicate_ = 0;
+  int truncate_ = 0;
+  size_t truncate_length_ = 0;
+  std::chrono::milliseconds delay_{0};
+  std::vector<Pending> pending_;
+
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace veltrano::testing
