@@ -1,0 +1,455 @@
+// The grid as a widget on a dialog: real editors and drop-down lists, real
+// stylus and key events, tap-and-hold, drawing, and a screenshot for a person
+// to look at.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "handheld/grid/CellComboList.h"
+#include "handheld/grid/GridCtrl.h"
+#include "handheld/grid/GridTestSupport.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/soft_input_panel.h"
+#include "platform/ui/tap_hold.h"
+#include "platform/ui/test_application.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_messages.h"
+
+namespace trugo::grid {
+namespace {
+
+using testing::kPostedCommand;
+using testing::Note;
+using namespace veltrano::ui;
+
+DialogTemplate GridTemplate() {
+  DialogTemplate t;
+  t.id = 901;
+  t.caption = "Grid";
+  t.cx = 160;
+  t.cy = 200;
+  t.controls = {{ControlKind::kCustom, 1002, "", 0, 0, 160, 150, 0, 0, 0, "HerdGrid"}};
+  return t;
+}
+
+// A screen with one grid: records what the grid tells it and answers as told.
+class GridScreen : public Dialog {
+ public:
+  GridScreen() : Dialog(GridTemplate()) {
+    BindControl(1002, grid);
+    grid.setGeometry(0, 0, 244, 204);  // a client area of 240 x 200
+  }
+
+  CGridCtrl grid;
+  std::vector<Note> notes;
+  std::map<int32_t, int32_t> answers;
+  bool acceptedAtLastEnd = true;
+  std::string textAtLastEnd;
+
+ protected:
+  LRESULT OnNotify(int id, NotifyHeader* header) override {
+    if (id != 1002 || header->hwndFrom != &grid) return 0;
+    const auto* n = static_cast<GridNotify*>(header);
+    notes.push_back({n->code, n->iRow, n->iColumn});
+    if (n->code == GRIDN_ENDEDIT) {
+      acceptedAtLastEnd = grid.m_bLastEditAccepted;
+      textAtLastEnd = grid.GetCellText(n->iRow, n->iColumn);
+    }
+    const auto it = answers.find(n->code);
+    return it == answers.end() ? 0 : it->second;
+  }
+  bool OnCommand(int id, int code, LPARAM) override {
+    if (id == 1002 && code == BN_CLICKED) notes.push_back({kPostedCommand, -1, -1});
+    return true;
+  }
+};
+
+class GridCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    SoftInputPanel::Reset();
+    screen = std::make_unique<GridScreen>();
+    CGridCtrl& g = screen->grid;
+    g.SetRedraw(false);
+    g.SetDefaultCellMargin(0);
+    g.SetRowCount(12);
+    g.SetColumnCount(4);
+    g.SetFixedRowCount(1);
+    for (int r = 0; r < 12; ++r) g.SetRowHeight(r, 20);
+    for (int c = 0; c < 4; ++c) g.SetColumnWidth(c, 55);
+    g.SetRedraw(true, true);
+    screen->Create();
+    Settle();
+  }
+  void TearDown() override { screen.reset(); }
+
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  CGridCtrl& grid() { return screen->grid; }
+  QPoint WidgetPoint(int row, int col, int dx = -1, int dy = -1) {
+    GridRect r;
+    EXPECT_TRUE(grid().GetCellBounds(row, col, &r));
+    const int x = dx < 0 ? (r.left + r.right) / 2 : r.left + dx;
+    const int y = dy < 0 ? (r.top + r.bottom) / 2 : r.top + dy;
+    return QPoint(x + kGridEdge, y + kGridEdge);
+  }
+  void Focus(int row, int col) {
+    grid().SetFocusCell(row, col);
+    screen->notes.clear();
+  }
+  QLineEdit* Editor() { return dynamic_cast<QLineEdit*>(grid().OpenEditorWidget()); }
+  CellComboList* List() { return dynamic_cast<CellComboList*>(grid().OpenEditorWidget()); }
+
+  std::unique_ptr<GridScreen> screen;
+};
+
+TEST_F(GridCtrlTest, TapsAndHoldsSendTheirSequences) {
+  grid().HoldRecognizer()->set_hold_time_ms(30);
+  Focus(2, 1);
+  QTest::mouseClick(&grid(), Qt::LeftButton, {}, WidgetPoint(4, 2));
+  Settle();
+  EXPECT_EQ(screen->notes, (std::vector<Note>{{GRIDN_SELCHANGED, -1, -1},
+                                              {GRIDN_SELCHANGED, 4, 2},
+                                              {GRIDN_SELCHANGING, 4, 2},
+                                              {GRIDN_SELCHANGED, 4, 2},
+                                              {NM_CLICK, 4, 2},
+                                              {kPostedCommand, -1, -1}}));
+  // Tap-and-hold on a header cell: the focus goes below it, the activation
+  // names the header; the lifted stylus adds nothing.
+  screen->notes.clear();
+  QTest::mousePress(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->notes.size() >= 2; }, 10000));
+  QTest::mouseRelease(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 3));
+  Settle();
+  EXPECT_EQ(screen->notes,
+            (std::vector<Note>{{GRIDN_SELCHANGED, 1, 3}, {GRIDN_ACTIVATE, 0, 3}}));
+}
+
+TEST_F(GridCtrlTest, TapOnTheEditableFocusCellOpensTheEditorAndRaisesThePanel) {
+  grid().SetCellText(3, 1, "17");
+  Focus(3, 1);
+  QTest::mouseClick(&grid(), Qt::LeftButton, {}, WidgetPoint(3, 1));
+  Settle();
+  EXPECT_EQ(screen->notes,
+            (std::vector<Note>{{GRIDN_BEGINEDIT, 3, 1}, {kPostedCommand, -1, -1}}));
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->text(), "17");
+  EXPECT_TRUE(grid().m_bEditInProgress);
+  EXPECT_TRUE(SoftInputPanel::IsUp());
+}
+
+TEST_F(GridCtrlTest, BeginVetoOpensNothing) {
+  screen->answers[GRIDN_BEGINEDIT] = -1;
+  Focus(3, 1);
+  QTest::keyClick(&grid(), Qt::Key_F2);
+  Settle();
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_FALSE(grid().m_bEditInProgress);
+  EXPECT_EQ(screen->notes, (std::vector<Note>{{GRIDN_BEGINEDIT, 3, 1}}));
+}
+
+TEST_F(GridCtrlTest, RejectedEndKeepsTheEditorThenAcceptedEndMovesOn) {
+  grid().SetCellText(3, 1, "5");
+  Focus(3, 1);
+  QTest::keyClick(&grid(), Qt::Key_F2);
+  Settle();
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClicks(Editor(), "12");
+  screen->answers[GRIDN_ENDEDIT] = -1;
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  Settle();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->text(), "512");
+  EXPECT_EQ(grid().GetCellText(3, 1), "5");
+  EXPECT_EQ(grid().GetFocusCell(), CellId(3, 1));
+  EXPECT_TRUE(grid().m_bEditInProgress);
+
+  screen->answers.clear();
+  screen->notes.clear();
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(grid().GetCellText(3, 1), "512");
+  EXPECT_EQ(screen->textAtLastEnd, "512");
+  EXPECT_TRUE(grid().IsMarkedModified(3, 1));
+  EXPECT_FALSE(grid().m_bEditInProgress);
+  EXPECT_EQ(grid().GetFocusCell(), CellId(3, 2));  // Enter moves on as Tab does
+  EXPECT_FALSE(grid().IsCellEditing(3, 1));
+}
+
+TEST_F(GridCtrlTest, BackspaceOnAnEmptyCellCancelsAtOnce) {
+  Focus(2, 1);
+  grid().m_bLastEditAccepted = 1;
+  QTest::keyClick(&grid(), Qt::Key_Backspace);
+  Settle();
+  EXPECT_EQ(screen->notes, (std::vector<Note>{{GRIDN_BEGINEDIT, 2, 1}, {GRIDN_ENDEDIT, 2, 1}}));
+  EXPECT_FALSE(screen->acceptedAtLastEnd);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_FALSE(grid().m_bEditInProgress);
+}
+
+TEST_F(GridCtrlTest, FirstKeyTypesCharactersButKeysOnlySelect) {
+  struct Case {
+    uint32_t key;
+    const char* after;
+  };
+  const std::vector<Case> cases = {{'x', "x"}, {' ', "old"}, {'#', "#"}, {'(', "("}};
+  for (const Case& c : cases) {
+    grid().SetCellText(2, 1, "old");
+    Focus(2, 1);
+    grid().CharTyped(c.key);
+    Settle();
+    ASSERT_NE(Editor(), nullptr) << c.key;
+    EXPECT_EQ(Editor()->text().toStdString(), c.after) << c.key;
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(grid().GetCellText(2, 1), "old");
+  }
+}
+
+TEST_F(GridCtrlTest, EditLimitHoldsForEveryWayIn) {
+  GridItem item;
+  item.row = 2;
+  item.col = 1;
+  item.mask = mask::kText | mask::kEditLimit;
+  item.text = "12345";
+  item.editLimit = 3;
+  grid().SetCellFromItem(&item);
+  Focus(2, 1);
+  QTest::keyClick(&grid(), Qt::Key_F2);
+  Settle();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->text(), "123");  // the initial text
+  QTest::keyClick(Editor(), Qt::Key_4);
+  EXPECT_EQ(Editor()->text(), "123");  // typed
+  Editor()->selectAll();
+  QApplication::clipboard()->setText("abcdef");
+  Editor()->paste();
+  EXPECT_EQ(Editor()->text(), "abc");  // pasted
+  // Escape gives the cell its whole old text back.
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(grid().GetCellText(2, 1), "12345");
+  EXPECT_FALSE(screen->acceptedAtLastEnd);
+  // A first key beyond the limit does not appear either.
+  grid().SetCellText(2, 1, "");
+  Focus(2, 1);
+  grid().CharTyped('7');
+  Settle();
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClicks(Editor(), "8901");
+  EXPECT_EQ(Editor()->text(), "789");
+}
+
+class GridComboTest : public GridCtrlTest {
+ protected:
+  void SetUp() override {
+    GridCtrlTest::SetUp();
+    grid().SetCellType<CGridCellCombo>(3, 2);
+    auto* combo = dynamic_cast<CGridCellCombo*>(grid().GetCell(3, 2));
+    combo->SetChoices({"Nej", "Ja", "Maybe"});
+    combo->SetComboStyle(CBS_DROPDOWNLIST);
+    grid().SetCellText(3, 2, "Nej");
+    Focus(3, 2);
+  }
+  CGridCellCombo* Combo() { return dynamic_cast<CGridCellCombo*>(grid().GetCell(3, 2)); }
+  void Open() {
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    Settle();
+    ASSERT_NE(List(), nullptr);
+    EXPECT_TRUE(List()->IsDropped());
+    EXPECT_TRUE(grid().m_bEditInProgress);
+  }
+};
+
+TEST_F(GridComboTest, PickEndsLikeEnter) {
+  Open();
+  QTest::keyClick(List()->view(), Qt::Key_Down);
+  QTest::keyClick(List()->view(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(grid().GetCellText(3, 2), "Ja");
+  EXPECT_TRUE(screen->acceptedAtLastEnd);
+  EXPECT_FALSE(grid().m_bEditInProgress);
+  EXPECT_FALSE(Combo()->IsBeingEdited());
+  EXPECT_EQ(List(), nullptr);
+  // The pick moved the focus on as Enter does.
+  EXPECT_EQ(grid().GetFocusCell(), CellId(3, 3));
+}
+
+TEST_F(GridComboTest, EscapeRestoresAndIsNotAccepted) {
+  Open();
+  QTest::keyClick(List()->view(), Qt::Key_Down);
+  QTest::keyClick(List()->view(), Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(screen->textAtLastEnd, "Nej");
+  EXPECT_EQ(grid().GetCellText(3, 2), "Nej");
+  EXPECT_FALSE(screen->acceptedAtLastEnd);
+  EXPECT_FALSE(grid().m_bEditInProgress);
+  EXPECT_EQ(grid().GetFocusCell(), CellId(3, 2));
+}
+
+TEST_F(GridComboTest, TabLeavesAndMovesOn) {
+  Open();
+  QTest::keyClick(List()->view(), Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(grid().GetCellText(3, 2), "Nej");
+  EXPECT_TRUE(screen->acceptedAtLastEnd);
+  EXPECT_EQ(grid().GetFocusCell(), CellId(3, 3));
+  EXPECT_FALSE(grid().m_bEditInProgress);
+}
+
+TEST_F(GridComboTest, RejectedPickStillEndsTheEdit) {
+  screen->answers[GRIDN_ENDEDIT] = -1;
+  Open();
+  QTest::keyClick(List()->view(), Qt::Key_Down);
+  QTest::keyClick(List()->view(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(grid().GetCellText(3, 2), "Nej");
+  EXPECT_EQ(List(), nullptr);
+  EXPECT_FALSE(Combo()->IsBeingEdited());
+  EXPECT_FALSE(grid().m_bEditInProgress);
+}
+
+TEST_F(GridComboTest, ALetterOpensOnTheNextChoiceWithIt) {
+  grid().CharTyped('m');
+  Settle();
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(List()->currentText(), "Maybe");
+  EXPECT_LE(List()->DropWidth(), 200);
+}
+
+TEST_F(GridCtrlTest, CheckBoxTogglesOnItsBoxOnly) {
+  grid().SetCellType<CGridCellCheck>(5, 1);
+  grid().SetCellState(5, 1, state::kReadOnly);  // a tap still toggles
+  auto* box = dynamic_cast<CGridCellCheck*>(grid().GetCell(5, 1));
+  (void)grid().grab();  // drawn once, so the box has a place
+  const GridRect b = box->GetCheckBoxRect();
+  auto tapAt = [&](int x, int y) {
+    screen->notes.clear();
+    QTest::mouseClick(&grid(), Qt::LeftButton, {}, QPoint(x + kGridEdge, y + kGridEdge));
+    Settle();
+  };
+  grid().m_bLastEditAccepted = 0;
+  tapAt(b.left + 2, b.top + 2);
+  EXPECT_EQ(box->GetCheck(), 1);
+  EXPECT_TRUE(screen->acceptedAtLastEnd);
+  EXPECT_NE(std::find(screen->notes.begin(), screen->notes.end(), Note{GRIDN_ENDEDIT, 5, 1}),
+            screen->notes.end());
+  tapAt(b.right - 2, b.top + 2);  // within 4 pixels of the box's right edge
+  EXPECT_EQ(box->GetCheck(), 1);
+  grid().SetCellBackColour(5, 1, kLockedBackColour);
+  tapAt(b.left + 2, b.top + 2);
+  EXPECT_EQ(box->GetCheck(), 1);
+  // '0' clears it (through the begin-edit question).
+  Focus(5, 1);
+  grid().CharTyped('0');
+  EXPECT_EQ(box->GetCheck(), 0);
+  EXPECT_EQ(screen->notes, (std::vector<Note>{{GRIDN_BEGINEDIT, 5, 1}, {GRIDN_ENDEDIT, 5, 1}}));
+}
+
+TEST_F(GridCtrlTest, HoldOnACheckBoxDoesNotToggle) {
+  grid().HoldRecognizer()->set_hold_time_ms(30);
+  grid().SetCellType<CGridCellCheck>(5, 1);
+  auto* box = dynamic_cast<CGridCellCheck*>(grid().GetCell(5, 1));
+  (void)grid().grab();
+  const GridRect b = box->GetCheckBoxRect();
+  const QPoint p(b.left + 2 + kGridEdge, b.top + 2 + kGridEdge);
+  screen->notes.clear();
+  QTest::mousePress(&grid(), Qt::LeftButton, {}, p);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->notes.empty(); }, 10000));
+  QTest::mouseRelease(&grid(), Qt::LeftButton, {}, p);
+  Settle();
+  EXPECT_EQ(box->GetCheck(), 0);
+  EXPECT_EQ(screen->notes.back(), (Note{GRIDN_ACTIVATE, 5, 1}));
+}
+
+TEST_F(GridCtrlTest, DoubleTapOnAHeaderDividerFitsThatColumn) {
+  grid().SetCellText(5, 1, "a rather long text");
+  const int before = grid().GetColumnWidth(1);
+  // The last two pixel columns of header cell 1 are its right divider.
+  QTest::mouseDClick(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 1, before - 2, 5));
+  Settle();
+  const int fitted = grid().GetColumnWidth(1);
+  EXPECT_GT(fitted, before);
+  EXPECT_EQ(fitted, grid().GetCell(5, 1)->MeasureCell().width());
+  // The first pixel columns of header cell 2 mean the column to its left.
+  grid().SetCellText(6, 1, "an even longer text than that one");
+  QTest::mouseDClick(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 2, 1, 5));
+  Settle();
+  EXPECT_GT(grid().GetColumnWidth(1), fitted);
+}
+
+TEST_F(GridCtrlTest, ScrollBarWidgetFollowsTheGrid) {
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* b : grid().findChildren<QScrollBar*>()) {
+    if (b->orientation() == Qt::Vertical) bar = b;
+  }
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisibleTo(&grid()));  // 12 rows of 20 in 200 pixels
+  EXPECT_EQ(bar->pageStep(), 180);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(grid().GetScrollPosition(kVertBar), 20);
+  EXPECT_EQ(grid().GetTopLeftNonFixedCell().row, 2);
+  EXPECT_EQ(bar->value(), 20);
+  // While an edit is open the grid ignores its bars, and the bar stays put.
+  Focus(2, 1);
+  QTest::keyClick(&grid(), Qt::Key_F2);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(grid().GetScrollPosition(kVertBar), 20);
+  EXPECT_EQ(bar->value(), 20);
+}
+
+TEST_F(GridCtrlTest, ScreenshotWithHeadersChecksComboAndEditor) {
+  CGridCtrl& g = grid();
+  g.SetRedraw(false);
+  g.SetFixedColumnCount(1);
+  const char* heads[] = {"Nr", "Dato", "OK", "Kode"};
+  for (int c = 0; c < 4; ++c) {
+    g.SetCellText(0, c, heads[c]);
+    g.SetCellFormat(0, c, fmt::kCenter | fmt::kVCenter | fmt::kSingleLine);
+  }
+  for (int r = 1; r < 12; ++r) {
+    g.SetCellText(r, 0, std::to_string(r));
+    g.SetCellText(r, 1, "0" + std::to_string(r) + "0326");
+    g.SetCellType<CGridCellCheck>(r, 2);
+    dynamic_cast<CGridCellCheck*>(g.GetCell(r, 2))->SetCheck(r % 2, false);
+    g.SetCellText(r, 3, r % 3 ? "Ja" : "Nej");
+  }
+  g.SetCellType<CGridCellCombo>(2, 3);
+  dynamic_cast<CGridCellCombo*>(g.GetCell(2, 3))->SetChoices({"Ja", "Nej"});
+  g.SetCellBackColour(4, 1, kLockedBackColour);
+  g.SetCellText(3, 1, "S\xF8" "ren");  // 8-bit text: o-slash in CP1252
+  g.SetRedraw(true, true);
+  g.SetFocusCell(3, 1);
+  g.KeyDown(VK_F2);
+  Settle();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->text(), QString::fromUtf8("S\xC3\xB8ren"));
+
+  const QImage shot = g.grab().toImage();
+  const QString dir = qEnvironmentVariable("VELTRANO_TEST_OUTPUT", QDir::tempPath());
+  ASSERT_TRUE(shot.save(dir + "/grid.png"));
+  // Headers in button face, a plain cell in window white, the grey cell grey.
+  GridRect r;
+  ASSERT_TRUE(g.GetCellBounds(0, 1, &r));
+  EXPECT_EQ(shot.pixelColor(r.left + 4 + kGridEdge, r.top + 3 + kGridEdge), QColor(192, 192, 192));
+  ASSERT_TRUE(g.GetCellBounds(6, 3, &r));
+  EXPECT_EQ(shot.pixelColor(r.left + 2 + kGridEdge, r.top + 2 + kGridEdge), QColor(255, 255, 255));
+  ASSERT_TRUE(g.GetCellBounds(4, 1, &r));
+  EXPECT_EQ(shot.pixelColor(r.left + 2 + kGridEdge, r.top + 2 + kGridEdge), QColor(191, 191, 191));
+  // Grid lines in light grey at the right end of a scrollable column.
+  ASSERT_TRUE(g.GetCellBounds(6, 3, &r));
+  EXPECT_EQ(shot.pixelColor(r.right + kGridEdge, r.top + 5 + kGridEdge), QColor(192, 192, 192));
+}
+
+}  // namespace
+}  // namespace trugo::grid

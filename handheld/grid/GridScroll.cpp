@@ -1,0 +1,219 @@
+// Scroll bars: their arithmetic, the scroll requests, and scrolling a cell
+// into view. Scrolling never moves window contents; it changes the position
+// and the next paint starts from the new top-left cell.
+#include <algorithm>
+
+#include "handheld/grid/GridCore.h"
+#include "platform/ui/window_messages.h"
+
+namespace trugo::grid {
+
+using namespace veltrano::ui;
+
+namespace {
+
+// The largest position a bar takes: a page before the end of its range.
+int32_t MaxPosition(const GridScrollBar& bar) {
+  if (bar.page <= 0) return bar.max;
+  return std::max(0, bar.max - bar.page + 1);
+}
+
+}  // namespace
+
+void GridCore::UpdateScrollBars() {
+  InvalidateTopLeft();
+  if (!m_bRedrawAllowed || !HasWindow()) return;
+  GridRect client = GetClientRect();
+  if (client.Width() == 0 || client.Height() == 0) return;
+  if (IsVertBarShown()) client.right += kScrollBarWidth + kBorderWidth;
+  if (IsHorzBarShown()) client.bottom += kScrollBarHeight + kBorderHeight;
+  client.left += GetFixedColumnsWidth();
+  client.top += GetFixedRowsHeight();
+  if (client.left >= client.right || client.top >= client.bottom) {
+    ShowScrollBars(kBothBars, false);
+    OnScrollBarsChanged();
+    return;
+  }
+  GridRect visible = client;
+  const int32_t totalWidth = GetTotalWidth() - GetFixedColumnsWidth();
+  const int32_t totalHeight = GetTotalHeight() - GetFixedRowsHeight();
+  if (visible.Height() < totalHeight) visible.right -= kScrollBarWidth;
+  if (visible.Width() < totalWidth) visible.bottom -= kScrollBarHeight;
+
+  if (visible.Height() < totalHeight) {
+    ShowScrollBars(kVertBar, true);
+    m_nVertScrollLimit = totalHeight - 1;
+  } else {
+    ShowScrollBars(kVertBar, false);
+    m_nVertScrollLimit = 0;
+  }
+  if (visible.Width() < totalWidth) {
+    ShowScrollBars(kHorzBar, true);
+    m_nHorzScrollLimit = totalWidth - 1;
+  } else {
+    ShowScrollBars(kHorzBar, false);
+    m_nHorzScrollLimit = 0;
+  }
+  m_hBar.max = m_nHorzScrollLimit;
+  m_hBar.page = m_nHorzScrollLimit > 0 ? visible.Width() : 0;
+  m_hBar.pos = std::clamp(m_hBar.pos, 0, MaxPosition(m_hBar));
+  m_hBar.trackPos = m_hBar.pos;
+  m_vBar.max = m_nVertScrollLimit;
+  m_vBar.page = m_nVertScrollLimit > 0 ? visible.Height() : 0;
+  m_vBar.pos = std::clamp(m_vBar.pos, 0, MaxPosition(m_vBar));
+  m_vBar.trackPos = m_vBar.pos;
+  // A vertical bar that cannot scroll shows disabled rather than vanishing.
+  m_vBar.enabled = m_nVertScrollLimit > 0;
+  InvalidateTopLeft();
+  OnScrollBarsChanged();
+}
+
+void GridCore::ShowScrollBars(int32_t bar, bool show) {
+  if (bar == kHorzBar || bar == kBothBars) {
+    if (IsHorzBarShown() != show) {
+      m_nScrollBarsShown ^= 1;
+      m_hBar.shown = show;
+    }
+  }
+  if (bar == kVertBar || bar == kBothBars) {
+    if (IsVertBarShown() != show) {
+      m_nScrollBarsShown ^= 2;
+      m_vBar.shown = show;
+    }
+  }
+}
+
+int32_t GridCore::GetScrollPosition(int32_t bar, bool trackPosition) const {
+  const GridScrollBar& b = ScrollBar(bar);
+  return trackPosition ? b.trackPos : b.pos;
+}
+
+void GridCore::SetScrollPosition(int32_t bar, int32_t position, bool) {
+  InvalidateTopLeft();
+  GridScrollBar& b = bar == kVertBar ? m_vBar : m_hBar;
+  b.pos = std::clamp(position, 0, MaxPosition(b));
+  b.trackPos = b.pos;
+  OnScrollBarsChanged();
+}
+
+void GridCore::OnThumbTrack(int32_t bar, int32_t pos) {
+  GridScrollBar& b = bar == kVertBar ? m_vBar : m_hBar;
+  b.trackPos = pos;
+  InvalidateTopLeft();
+  if (bar == kVertBar) {
+    OnVScroll(SB_THUMBTRACK);
+  } else {
+    OnHScroll(SB_THUMBTRACK);
+  }
+}
+
+void GridCore::InvalidateScrollableArea(bool vertical) {
+  GridRect area = GetClientRect();
+  if (vertical) {
+    area.top = GetFixedRowsHeight();
+  } else {
+    area.left = GetFixedColumnsWidth();
+  }
+  if (HasWindow() && m_bRedrawAllowed) InvalidateArea(&area);
+}
+
+void GridCore::OnVScroll(uint16_t request) { ScrollAxis(true, request); }
+
+void GridCore::OnHScroll(uint16_t request) { ScrollAxis(false, request); }
+
+// Both bars work alike: rows, heights, the fixed rows' height and the
+// vertical limit for one; columns, widths, the fixed columns' width and the
+// horizontal limit for the other.
+void GridCore::ScrollAxis(bool vertical, uint16_t request) {
+  if (m_bEditInProgress) return;
+  (vertical ? m_bVScrolledByKey : m_bHScrolledByKey) = true;
+  const int32_t bar = vertical ? kVertBar : kHorzBar;
+  const int32_t pos = GetScrollPosition(bar);
+  const CellId topLeft = GetTopLeftNonFixedCell();
+  const int32_t first = vertical ? topLeft.row : topLeft.col;
+  const int32_t fixedCount = vertical ? m_nFixedRowCount : m_nFixedColumnCount;
+  const int32_t count = vertical ? m_nRowCount : m_nColumnCount;
+  auto size = [&](int32_t i) { return vertical ? GetRowHeight(i) : GetColumnWidth(i); };
+  const GridRect client = GetClientRect();
+  const int32_t limit = vertical ? m_nVertScrollLimit : m_nHorzScrollLimit;
+  const int32_t page = vertical ? client.Height() - GetFixedRowsHeight()
+                                : client.Width() - GetFixedColumnsWidth();
+  switch (request) {
+    case SB_LINEDOWN: {
+      if (pos >= limit) break;
+      int32_t i = first;
+      while (i < count - 1 && size(i) == 0) ++i;
+      SetScrollPosition(bar, pos + std::max(size(i), 0));
+      if (GetScrollPosition(bar) == pos) return;
+      break;
+    }
+    case SB_LINEUP: {
+      if (pos <= 0 || first <= fixedCount) break;
+      int32_t i = first - 1;
+      while (i > fixedCount && size(i) == 0) --i;
+      SetScrollPosition(bar, std::max(pos - size(i), 0));
+      break;
+    }
+    case SB_PAGEDOWN:
+      if (pos < limit) SetScrollPosition(bar, std::min(pos + page, limit));
+      break;
+    case SB_PAGEUP:
+      if (pos > 0) SetScrollPosition(bar, std::max(pos - page, 0));
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      SetScrollPosition(bar, ScrollBar(bar).trackPos);
+      if (GetTopLeftNonFixedCell() == topLeft) return;
+      break;
+    case SB_TOP:
+      if (pos > 0) {
+        SetScrollPosition(bar, 0);
+        InvalidateGrid();
+      }
+      return;
+    case SB_BOTTOM:
+      if (pos < limit) {
+        SetScrollPosition(bar, limit);
+        InvalidateGrid();
+      }
+      return;
+    default:
+      return;
+  }
+  InvalidateScrollableArea(vertical);
+}
+
+void GridCore::EnsureVisible(int32_t row, int32_t col) {
+  if (!m_bRedrawAllowed) return;
+  const CellRange range = GetVisibleCellRange(nullptr, true);
+  for (int32_t c = range.maxCol + 1; c <= col; ++c) {
+    if (GetColumnWidth(c) > 0) OnHScroll(SB_LINERIGHT);
+  }
+  for (int32_t c = range.minCol - 1; c >= col && c >= 0; --c) {
+    if (GetColumnWidth(c) > 0) OnHScroll(SB_LINELEFT);
+  }
+  for (int32_t r = range.maxRow + 1; r <= row; ++r) {
+    if (GetRowHeight(r) > 0) OnVScroll(SB_LINEDOWN);
+  }
+  for (int32_t r = range.minRow - 1; r >= row && r >= 0; --r) {
+    if (GetRowHeight(r) > 0) OnVScroll(SB_LINEUP);
+  }
+  // Then step on while the cell still reaches past the edge; a step that
+  // does not move (an edit is open, or the end is reached) ends it.
+  const GridRect client = GetClientRect();
+  GridRect rect;
+  while (GetCellBounds(row, col, &rect) && rect.right > client.right &&
+         rect.left > GetFixedColumnsWidth()) {
+    const int32_t before = GetScrollPosition(kHorzBar);
+    OnHScroll(SB_LINERIGHT);
+    if (GetScrollPosition(kHorzBar) == before) break;
+  }
+  while (GetCellBounds(row, col, &rect) && rect.bottom > client.bottom &&
+         rect.top > GetFixedRowsHeight()) {
+    const int32_t before = GetScrollPosition(kVertBar);
+    OnVScroll(SB_LINEDOWN);
+    if (GetScrollPosition(kVertBar) == before) break;
+  }
+}
+
+}  // namespace trugo::grid

@@ -1,0 +1,33 @@
+#include "handheld/resources/dialogs/dialog_templates.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "handheld/resources/dialogs/templates.h"
+
+namespace veltrano::trugo {
+
+namespace {
+
+const std::map<int, ui::DialogTemplate>& AllTemplates() {
+  static const std::map<int, ui::DialogTemplate> all = {
+      {kAboutTemplate, templates::About()},
+      {kMainMenuTemplate, templates::MainMenu()},
+  };
+  return all;
+}
+
+}  // namespace
+
+const ui::DialogTemplate* FindDialogTemplate(int id) {
+  auto it = AllTemplates().find(id);
+  return it == AllTemplates().end() ? nullptr : &it->second;
+}
+
+const ui::DialogTemplate& DialogTemplateById(int id) {
+  const ui::DialogTemplate* found = FindDialogTemplate(id);
+  if (found == nullptr) std::abort();
+  return *found;
+}
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,19 @@
+// The handheld's dialog templates as data, by template number. Screens build
+// themselves from these tables (ui::Dialog); the layout is in dialog units.
+#pragma once
+
+#include "platform/ui/dialog_template.h"
+
+namespace veltrano::trugo {
+
+inline constexpr int kAboutTemplate = 100;
+inline constexpr int kMainMenuTemplate = 122;
+
+// The template with that number. REQUIRES: the number is one of the
+// constants above (an unknown number is a programming error and aborts).
+const ui::DialogTemplate& DialogTemplateById(int id);
+
+// The template, or null when the program has none of that number.
+const ui::DialogTemplate* FindDialogTemplate(int id);
+
+}  // namespace veltrano::trugo

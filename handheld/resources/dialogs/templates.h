@@ -1,0 +1,11 @@
+// The builders of the individual templates (one file each).
+#pragma once
+
+#include "platform/ui/dialog_template.h"
+
+namespace veltrano::trugo::templates {
+
+ui::DialogTemplate About();
+ui::DialogTemplate MainMenu();
+
+}  // namespace veltrano::trugo::templates

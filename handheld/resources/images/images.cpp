@@ -1,0 +1,1 @@
+#include "handheld/resources/images/images.h"

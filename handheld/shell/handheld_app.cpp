@@ -1,0 +1,54 @@
+#include "handheld/shell/handheld_app.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_dialog.h"
+#include "platform/registry/registry.h"
+
+namespace veltrano::trugo {
+
+std::filesystem::path DefaultDeviceRoot() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return std::filesystem::path(data.toStdString()) / "trugo";
+}
+
+HandheldApp::HandheldApp(HandheldOptions options, FileSystem& fs)
+    : options_(std::move(options)), files_(std::make_unique<DataFileSet>(DeviceRoot{options_.root}, fs, prompts_)) {}
+
+HandheldApp::~HandheldApp() { InstallProcessDataFileSet(nullptr); }
+
+bool HandheldApp::StartUp() {
+  const DeviceRoot root{options_.root};
+  program_folder_ = root.ProgramFolder();
+  const registry::Registry device_registry(root.RegistryFile());
+  sync_link_ = ReadSyncSettings(device_registry);
+  files_->SetNetworkSyncMode(sync_link_.NetworkSyncMode);
+  InstallProcessDataFileSet(files_.get());
+  if (!files_->OpenDataFiles()) return false;
+  ApplyLanguageOf(*files_);
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kAppRegistryKey));
+  // The tag readers are set up here once the device links are part of the
+  // program.
+  return true;
+}
+
+void HandheldApp::RunMainMenu(const std::function<void(MainMenuDialog&)>& on_shown) {
+  MainMenuDialog menu(*files_);
+  MainMenuWindow = &menu;
+  if (on_shown) {
+    QTimer::singleShot(0, &menu, [&menu, on_shown] { on_shown(menu); });
+  }
+  menu.DoModal();
+  MainMenuWindow = nullptr;
+}
+
+bool HandheldApp::InitInstance() {
+  if (!StartUp()) return false;
+  RunMainMenu();
+  return true;
+}
+
+}  // namespace veltrano::trugo

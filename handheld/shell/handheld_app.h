@@ -1,0 +1,57 @@
+// The handheld program's start-up: the device root, the link settings, the
+// data-file set, then the main menu run modally until it closes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "handheld/datastore/data_file_set.h"
+#include "handheld/datastore/link_settings.h"
+#include "handheld/shell/ui_prompts.h"
+
+namespace veltrano::trugo {
+
+class MainMenuDialog;
+
+// The class library's registry key of the program's own settings.
+inline constexpr const char* kAppRegistryKey = "Veltrano Herdwise Darive";
+
+struct HandheldOptions {
+  std::filesystem::path root;  // the device root
+};
+
+// The default device root: $XDG_DATA_HOME/trugo (~/.local/share/trugo).
+std::filesystem::path DefaultDeviceRoot();
+
+class HandheldApp {
+ public:
+  explicit HandheldApp(HandheldOptions options, FileSystem& fs = PosixFileSystem());
+  ~HandheldApp();
+  HandheldApp(const HandheldApp&) = delete;
+  HandheldApp& operator=(const HandheldApp&) = delete;
+
+  // The start-up steps up to the main menu: program folder, link settings,
+  // data files (the user has been told why when this returns false), the
+  // language of the set.
+  bool StartUp();
+  // Runs the main menu modally; `on_shown` (tests, screenshots) runs from
+  // the menu's event loop once it shows.
+  void RunMainMenu(const std::function<void(MainMenuDialog&)>& on_shown = nullptr);
+  // StartUp, then the main menu. False when the data files could not be
+  // opened; true once the main menu has closed.
+  bool InitInstance();
+
+  DataFileSet& files() { return *files_; }
+  const SyncLinkSettings& sync_link() const { return sync_link_; }
+  const std::filesystem::path& program_folder() const { return program_folder_; }
+
+ private:
+  HandheldOptions options_;
+  UiPrompts prompts_;
+  std::unique_ptr<DataFileSet> files_;
+  SyncLinkSettings sync_link_;
+  std::filesystem::path program_folder_;
+};
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,23 @@
+// Process-wide values with which one screen hands over to the next: the
+// opener sets them, constructs the screen and runs it modally; the opened
+// screen reads them in its constructor or OnInitDialog. UI thread only.
+#pragma once
+
+namespace veltrano::trugo {
+
+class MainMenuDialog;
+
+// The running main menu; set before it shows, never cleared. Other screens
+// use it to set the title text.
+extern MainMenuDialog* MainMenuWindow;
+
+// The sow the sow card opens on (-1: none chosen) and how it opens.
+extern int CardSowIndex;
+extern int CardOpenMode;
+// The gilt the gilt card opens on (-1: none chosen).
+extern int CardGiltIndex;
+// The view and pen a pen screen opens with (0, 0: plain, no pen).
+extern int PenScreenMode;
+extern int PenScreenPen;
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,243 @@
+#include "handheld/shell/main_menu_dialog.h"
+
+#include <QProgressBar>
+
+#include "handheld/datastore/data_file_set.h"
+#include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/shell/about_dialog.h"
+#include "handheld/shell/file_backup.h"
+#include "handheld/shell/handover.h"
+#include "handheld/shell/hold_notify_wnd.h"
+#include "platform/ui/bitmaps.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/ui_host.h"
+
+namespace veltrano::trugo {
+
+namespace {
+
+// Stands in for the synchronisation screen until it is part of the program.
+constexpr const char* kSyncNotAvailable =
+    "Synchronisation with VeltSync is not available in this version of Trugo yet.";
+
+// A little smaller than the dialog font, so that the captions fit their cells.
+constexpr int kCaptionFontPixelSize = 10;
+
+int IconIndex(int id) {
+  for (int i = 0; i < 16; ++i) {
+    if (menu_ids::kIcons[i] == id) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void ApplyLanguageOf(const DataFileSet& files) { ::trugo::LanguageIndex = files.settings().LanguageIndex; }
+
+MainMenuDialog::MainMenuDialog(DataFileSet& files, QWidget* parent)
+    : Dialog(DialogTemplateById(kMainMenuTemplate), parent), files_(files) {
+  // The menu is the program's one main window: the handheld's whole screen.
+  setFixedSize(ui::kScreenClientWidth, ui::kScreenClientHeight);
+  QFont caption_font = font();
+  caption_font.setPixelSize(kCaptionFontPixelSize);
+  for (int id : menu_ids::kCaptions) {
+    if (QWidget* caption = GetDlgItem(id)) caption->setFont(caption_font);
+  }
+  for (const ui::ControlTemplate& ct : dialog_template().controls) {
+    const int index = IconIndex(ct.id);
+    if (index < 0) continue;
+    icons_[static_cast<size_t>(index)].SetBitmap(ui::LoadBitmap(ct.bitmap));
+    BindControl(ct.id, icons_[static_cast<size_t>(index)]);
+  }
+}
+
+MainMenuDialog::~MainMenuDialog() = default;
+
+IconButton& MainMenuDialog::icon(int id) { return icons_.at(static_cast<size_t>(IconIndex(id))); }
+
+QProgressBar* MainMenuDialog::progress() const { return Progress(menu_ids::kProgressBar); }
+
+bool MainMenuDialog::OnInitDialog() {
+  Dialog::OnInitDialog();
+  // The feeding-network worker is started here once the feeding screens are
+  // part of the program.
+  SetCaptions();
+  FillBarnSlots();
+  if (files_.NetworkSyncMode() && !files_.LocalDataPending()) SetTimer(kStartSyncTimer, kStartSyncDelayMs);
+  return true;
+}
+
+void MainMenuDialog::SetCaptions() {
+  for (const CaptionRow& caption : kCaptionRows) {
+    SetDlgItemText(caption.control, QString::fromStdString(MenuText(caption.row)));
+  }
+}
+
+void MainMenuDialog::FillBarnSlots() {
+  const MenuFileState state = MenuFileStateOf(files_);
+  const MenuCells cells = VisibleCells(state);
+  for (int id : {menu_ids::kGiltsCaption, menu_ids::kGiltsIcon, menu_ids::kGiltWorkListCaption,
+                 menu_ids::kGiltWorkListIcon}) {
+    ShowControl(id, cells.gilts);
+  }
+  ShowControl(menu_ids::kTestBatchCaption, cells.test_batches);
+  ShowControl(menu_ids::kTestBatchIcon, cells.test_batches);
+  ShowControl(menu_ids::kOrdersCaption, cells.orders);
+  ShowControl(menu_ids::kOrdersIcon, cells.orders);
+
+  BarnSlotTable wanted;
+  trugo::FillBarnSlots(state, wanted);
+  slots_.Clear();
+  for (const BarnSlot& slot : wanted.all()) AddBarnSlot(slot.name, slot.kind, slot.bitmap, slot.caption);
+  for (int k = slots_.count(); k < BarnSlotTable::kPlaces; ++k) {
+    ShowControl(menu_ids::kBarnCaptions[k], false);
+    ShowControl(menu_ids::kBarnIcons[k], false);
+  }
+}
+
+bool MainMenuDialog::AddBarnSlot(const std::string& name, int16_t kind, int16_t bitmap, const std::string& caption) {
+  if (!slots_.Add(name, kind, bitmap, caption)) return false;
+  const int k = slots_.count() - 1;
+  icon(menu_ids::kBarnIcons[k]).SetBitmap(ui::LoadBitmap(bitmap));
+  ShowControl(menu_ids::kBarnIcons[k], true);
+  SetDlgItemText(menu_ids::kBarnCaptions[k], QString::fromStdString(caption));
+  ShowControl(menu_ids::kBarnCaptions[k], true);
+  return true;
+}
+
+void MainMenuDialog::OnTimer(unsigned id) {
+  KillTimer(id);
+  if (id == kStartSyncTimer) PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(menu_ids::kSyncIcon, 0), 0);
+}
+
+bool MainMenuDialog::PreTranslateMessage(const ui::Message& msg) {
+  const int icon_id = IconForKey(msg.message, msg.wParam);
+  if (icon_id == 0) return Dialog::PreTranslateMessage(msg);
+  // A key whose cell is hidden does nothing: the files behind it are absent.
+  if (IsControlVisible(icon_id)) {
+    PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(static_cast<std::uint16_t>(icon_id), ui::STN_CLICKED), 0);
+  }
+  return true;
+}
+
+bool MainMenuDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
+  if (code == ui::STN_CLICKED && IconIndex(id) >= 0) {
+    OnIconTap(id);
+    return true;
+  }
+  return Dialog::OnCommand(id, code, lParam);
+}
+
+ui::LRESULT MainMenuDialog::OnNotify(int id, ui::NotifyHeader* header) {
+  if (header != nullptr && header->code == kHoldActivateCode && IconIndex(id) >= 0) OnIconHold(id);
+  return 0;
+}
+
+void MainMenuDialog::OnIconTap(int id) {
+  switch (id) {
+    case menu_ids::kGeneralIcon:
+      ShowGeneralMenu();
+      return;
+    case menu_ids::kSowsIcon:
+      CardSowIndex = -1;
+      PenScreenPen = 0;
+      PenScreenMode = 0;
+      // The sow card opens here once it is part of the program.
+      return;
+    case menu_ids::kGiltsIcon:
+      CardGiltIndex = -1;
+      // The gilt card opens here once it is part of the program.
+      return;
+    case menu_ids::kSyncIcon:
+      RunSync(0, 0);
+      return;
+    default:
+      // The work lists, registers and barn screens open here once they are
+      // part of the program.
+      return;
+  }
+}
+
+void MainMenuDialog::OnIconHold(int id) {
+  switch (id) {
+    case menu_ids::kGeneralIcon:
+      // The language screen opens here once it is part of the program; the
+      // captions follow the language it leaves.
+      SetCaptions();
+      return;
+    case menu_ids::kSyncIcon:
+      RunSync(1, 0);
+      return;
+    default:
+      // The settings screens, the rule editor and the barn set-up open here
+      // once they are part of the program.
+      return;
+  }
+}
+
+void MainMenuDialog::ShowGeneralMenu() {
+  const bool network = files_.NetworkSyncMode();
+  const bool error_log = network && files_.DataFileExists("errors.txt");
+  const ui::Menu menu = BuildGeneralMenu(network, error_log);
+  ui::PopupRequest request;
+  request.menu = &menu;
+  request.position = mapToGlobal(QPoint(2, 54));
+  request.owner = this;
+  const int chosen = ui::TrackPopupMenu(request);
+  switch (chosen) {
+    case general_menu::kFileBackup:
+      FileBackup();
+      break;
+    case general_menu::kSyncBackup:
+      RunSync(0, 1);
+      break;
+    case general_menu::kAbout: {
+      AboutDialog about(this);
+      about.DoModal();
+      break;
+    }
+    default:
+      // Nothing chosen, or a screen that is not part of the program yet.
+      break;
+  }
+}
+
+void MainMenuDialog::FileBackup() {
+  files_.CloseDataFiles();
+  ui::FileDialogRequest request;
+  request.owner = this;
+  request.title = QString::fromStdString(MenuText(34));
+  request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
+  request.path_must_exist = true;
+  const std::optional<QString> chosen = ui::CurrentUiHost().GetSaveFileName(request);
+  if (chosen.has_value() && !chosen->isEmpty()) {
+    const Status status =
+        BackUpDataFiles(files_.root().DataFolder(files_.NetworkSyncMode()), chosen->toStdString());
+    if (!status.ok()) MessageBox(QString::fromStdString(status.message()), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  }
+  ReopenDataFiles(false);
+}
+
+void MainMenuDialog::RunSync(int set_up_mode, int backup) {
+  (void)set_up_mode;
+  files_.CloseDataFiles();
+  // The synchronisation screen runs here once it is part of the program.
+  MessageBox(QString::fromLatin1(kSyncNotAvailable), ui::MB_OK | ui::MB_ICONINFORMATION);
+  ReopenDataFiles(backup == 0);
+}
+
+void MainMenuDialog::ReopenDataFiles(bool refresh) {
+  if (!files_.OpenDataFiles() || !files_.LocalDataPending()) {
+    // Nothing to work on: the program ends.
+    PostMessage(ui::WM_CLOSE);
+    return;
+  }
+  ApplyLanguageOf(files_);
+  if (refresh) {
+    SetCaptions();
+    FillBarnSlots();
+  }
+}
+
+}  // namespace veltrano::trugo

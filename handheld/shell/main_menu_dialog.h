@@ -1,0 +1,64 @@
+// The main screen (template 122): a 4 x 4 grid of icon cells from which every
+// other screen is opened, the general pop-up menu, the file backup and the
+// synchronisation with its re-opening of the data files.
+#pragma once
+
+#include <array>
+
+#include "handheld/shell/icon_button.h"
+#include "handheld/shell/main_menu_model.h"
+#include "platform/ui/dialog.h"
+
+class QProgressBar;
+
+namespace veltrano::trugo {
+
+class DataFileSet;
+
+class MainMenuDialog : public ui::Dialog {
+ public:
+  explicit MainMenuDialog(DataFileSet& files, QWidget* parent = nullptr);
+  ~MainMenuDialog() override;
+
+  // The eight captions the language decides (TextTable 1).
+  void SetCaptions();
+  // Shows or hides the gilt, test-batch and order cells and fills the barn
+  // buttons from the opened data files.
+  void FillBarnSlots();
+  // Appends a barn button and shows it. False (nothing shown) when all seven
+  // places are taken.
+  bool AddBarnSlot(const std::string& name, int16_t kind, int16_t bitmap, const std::string& caption);
+  void ShowGeneralMenu();
+  // Closes the data files, synchronises, opens them again; the menu closes
+  // (and the program ends) when that fails or no data is left.
+  void RunSync(int set_up_mode, int backup);
+  // Closes the data files, copies them to a folder the user names, opens
+  // them again.
+  void FileBackup();
+
+  const BarnSlotTable& barn_slots() const { return slots_; }
+  // The progress bar of the controller updates (hidden until used).
+  QProgressBar* progress() const;
+  IconButton& icon(int id);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code, ui::LPARAM lParam) override;
+  ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
+  void OnTimer(unsigned id) override;
+  bool PreTranslateMessage(const ui::Message& msg) override;
+
+ private:
+  void OnIconTap(int id);
+  void OnIconHold(int id);
+  void ReopenDataFiles(bool refresh);
+
+  DataFileSet& files_;
+  std::array<IconButton, 16> icons_;
+  BarnSlotTable slots_;
+};
+
+// The language of the texts: the opened set's language index.
+void ApplyLanguageOf(const DataFileSet& files);
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,251 @@
+#include "handheld/shell/main_menu_dialog.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "handheld/resources/images/images.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/shell/about_dialog.h"
+#include "handheld/shell/handheld_app.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/bitmaps.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/scripted_ui_host.h"
+#include "platform/ui/test_application.h"
+#include "testing/sampleherd/sample_herd.h"
+#include "testing/support/temp_dir.h"
+
+namespace veltrano::trugo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainMenuDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::TestApplication(); }
+
+  void WriteHerd(bool network = false) {
+    sampleherd::SampleHerdOptions options;
+    options.root = temp_.path();
+    options.network = network;
+    ASSERT_TRUE(sampleherd::WriteSampleHerd(options).ok());
+  }
+
+  void SetNetworkSync() {
+    registry::Registry reg(DeviceRoot{temp_.path()}.RegistryFile());
+    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Veltrano\\Trugo\\VeltSync";
+    ASSERT_TRUE(reg.SetValue(key, "Ip", registry::RegistryValue::String("127.0.0.1")).ok());
+    ASSERT_TRUE(reg.SetValue(key, "Port", registry::RegistryValue::Dword(12345)).ok());
+  }
+
+  std::vector<std::string> VisibleBarnCaptions(MainMenuDialog& menu) {
+    std::vector<std::string> captions;
+    for (int k = 0; k < BarnSlotTable::kPlaces; ++k) {
+      if (menu.IsControlVisible(menu_ids::kBarnCaptions[k]) && menu.IsControlVisible(menu_ids::kBarnIcons[k])) {
+        captions.push_back(menu.GetDlgItemText(menu_ids::kBarnCaptions[k]).toStdString());
+      }
+    }
+    return captions;
+  }
+
+  // The program's start-up on the temporary root; null when it failed.
+  std::unique_ptr<HandheldApp> Start() {
+    auto app = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    if (!app->StartUp()) return nullptr;
+    return app;
+  }
+
+  void SaveScreenshot(MainMenuDialog& menu, const std::string& name) {
+    const fs::path file = testsupport::TestOutputDir() / name;
+    EXPECT_TRUE(menu.grab().save(QString::fromStdString(file.string()))) << file;
+  }
+
+  testsupport::TempDir temp_;
+  ui::ScriptedUiHost host_;
+  int saved_language_ = ::trugo::LanguageIndex;
+
+  void TearDown() override { ::trugo::LanguageIndex = saved_language_; }
+};
+
+TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kGiltsIcon));
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kGiltWorkListIcon));
+  EXPECT_FALSE(menu.IsControlVisible(menu_ids::kTestBatchIcon));  // no Hold.dat
+  EXPECT_FALSE(menu.IsControlVisible(menu_ids::kProgressBar));
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kSyncIcon));
+  ASSERT_EQ(menu.barn_slots().count(), 3);
+  EXPECT_EQ(menu.barn_slots().slot(0).name, "DM5020");
+  EXPECT_EQ(menu.barn_slots().slot(1).name, "Trans");
+  EXPECT_EQ(menu.barn_slots().slot(2).name, "Apollo");
+  EXPECT_FALSE(menu.icon(1084).bitmap().isNull());
+
+  struct Language {
+    int index;
+    const char* code;
+    std::vector<std::string> barns;
+    const char* general;
+  };
+  const Language languages[] = {{0, "DK", {"Stald 1", "Søer", "Apollo-Multi"}, "Generelt"},
+                                {1, "GB", {"Stald 1", "Sows", "Apollo-Multi"}, "General"}};
+  for (const Language& language : languages) {
+    ::trugo::LanguageIndex = language.index;
+    menu.SetCaptions();
+    menu.FillBarnSlots();
+    EXPECT_EQ(menu.GetDlgItemText(1052).toStdString(), language.general);
+    EXPECT_EQ(menu.GetDlgItemText(1115), "VeltSync");  // keeps its template text
+    EXPECT_EQ(VisibleBarnCaptions(menu), language.barns) << language.code;
+    SaveScreenshot(menu, std::string("main_menu_") + language.code + ".png");
+  }
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(MainMenuDialogTest, EmptyRootGetsEmptyFilesAndAPlainMenu) {
+  host_.AnswerMessageBox(ui::IDOK);  // "No data from PC, empty files will be created?"
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].caption, "Trugo");
+  EXPECT_EQ(host_.questions()[0].type, ui::MB_OKCANCEL);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  EXPECT_EQ(menu.barn_slots().count(), 0);
+  EXPECT_TRUE(VisibleBarnCaptions(menu).empty());
+  for (int id : {menu_ids::kGiltsIcon, menu_ids::kGiltWorkListIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
+    EXPECT_FALSE(menu.IsControlVisible(id)) << id;
+  }
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kSowsIcon));
+  SaveScreenshot(menu, "main_menu_empty.png");
+}
+
+TEST_F(MainMenuDialogTest, RefusingEmptyFilesEndsTheStart) {
+  host_.AnswerMessageBox(ui::IDCANCEL);
+  EXPECT_EQ(Start(), nullptr);
+}
+
+TEST_F(MainMenuDialogTest, MainMenuRunsModallyUntilItIsClosed) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  bool shown = false;
+  app->RunMainMenu([&](MainMenuDialog& menu) {
+    shown = menu.isVisible();
+    menu.PostMessage(ui::WM_CLOSE);
+  });
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(MainMenuDialogTest, KeyZeroOpensTheGeneralMenu) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  ::trugo::LanguageIndex = 1;
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  QApplication::setActiveWindow(&menu);
+  menu.setFocus();
+  host_.AnswerMenu(0);
+  QTest::keyClick(&menu, Qt::Key_0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.questions().empty(); }, 5000));
+  EXPECT_EQ(host_.questions()[0].kind, ui::ScriptedUiHost::Kind::kPopupMenu);
+  EXPECT_EQ(host_.questions()[0].menu_ids, (std::vector<int>{1, 2, 4, 5, 6, 7}));
+  EXPECT_EQ(host_.questions()[0].position, menu.mapToGlobal(QPoint(2, 54)));
+  EXPECT_FALSE(menu.ended());
+}
+
+TEST_F(MainMenuDialogTest, FileBackupCopiesTheSetAndReopensIt) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  const fs::path backup = temp_ / "backup";
+  host_.AnswerFile(QString::fromStdString(backup.string()));
+  menu.FileBackup();
+  EXPECT_TRUE(fs::exists(backup / "Soer.dat"));
+  EXPECT_TRUE(fs::exists(backup / "Herdwise.dat"));
+  EXPECT_TRUE(app->files().LocalDataPending());
+  EXPECT_TRUE(app->files().is_open(DataFileId::kSoer));
+
+  // A second backup into the same folder refuses to overwrite, says so, and
+  // still reopens the set.
+  host_.AnswerFile(QString::fromStdString(backup.string()));
+  menu.FileBackup();
+  ASSERT_EQ(host_.questions().back().kind, ui::ScriptedUiHost::Kind::kMessageBox);
+  EXPECT_TRUE(host_.questions().back().text.contains("cannot copy"));
+  EXPECT_TRUE(app->files().is_open(DataFileId::kSoer));
+  QTest::qWait(10);
+  EXPECT_FALSE(menu.ended());
+}
+
+TEST_F(MainMenuDialogTest, SynchronisationPlaceholderReopensTheFiles) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  host_.AnswerMessageBox(ui::IDOK);
+  menu.RunSync(0, 0);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_TRUE(host_.questions()[0].text.contains("not available"));
+  EXPECT_TRUE(app->files().is_open(DataFileId::kSoer));
+  EXPECT_EQ(menu.barn_slots().count(), 3);
+  QTest::qWait(10);
+  EXPECT_FALSE(menu.ended());
+}
+
+TEST_F(MainMenuDialogTest, NetworkModeWithoutDataStartsTheSynchronisationAtOnce) {
+  SetNetworkSync();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  EXPECT_TRUE(app->files().NetworkSyncMode());
+  EXPECT_FALSE(app->files().LocalDataPending());
+  MainMenuDialog menu(app->files());
+  host_.AnswerMessageBox(ui::IDOK);
+  menu.Create();
+  // The timer opens the synchronisation; with still no data afterwards the
+  // menu closes and the program ends.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.ended(); }, 5000));
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_TRUE(host_.questions()[0].text.contains("not available"));
+}
+
+TEST_F(MainMenuDialogTest, AddBarnSlotShowsAtMostSevenButtons) {
+  host_.AnswerMessageBox(ui::IDOK);
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_TRUE(menu.AddBarnSlot("", kBarnFunki, kBitmapPens, "Barn " + std::to_string(i)));
+  }
+  EXPECT_FALSE(menu.AddBarnSlot("", kBarnFunki, kBitmapPens, "Barn 7"));
+  EXPECT_EQ(VisibleBarnCaptions(menu).size(), 7u);
+  EXPECT_EQ(VisibleBarnCaptions(menu).back(), "Barn 6");
+}
+
+TEST_F(MainMenuDialogTest, EveryBitmapOfTheProgramLoads) {
+  for (int number : kBitmapNumbers) EXPECT_FALSE(ui::LoadBitmap(number).isNull()) << number;
+  const ui::ImageList strip = ui::ImageList::FromStrip(ui::LoadBitmap(kCommandBarBitmap), kCommandBarImageWidth);
+  EXPECT_EQ(strip.count(), 16);
+}
+
+TEST_F(MainMenuDialogTest, AboutBoxShowsNameAndVersion) {
+  AboutDialog about;
+  about.Create();
+  EXPECT_EQ(about.windowTitle(), "About Trugo");
+  EXPECT_EQ(about.GetDlgItemText(1201), "Herdwise Darive");
+  EXPECT_EQ(about.GetDlgItemText(1202), "Version 1.54n");
+  about.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  EXPECT_TRUE(about.ended());
+  EXPECT_EQ(about.dialog_result(), ui::IDOK);
+}
+
+}  // namespace
+}  // namespace veltrano::trugo

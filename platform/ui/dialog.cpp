@@ -1,0 +1,215 @@
+#include "platform/ui/dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/key_events.h"
+#include "platform/ui/ui_host.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace veltrano::ui {
+
+Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
+    : QDialog(parent), Window(this), template_(tmpl) {
+  internal::EnsureKeyRouter();
+  setWindowTitle(QString::fromStdString(template_.caption));
+  QFont dialog_font = font();
+  dialog_font.setPixelSize(kDialogFontPixelSize);
+  setFont(dialog_font);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor::fromRgb(kBackgroundColour));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setFixedSize(DluToPixelsX(template_.cx), DluToPixelsY(template_.cy));
+  BuildControls();
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::PrepareToShow() {
+  if (initialised_) return;
+  initialised_ = true;
+  const bool focus_first = OnInitDialog();
+  if (focus_first && !ended_) {
+    for (const ControlTemplate& ct : template_.controls) {
+      QWidget* w = GetDlgItem(ct.id);
+      if (w != nullptr && !w->isHidden() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+        w->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+  }
+}
+
+int Dialog::DoModal() {
+  modal_ = true;
+  PrepareToShow();
+  if (!ended_) exec();
+  modal_ = false;
+  return end_result_;
+}
+
+void Dialog::Create() {
+  PrepareToShow();
+  if (!ended_) show();
+}
+
+void Dialog::EndDialog(int result) {
+  ended_ = true;
+  end_result_ = result;
+  if (modal_ && isVisible()) {
+    QDialog::done(result);
+  } else {
+    hide();
+  }
+}
+
+bool Dialog::UpdateData(bool save) {
+  DataExchange dx(*this, save);
+  DoDataExchange(dx);
+  if (!dx.failed()) return true;
+  MessageBox(dx.failure_message(), MB_OK | MB_ICONEXCLAMATION);
+  if (QWidget* w = GetDlgItem(dx.failure_control())) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = dynamic_cast<QLineEdit*>(w)) edit->selectAll();
+  }
+  return false;
+}
+
+int Dialog::MessageBox(const QString& text, unsigned type, const QString& caption) {
+  return ui::MessageBox(this, text, type, caption);
+}
+
+LRESULT Dialog::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), lParam);
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(static_cast<int>(wParam), reinterpret_cast<NotifyHeader*>(lParam));
+    case WM_TIMER:
+      OnTimer(static_cast<unsigned>(wParam));
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_SIZE:
+      OnSize(LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam)));
+      return 0;
+    default:
+      break;
+  }
+  if (message >= WM_USER) return OnPrivateMessage(message, wParam, lParam);
+  return Window::WindowProc(message, wParam, lParam);
+}
+
+bool Dialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+bool Dialog::OnCommand(int id, int code, LPARAM) {
+  if (code != 0) return false;
+  if (id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+LRESULT Dialog::OnNotify(int, NotifyHeader*) { return 0; }
+void Dialog::OnTimer(unsigned) {}
+bool Dialog::PreTranslateMessage(const Message&) { return false; }
+LRESULT Dialog::OnPrivateMessage(std::uint32_t, WPARAM, LPARAM) { return 0; }
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+void Dialog::OnClose() { OnCancel(); }
+void Dialog::OnSize(int, int) {}
+
+void Dialog::DispatchDirect(const Message& msg) {
+  if (msg.target == nullptr) return;
+  if (Window* window = Window::FromWidget(msg.target)) {
+    window->WindowProc(msg.message, msg.wParam, msg.lParam);
+    return;
+  }
+  int key = Qt::Key_unknown;
+  QString text;
+  if (msg.message == WM_CHAR) {
+    text = QString(QChar(static_cast<char16_t>(msg.wParam)));
+    key = msg.wParam == 13   ? static_cast<int>(Qt::Key_Return)
+          : msg.wParam == 27 ? static_cast<int>(Qt::Key_Escape)
+                             : static_cast<int>(text.at(0).toUpper().unicode());
+  } else if (msg.message == WM_KEYDOWN) {
+    key = QtKeyFromVirtualKey(static_cast<int>(msg.wParam));
+    if (msg.wParam == VK_RETURN) text = QStringLiteral("\r");
+    if (msg.wParam == VK_ESCAPE) text = QString(QChar(27));
+  } else {
+    return;
+  }
+  internal::SyntheticKeyEvent event(msg.message, QEvent::KeyPress, key, Qt::NoModifier, text);
+  internal::SetDirectDispatchActive(true);
+  QApplication::sendEvent(msg.target, &event);
+  internal::SetDirectDispatchActive(false);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+  if (internal::DirectDispatchActive()) {
+    event->ignore();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      int id = IDOK;
+      for (const ControlTemplate& ct : template_.controls) {
+        if (ct.kind == ControlKind::kButton && (ct.style & kDefault) != 0) id = ct.id;
+      }
+      SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(id), BN_CLICKED), 0);
+      event->accept();
+      return;
+    }
+    case Qt::Key_Escape:
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+  if (ended_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  SendMessage(WM_CLOSE);
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const auto w = static_cast<WPARAM>(event->size().width() & 0xFFFF);
+  const auto h = static_cast<WPARAM>(event->size().height() & 0xFFFF);
+  SendMessage(WM_SIZE, 0, static_cast<LPARAM>(w | (h << 16)));
+}
+
+void Dialog::reject() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+void Dialog::accept() { SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
+}  // namespace veltrano::ui

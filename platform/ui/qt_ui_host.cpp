@@ -1,0 +1,117 @@
+// The real dialogs of the user-interface host.
+#include <QAction>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/ui/ui_host.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_messages.h"
+
+namespace veltrano::ui {
+
+namespace {
+
+constexpr const char* kCommandProperty = "veltrano_command";
+
+void FillMenu(QMenu& target, const Menu& menu) {
+  for (const MenuItem& item : menu.items()) {
+    if (item.separator) {
+      target.addSeparator();
+    } else if (item.submenu) {
+      QMenu* sub = target.addMenu(item.text);
+      FillMenu(*sub, *item.submenu);
+    } else {
+      QAction* action = target.addAction(item.text);
+      action->setEnabled(item.enabled);
+      action->setCheckable(item.checked);
+      action->setChecked(item.checked);
+      action->setProperty(kCommandProperty, item.id);
+    }
+  }
+}
+
+// Passes the characters typed into an open menu to the screen's handler.
+class MenuCharFilter : public QObject {
+ public:
+  MenuCharFilter(QMenu* menu, std::function<MenuCharAction(int)> handler) : menu_(menu), handler_(std::move(handler)) {}
+  bool closed_by_char() const { return closed_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !handler_) return false;
+    const int ch = CharCodeFromQt(*static_cast<QKeyEvent*>(event));
+    if (ch < 0x20) return false;
+    if (handler_(ch) == MenuCharAction::kClose) {
+      closed_ = true;
+      menu_->close();
+    }
+    return true;
+  }
+
+ private:
+  QMenu* menu_;
+  std::function<MenuCharAction(int)> handler_;
+  bool closed_ = false;
+};
+
+std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode accept,
+                                     QFileDialog::FileMode mode) {
+  QFileDialog dialog(request.owner, request.title, request.initial_path, request.filter);
+  dialog.setAcceptMode(accept);
+  dialog.setFileMode(mode);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+  QMessageBox box(owner);
+  box.setWindowTitle(caption);
+  box.setText(text);
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  }
+}
+
+int QtUiHost::TrackPopupMenu(const PopupRequest& request) {
+  if (request.menu == nullptr || request.menu->empty()) return 0;
+  QMenu menu(request.owner);
+  FillMenu(menu, *request.menu);
+  MenuCharFilter filter(&menu, request.on_menu_char);
+  menu.installEventFilter(&filter);
+  QPoint position = request.position;
+  if (request.anchor_bottom) position.ry() -= menu.sizeHint().height();
+  QAction* chosen = menu.exec(position);
+  if (chosen == nullptr || filter.closed_by_char()) return 0;
+  return chosen->property(kCommandProperty).toInt();
+}
+
+std::optional<QString> QtUiHost::GetSaveFileName(const FileDialogRequest& request) {
+  return RunFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+std::optional<QString> QtUiHost::GetOpenFileName(const FileDialogRequest& request) {
+  return RunFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
+}  // namespace veltrano::ui

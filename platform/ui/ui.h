@@ -1,0 +1,20 @@
+// Everything a screen needs of the user-interface layer in one include.
+#pragma once
+
+#include "platform/ui/bitmaps.h"
+#include "platform/ui/command_bar.h"
+#include "platform/ui/control.h"
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/notify.h"
+#include "platform/ui/soft_input_panel.h"
+#include "platform/ui/tap_hold.h"
+#include "platform/ui/ui_host.h"
+#include "platform/ui/up_down_control.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_messages.h"

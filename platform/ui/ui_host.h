@@ -1,0 +1,84 @@
+// Everything a screen asks the user outside its own window goes through one
+// host: message boxes, pop-up menus, save and open file dialogs. The program
+// uses the Qt host; tests install a ScriptedUiHost that answers from a script.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/ui/menu.h"
+#include "platform/ui/window_messages.h"
+
+class QWidget;
+
+namespace veltrano::ui {
+
+// What a character typed while a pop-up menu is open does (WM_MENUCHAR).
+enum class MenuCharAction { kIgnore, kClose };
+
+struct PopupRequest {
+  const Menu* menu = nullptr;
+  QPoint position;              // screen position of the menu's anchor corner
+  bool anchor_bottom = false;   // true: the menu's bottom-left corner is at `position`
+  QWidget* owner = nullptr;
+  // Called for a character typed while the menu is open; kClose closes the
+  // menu with no choice (0). Null: characters are ignored.
+  std::function<MenuCharAction(int ch)> on_menu_char;
+};
+
+struct FileDialogRequest {
+  QWidget* owner = nullptr;
+  QString title;
+  QString initial_path;   // folder or file
+  QString filter;         // "Text files (*.txt)"; empty = all files
+  bool path_must_exist = true;
+};
+
+class UiHost {
+ public:
+  virtual ~UiHost() = default;
+  // Returns IDOK, IDCANCEL, IDYES or IDNO as the buttons of `type` allow.
+  virtual int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) = 0;
+  // Returns the chosen command id, or 0 when nothing was chosen.
+  virtual int TrackPopupMenu(const PopupRequest& request) = 0;
+  // The chosen path, or nullopt when the user cancelled.
+  virtual std::optional<QString> GetSaveFileName(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> GetOpenFileName(const FileDialogRequest& request) = 0;
+};
+
+// The host in force: a QtUiHost unless a test installed another.
+UiHost& CurrentUiHost();
+
+// Installs a host for the guard's lifetime. REQUIRES: `host` outlives it.
+class ScopedUiHost {
+ public:
+  explicit ScopedUiHost(UiHost* host);
+  ~ScopedUiHost();
+  ScopedUiHost(const ScopedUiHost&) = delete;
+  ScopedUiHost& operator=(const ScopedUiHost&) = delete;
+
+ private:
+  UiHost* previous_;
+};
+
+// The real dialogs: QMessageBox, QMenu, QFileDialog.
+class QtUiHost : public UiHost {
+ public:
+  int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;
+  int TrackPopupMenu(const PopupRequest& request) override;
+  std::optional<QString> GetSaveFileName(const FileDialogRequest& request) override;
+  std::optional<QString> GetOpenFileName(const FileDialogRequest& request) override;
+};
+
+// The caption of message boxes shown without one: the program's name
+// ("Trugo" unless the program sets another).
+QString ProgramCaption();
+void SetProgramCaption(const QString& caption);
+
+// Shortcuts to the current host.
+int MessageBox(QWidget* owner, const QString& text, unsigned type = 0, const QString& caption = QString());
+int TrackPopupMenu(const PopupRequest& request);
+
+}  // namespace veltrano::ui
