@@ -4,6 +4,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "handheld/devices/reader_setup.h"
+#include "handheld/devices/reader_ui_messenger.h"
+#include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "platform/registry/registry.h"
@@ -18,7 +21,12 @@ std::filesystem::path DefaultDeviceRoot() {
 HandheldApp::HandheldApp(HandheldOptions options, FileSystem& fs)
     : options_(std::move(options)), files_(std::make_unique<DataFileSet>(DeviceRoot{options_.root}, fs, prompts_)) {}
 
-HandheldApp::~HandheldApp() { InstallProcessDataFileSet(nullptr); }
+HandheldApp::~HandheldApp() {
+  // The reader thread ends (and is joined) before the data files and the
+  // reader environment it was made with go.
+  EndReaders();
+  InstallProcessDataFileSet(nullptr);
+}
 
 bool HandheldApp::StartUp() {
   const DeviceRoot root{options_.root};
@@ -30,8 +38,10 @@ bool HandheldApp::StartUp() {
   if (!files_->OpenDataFiles()) return false;
   ApplyLanguageOf(*files_);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kAppRegistryKey));
-  // The tag readers are set up here once the device links are part of the
-  // program.
+  // A reader left from an earlier start still holds the old environment.
+  EndReaders();
+  InstallDeviceReaderEnvironment(root.RegistryFile(), root.WindowsFolder());
+  SetUpReaders();
   return true;
 }
 
@@ -45,9 +55,12 @@ void HandheldApp::RunMainMenu(const std::function<void(MainMenuDialog&)>& on_sho
   MainMenuWindow = nullptr;
 }
 
-bool HandheldApp::InitInstance() {
+bool HandheldApp::InitInstance(const std::function<void(MainMenuDialog&)>& on_shown) {
   if (!StartUp()) return false;
-  RunMainMenu();
+  RunMainMenu(on_shown);
+  // No reader or feeding thread outlives the program's windows.
+  EndReaders();
+  feednet::ProcessFeedNetLink().StopFeedNetWorker();
   return true;
 }
 

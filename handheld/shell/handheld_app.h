@@ -1,5 +1,6 @@
 // The handheld program's start-up: the device root, the link settings, the
-// data-file set, then the main menu run modally until it closes.
+// data-file set, the tag readers, then the main menu run modally until it
+// closes.
 #pragma once
 
 #include <filesystem>
@@ -33,14 +34,15 @@ class HandheldApp {
 
   // The start-up steps up to the main menu: program folder, link settings,
   // data files (the user has been told why when this returns false), the
-  // language of the set.
+  // language of the set, the tag readers the settings ask for.
   bool StartUp();
   // Runs the main menu modally; `on_shown` (tests, screenshots) runs from
   // the menu's event loop once it shows.
   void RunMainMenu(const std::function<void(MainMenuDialog&)>& on_shown = nullptr);
-  // StartUp, then the main menu. False when the data files could not be
-  // opened; true once the main menu has closed.
-  bool InitInstance();
+  // StartUp, then the main menu; the tag reader ends when the menu has
+  // closed. False when the data files could not be opened; true once the
+  // main menu has closed. `on_shown` as for RunMainMenu.
+  bool InitInstance(const std::function<void(MainMenuDialog&)>& on_shown = nullptr);
 
   DataFileSet& files() { return *files_; }
   const SyncLinkSettings& sync_link() const { return sync_link_; }

@@ -3,12 +3,15 @@
 #include <QProgressBar>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
+#include "handheld/shell/feed_net_alert_poster.h"
 #include "handheld/shell/file_backup.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/hold_notify_wnd.h"
+#include "handheld/shell/language_codec.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/ui_host.h"
@@ -33,7 +36,7 @@ int IconIndex(int id) {
 
 }  // namespace
 
-void ApplyLanguageOf(const DataFileSet& files) { ::trugo::LanguageIndex = files.settings().LanguageIndex; }
+void ApplyLanguageOf(const DataFileSet& files) { UseLanguage(files.settings().LanguageIndex); }
 
 MainMenuDialog::MainMenuDialog(DataFileSet& files, QWidget* parent)
     : Dialog(DialogTemplateById(kMainMenuTemplate), parent), files_(files) {
@@ -52,7 +55,7 @@ MainMenuDialog::MainMenuDialog(DataFileSet& files, QWidget* parent)
   }
 }
 
-MainMenuDialog::~MainMenuDialog() = default;
+MainMenuDialog::~MainMenuDialog() { ProcessFeedNetAlerts().Detach(hwnd()); }
 
 IconButton& MainMenuDialog::icon(int id) { return icons_.at(static_cast<size_t>(IconIndex(id))); }
 
@@ -60,12 +63,34 @@ QProgressBar* MainMenuDialog::progress() const { return Progress(menu_ids::kProg
 
 bool MainMenuDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  // The feeding-network worker is started here once the feeding screens are
-  // part of the program.
+  StartFeedingWorker();
   SetCaptions();
   FillBarnSlots();
   if (files_.NetworkSyncMode() && !files_.LocalDataPending()) SetTimer(kStartSyncTimer, kStartSyncDelayMs);
   return true;
+}
+
+void MainMenuDialog::StartFeedingWorker() {
+  // The worker's boxes reach the user through this menu. The poster is made
+  // before the link so that it outlives the worker.
+  ProcessFeedNetAlerts().Attach(hwnd());
+  feednet::FeedNetLink& link = feednet::ProcessFeedNetLink();
+  // The worker runs until the program ends; a second menu finds it running.
+  if (!link.worker_running()) link.set_alerts(&ProcessFeedNetAlerts());
+  if (!link.StartFeedNetWorker()) {
+    ui::MessageBox(nullptr, QStringLiteral("Unable to create the read thread!"), ui::MB_OK, QStringLiteral("Error"));
+  }
+}
+
+ui::LRESULT MainMenuDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message != WM_FEEDNET_ALERT) return Dialog::OnPrivateMessage(message, wParam, lParam);
+  ProcessFeedNetAlerts().ShowPending(this);
+  return 0;
+}
+
+void MainMenuDialog::FollowLanguage() {
+  UseLanguage(::trugo::LanguageIndex);
+  SetCaptions();
 }
 
 void MainMenuDialog::SetCaptions() {
@@ -163,8 +188,8 @@ void MainMenuDialog::OnIconHold(int id) {
   switch (id) {
     case menu_ids::kGeneralIcon:
       // The language screen opens here once it is part of the program; the
-      // captions follow the language it leaves.
-      SetCaptions();
+      // captions and grids follow the language it leaves.
+      FollowLanguage();
       return;
     case menu_ids::kSyncIcon:
       RunSync(1, 0);
@@ -186,6 +211,10 @@ void MainMenuDialog::ShowGeneralMenu() {
   request.owner = this;
   const int chosen = ui::TrackPopupMenu(request);
   switch (chosen) {
+    case general_menu::kLanguage:
+      // The language screen opens here once it is part of the program.
+      FollowLanguage();
+      break;
     case general_menu::kFileBackup:
       FileBackup();
       break;

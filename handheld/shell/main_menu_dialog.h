@@ -47,8 +47,12 @@ class MainMenuDialog : public ui::Dialog {
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   bool PreTranslateMessage(const ui::Message& msg) override;
+  ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
+  void StartFeedingWorker();
+  // After the language choice: the texts and the grids follow the column.
+  void FollowLanguage();
   void OnIconTap(int id);
   void OnIconHold(int id);
   void ReopenDataFiles(bool refresh);
@@ -58,7 +62,7 @@ class MainMenuDialog : public ui::Dialog {
   BarnSlotTable slots_;
 };
 
-// The language of the texts: the opened set's language index.
+// The language of the texts and grids: the opened set's language index.
 void ApplyLanguageOf(const DataFileSet& files);
 
 }  // namespace veltrano::trugo

@@ -14,10 +14,14 @@ FeedNetLink::FeedNetLink(SocketFactory open_socket, FeedNetAlerts* alerts, FeedN
   gateway_.sin_port = htons(port_);
 }
 
-FeedNetLink::~FeedNetLink() {
+FeedNetLink::~FeedNetLink() { StopFeedNetWorker(); }
+
+void FeedNetLink::StopFeedNetWorker() {
   stop_.store(true, std::memory_order_release);
   WakeWorker();
   if (worker_.joinable()) worker_.join();
+  worker_running_.store(false, std::memory_order_release);
+  stop_.store(false, std::memory_order_release);
 }
 
 void FeedNetLink::UseNode(const sockaddr_in& gateway, int16_t node) {

@@ -90,9 +90,15 @@ class FeedNetLink {
   uint8_t gateway_octet() const;
 
   // --- Worker --------------------------------------------------------------
+  // Where the worker's message boxes go (null: standard error).
+  // REQUIRES: no worker runs; `alerts` outlives the worker.
+  void set_alerts(FeedNetAlerts* alerts) { alerts_ = alerts; }
   // Starts RunFeedNetWorker on a thread of its own; only the first call
   // starts it. False when the thread cannot be created.
   bool StartFeedNetWorker();
+  // Ends the worker (within one answer wait) and joins it; a later
+  // StartFeedNetWorker starts a new one. Requests fail while none runs.
+  void StopFeedNetWorker();
   bool worker_running() const { return worker_running_.load(std::memory_order_acquire); }
   uint8_t sequence_number() const { return sequence_.load(std::memory_order_acquire); }
 

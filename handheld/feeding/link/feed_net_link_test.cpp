@@ -362,6 +362,18 @@ TEST_F(FeedNetLinkTest, RequestsFailAtOnceWithoutAWorker) {
   EXPECT_TRUE(net_.Sent().empty());
 }
 
+TEST_F(FeedNetLinkTest, AStoppedWorkerFailsRequestsAndCanBeStartedAgain) {
+  net_.responder = [](const DecodedTelegram& t, int) { return std::vector<Incoming>{Answer(t, t.sequence, {5})}; };
+  Start();
+  link_.StopFeedNetWorker();
+  EXPECT_FALSE(link_.worker_running());
+  std::array<uint8_t, 1> data{};
+  EXPECT_EQ(link_.ReadNodeRegister(12, 1, 0, 1, data).kind(), StatusKind::kUnavailable);
+  Start();
+  ASSERT_TRUE(link_.ReadNodeRegister(12, 1, 0, 1, data).ok());
+  EXPECT_EQ(data[0], 5);
+}
+
 TEST_F(FeedNetLinkTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
   Start();
   std::array<uint8_t, 2> data{};
