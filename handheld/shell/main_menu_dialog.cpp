@@ -3,6 +3,7 @@
 #include <QProgressBar>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/devices/sync/sync_dialog.h"
 #include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
@@ -19,10 +20,6 @@
 namespace veltrano::trugo {
 
 namespace {
-
-// Stands in for the synchronisation screen until it is part of the program.
-constexpr const char* kSyncNotAvailable =
-    "Synchronisation with VeltSync is not available in this version of Trugo yet.";
 
 // A little smaller than the dialog font, so that the captions fit their cells.
 constexpr int kCaptionFontPixelSize = 10;
@@ -249,10 +246,13 @@ void MainMenuDialog::FileBackup() {
 }
 
 void MainMenuDialog::RunSync(int set_up_mode, int backup) {
-  (void)set_up_mode;
   files_.CloseDataFiles();
-  // The synchronisation screen runs here once it is part of the program.
-  MessageBox(QString::fromLatin1(kSyncNotAvailable), ui::MB_OK | ui::MB_ICONINFORMATION);
+  {
+    sync::SyncDialog dialog(files_, this);
+    dialog.setUpMode = static_cast<uint8_t>(set_up_mode);
+    dialog.backup = static_cast<uint8_t>(backup);
+    dialog.DoModal();
+  }
   ReopenDataFiles(backup == 0);
 }
 

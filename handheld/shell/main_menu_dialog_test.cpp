@@ -1,6 +1,8 @@
 #include "handheld/shell/main_menu_dialog.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,19 @@ class MainMenuDialogTest : public ::testing::Test {
     return app;
   }
 
+  // Closes every modal screen that opens over the menu (and answers the
+  // boxes it asks), as a user tapping its close button would.
+  void CloseModalScreens(bool* seen) {
+    for (int k = 0; k < 20; ++k) host_.AnswerMessageBox(ui::IDOK);
+    QObject::connect(&closer_, &QTimer::timeout, [seen] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        *seen = true;
+        modal->close();
+      }
+    });
+    closer_.start(50);
+  }
+
   void SaveScreenshot(MainMenuDialog& menu, const std::string& name) {
     const fs::path file = testsupport::TestOutputDir() / name;
     EXPECT_TRUE(menu.grab().save(QString::fromStdString(file.string()))) << file;
@@ -63,6 +78,7 @@ class MainMenuDialogTest : public ::testing::Test {
 
   testsupport::TempDir temp_;
   ui::ScriptedUiHost host_;
+  QTimer closer_;
   int saved_language_ = ::trugo::LanguageIndex;
 
   void TearDown() override { ::trugo::LanguageIndex = saved_language_; }
@@ -184,16 +200,18 @@ TEST_F(MainMenuDialogTest, FileBackupCopiesTheSetAndReopensIt) {
   EXPECT_FALSE(menu.ended());
 }
 
-TEST_F(MainMenuDialogTest, SynchronisationPlaceholderReopensTheFiles) {
+TEST_F(MainMenuDialogTest, SynchronisationReopensTheFilesWhenItsScreenCloses) {
   WriteHerd();
   auto app = Start();
   ASSERT_NE(app, nullptr);
   MainMenuDialog menu(app->files());
   menu.Create();
-  host_.AnswerMessageBox(ui::IDOK);
+  // No desktop is configured, so the screen waits in set-up mode; the user
+  // closes it.
+  bool screen_seen = false;
+  CloseModalScreens(&screen_seen);
   menu.RunSync(0, 0);
-  ASSERT_EQ(host_.questions().size(), 1u);
-  EXPECT_TRUE(host_.questions()[0].text.contains("not available"));
+  EXPECT_TRUE(screen_seen);
   EXPECT_TRUE(app->files().is_open(DataFileId::kSoer));
   EXPECT_EQ(menu.barn_slots().count(), 3);
   QTest::qWait(10);
@@ -207,13 +225,13 @@ TEST_F(MainMenuDialogTest, NetworkModeWithoutDataStartsTheSynchronisationAtOnce)
   EXPECT_TRUE(app->files().NetworkSyncMode());
   EXPECT_FALSE(app->files().LocalDataPending());
   MainMenuDialog menu(app->files());
-  host_.AnswerMessageBox(ui::IDOK);
+  bool screen_seen = false;
+  CloseModalScreens(&screen_seen);
   menu.Create();
-  // The timer opens the synchronisation; with still no data afterwards the
-  // menu closes and the program ends.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.ended(); }, 5000));
-  ASSERT_EQ(host_.questions().size(), 1u);
-  EXPECT_TRUE(host_.questions()[0].text.contains("not available"));
+  // The timer opens the synchronisation; the desktop does not answer, the
+  // user closes the screen, and with still no data the program ends.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.ended(); }, 60000));
+  EXPECT_TRUE(screen_seen);
 }
 
 TEST_F(MainMenuDialogTest, AddBarnSlotShowsAtMostSevenButtons) {

@@ -1,0 +1,37 @@
+#include "handheld/devices/sync/sync_template.h"
+
+namespace veltrano::trugo::sync {
+
+ui::DialogTemplate SyncDialogTemplate() {
+  using ui::ControlKind;
+  namespace ids = sync_ids;
+  constexpr std::uint32_t kField = ui::kBorder | ui::kTabStop | ui::kNumber | ui::kAutoHScroll;
+  ui::DialogTemplate t;
+  t.id = kSyncTemplate;
+  t.caption = "VeltSync";
+  t.cx = 160;
+  t.cy = 170;
+  t.controls = {
+      {ControlKind::kStatic, -1, "IP:", 2, 4, 14, 8},
+      {ControlKind::kComboBox, ids::kOwnAddresses, "", 16, 2, 70, 60, ui::kDisabled | ui::kVScroll},
+      {ControlKind::kStatic, -1, "PDA:", 90, 4, 18, 8},
+      {ControlKind::kEdit, ids::kDeviceName, "", 108, 2, 50, 12, ui::kBorder | ui::kDisabled | ui::kAutoHScroll},
+      {ControlKind::kStatic, -1, "VeltSync", 2, 20, 34, 8},
+      {ControlKind::kEdit, ids::kAddress[0], "", 38, 18, 22, 12, kField},
+      {ControlKind::kEdit, ids::kAddress[1], "", 62, 18, 22, 12, kField},
+      {ControlKind::kEdit, ids::kAddress[2], "", 86, 18, 22, 12, kField},
+      {ControlKind::kEdit, ids::kAddress[3], "", 110, 18, 22, 12, kField},
+      {ControlKind::kStatic, -1, "Port", 2, 36, 34, 8},
+      {ControlKind::kEdit, ids::kPort, "", 38, 34, 34, 12, kField},
+      {ControlKind::kStatic, -1, "Timeout", 78, 36, 30, 8},
+      {ControlKind::kEdit, ids::kTimeout, "", 110, 34, 22, 12, kField},
+      {ControlKind::kButton, ids::kTest, "Test", 2, 50, 44, 14, ui::kHidden | ui::kTabStop},
+      {ControlKind::kButton, ids::kLoad, "Load", 50, 50, 44, 14, ui::kHidden | ui::kTabStop},
+      {ControlKind::kButton, ids::kOk, "OK", 114, 50, 44, 14, ui::kDefault | ui::kTabStop},
+      {ControlKind::kProgress, ids::kProgress, "", 2, 67, 156, 6, ui::kHidden},
+      {ControlKind::kCustom, ids::kJobList, "", 2, 76, 156, 92, ui::kBorder, 0, 0, "HerdGrid"},
+  };
+  return t;
+}
+
+}  // namespace veltrano::trugo::sync

@@ -1,0 +1,94 @@
+// The system's IPv4 stream sockets for the synchronisation.
+#include <errno.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "handheld/devices/sync/sync_socket.h"
+
+namespace veltrano::trugo::sync {
+namespace {
+
+std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Large socket buffers keep a whole file set streaming without stalls.
+constexpr int kSocketBufferBytes = 1 << 20;
+
+class TcpSyncSocket : public SyncSocket {
+ public:
+  explicit TcpSyncSocket(int fd) : fd_(fd) {}
+  ~TcpSyncSocket() override { Close(); }
+  TcpSyncSocket(const TcpSyncSocket&) = delete;
+  TcpSyncSocket& operator=(const TcpSyncSocket&) = delete;
+
+  Status Connect(const sockaddr_in& address) override {
+    int result;
+    do {
+      result = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? Status::Ok() : Status::Unavailable(Errno("connect"));
+  }
+
+  Status Send(std::span<const uint8_t> bytes) override {
+    while (!bytes.empty()) {
+      // MSG_NOSIGNAL: a peer that went away is an error, not the end of the program.
+      const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent < 0) {
+        if (errno == EINTR) continue;
+        return Status::IoError(Errno("send"));
+      }
+      bytes = bytes.subspan(static_cast<size_t>(sent));
+    }
+    return Status::Ok();
+  }
+
+  Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds timeout) override {
+    pollfd pfd{fd_, POLLIN, 0};
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    int ready;
+    do {
+      ready = ::poll(&pfd, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return Status::IoError(Errno("poll"));
+    if (ready == 0) return Status::TimedOut("no data within the time-out");
+    ssize_t got;
+    do {
+      got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return Status::IoError(Errno("recv"));
+    if (got == 0) return Status::Unavailable("connection closed by the peer");
+    return static_cast<size_t>(got);
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+class TcpFactory : public SyncSocketFactory {
+ public:
+  Result<std::unique_ptr<SyncSocket>> Create() override {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Status::IoError(Errno("socket"));
+    (void)::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+    return std::unique_ptr<SyncSocket>(std::make_unique<TcpSyncSocket>(fd));
+  }
+};
+
+}  // namespace
+
+SyncSocketFactory& TcpSocketFactory() {
+  static TcpFactory factory;
+  return factory;
+}
+
+}  // namespace veltrano::trugo::sync
