@@ -14,7 +14,7 @@
 #include "handheld/grid/GridText.h"
 #include "platform/ui/virtual_keys.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using namespace veltrano::ui;
 
@@ -263,4 +263,4 @@ void CellComboList::CloseEditor() {
   deleteLater();
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -12,7 +12,7 @@
 #include "handheld/grid/GridEditorWindow.h"
 #include "handheld/grid/GridTypes.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CGridCtrl;
 
@@ -65,4 +65,4 @@ class CellComboList : public QComboBox, public GridEditorWindow {
   COLORREF m_backColour;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

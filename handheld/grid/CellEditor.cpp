@@ -9,7 +9,7 @@
 #include "handheld/grid/GridText.h"
 #include "platform/ui/virtual_keys.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using namespace veltrano::ui;
 
@@ -155,4 +155,4 @@ void CellEditor::CloseEditor() {
   g_closing = false;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -12,7 +12,7 @@
 #include "handheld/grid/GridEditorWindow.h"
 #include "handheld/grid/GridTypes.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CGridCtrl;
 
@@ -50,4 +50,4 @@ class CellEditor : public QLineEdit, public GridEditorWindow {
   int m_closeAttempts = 0;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -6,7 +6,7 @@
 
 #include "platform/ui/virtual_keys.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 // An open editor wants every key (DLGC_WANTALLKEYS): Tab and Shift+Tab go
 // to its own key handling instead of moving the dialog's focus, and no
@@ -35,4 +35,4 @@ inline bool IsCtrlLeaveKey(int vk, const QKeyEvent& event) {
          (vk == VK_PRIOR || vk == VK_NEXT || (vk >= VK_LEFT && vk <= VK_DOWN));
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

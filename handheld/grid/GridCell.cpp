@@ -6,7 +6,7 @@
 #include "handheld/grid/GridDefaultCell.h"
 #include "handheld/grid/GridEditorWindow.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 const GridCellClass CGridCell::kClass = {
     "CGridCell", []() -> std::unique_ptr<CGridCellBase> { return std::make_unique<CGridCell>(); }};
@@ -104,4 +104,4 @@ void CGridCell::EditFinished() {
   m_editor = nullptr;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

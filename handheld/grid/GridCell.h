@@ -6,7 +6,7 @@
 
 #include "handheld/grid/GridCellBase.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CGridCell : public CGridCellBase {
  public:
@@ -74,4 +74,4 @@ class CGridCell : public CGridCellBase {
   GridEditorWindow* m_editor = nullptr;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -13,7 +13,7 @@
 #include "handheld/grid/GridSysColours.h"
 #include "handheld/grid/GridText.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 bool CGridCellBase::GetFontHandle(QFont*) const { return false; }
 
@@ -207,4 +207,4 @@ bool CGridCellBase::DrawCell(QPainter* painter, int32_t row, int32_t col, GridRe
   return true;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

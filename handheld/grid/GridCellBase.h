@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class GridCore;
 class CGridCellBase;
@@ -115,4 +115,4 @@ class CGridCellBase {
   uint32_t m_state = 0;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -5,7 +5,7 @@
 #include "handheld/grid/GridCore.h"
 #include "handheld/grid/GridPaint.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 const GridCellClass CGridCellCheck::kClass = {
     "CGridCellCheck",
@@ -89,4 +89,4 @@ void CGridCellCheck::Tapped(GridPoint point) {
   grid->NotifyCheckToggled(m_row, m_col);
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -4,7 +4,7 @@
 
 #include "handheld/grid/GridCell.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CGridCellCheck : public CGridCell {
  public:
@@ -37,4 +37,4 @@ class CGridCellCheck : public CGridCell {
 // Side of the check box.
 int32_t CheckBoxSize();
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

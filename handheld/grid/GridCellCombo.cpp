@@ -3,7 +3,7 @@
 #include "handheld/grid/GridCore.h"
 #include "handheld/grid/GridEditorWindow.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 const GridCellClass CGridCellCombo::kClass = {
     "CGridCellCombo",
@@ -42,4 +42,4 @@ void CGridCellCombo::FinishEdit() {
   if (list) list->CloseEditor();
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -7,7 +7,7 @@
 
 #include "handheld/grid/GridCell.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 inline constexpr int32_t CBS_DROPDOWN = 2;      // list with an edit field
 inline constexpr int32_t CBS_DROPDOWNLIST = 3;  // list only (what the screens use)
@@ -38,4 +38,4 @@ class CGridCellCombo : public CGridCell {
   int32_t m_style = CBS_DROPDOWN;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -8,7 +8,7 @@
 #include "handheld/grid/GridSysColours.h"
 #include "handheld/grid/GridText.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 namespace {
 // Right-aligned single-line text, the grid's default for every cell.
@@ -586,4 +586,4 @@ void GridCore::SetGridLineMode(int32_t mode) {
   InvalidateGrid();
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -25,7 +25,7 @@ namespace veltrano::ui {
 class ImageList;
 }
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 
 
@@ -411,4 +411,4 @@ class GridCore {
   bool m_bShiftHeld = false;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

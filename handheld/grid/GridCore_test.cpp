@@ -14,7 +14,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 namespace {
 
 using testing::kPostedCommand;
@@ -589,4 +589,4 @@ TEST(GridStylus, DragBelowScrollsAndCaptureLossStopsIt) {
 }
 
 }  // namespace
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -14,7 +14,7 @@
 #include "platform/ui/tap_hold.h"
 #include "platform/ui/virtual_keys.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using namespace veltrano::ui;
 
@@ -327,4 +327,4 @@ void CGridCtrl::paintEvent(QPaintEvent* event) {
   DrawGrid(&painter, clip);
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

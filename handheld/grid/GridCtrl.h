@@ -24,7 +24,7 @@ namespace veltrano::ui {
 class TapHoldRecognizer;
 }
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CellEditor;
 class CellComboList;
@@ -117,4 +117,4 @@ class CGridCtrl : public veltrano::ui::Control, public GridCore {
   bool m_bDestroying = false;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -22,7 +22,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 namespace {
 
 using testing::kPostedCommand;
@@ -452,4 +452,4 @@ TEST_F(GridCtrlTest, ScreenshotWithHeadersChecksComboAndEditor) {
 }
 
 }  // namespace
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 const GridCellClass CGridDefaultCell::kClass = {
     "CGridDefaultCell",
@@ -69,4 +69,4 @@ bool CGridDefaultCell::GetFontHandle(QFont* font) const {
   return true;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

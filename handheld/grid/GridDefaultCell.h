@@ -9,7 +9,7 @@
 
 #include "handheld/grid/GridCell.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class CGridDefaultCell : public CGridCell {
  public:
@@ -47,4 +47,4 @@ GridLogFont SystemFontDesc();
 // Builds the drawing font of a description.
 QFont FontFromDesc(const GridLogFont& desc);
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -6,7 +6,7 @@
 #include "handheld/grid/GridCore.h"
 #include "handheld/grid/GridPaint.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 void GridCore::SetRedraw(bool allow, bool resetScrollBars) {
   if (allow && !m_bRedrawAllowed) {
@@ -136,4 +136,4 @@ void GridCore::DrawGrid(QPainter* painter, GridRect clip) {
   }
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -6,7 +6,7 @@
 #include "handheld/grid/GridEditorWindow.h"
 #include "platform/ui/virtual_keys.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 int32_t GridCore::NotifyOwner(int32_t row, int32_t col, int32_t code) {
   if (!HasWindow()) return 0;
@@ -163,4 +163,4 @@ GridEditorWindow* GridCore::CreateComboList(GridRect, int32_t, int32_t, int32_t,
   return nullptr;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

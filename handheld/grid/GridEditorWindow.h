@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 class GridEditorWindow {
  public:
@@ -21,4 +21,4 @@ class GridEditorWindow {
   virtual void TypeChar(uint32_t ch) = 0;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -5,7 +5,7 @@
 
 #include "handheld/grid/GridCore.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 int32_t GridCore::GetRowHeight(int32_t row) const {
   if (row < 0 || row >= m_nRowCount) return -1;
@@ -251,4 +251,4 @@ void GridCore::OnSize(int32_t width, int32_t height) {
   s_inSize = false;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -6,7 +6,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using namespace veltrano::ui;
 
@@ -509,4 +509,4 @@ void GridCore::StylusDoubleTap(uint32_t, GridPoint point) {
   NotifyOwner(cell.row, cell.col, NM_DBLCLK);
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

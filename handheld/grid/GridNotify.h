@@ -10,7 +10,7 @@
 #include "handheld/grid/GridTypes.h"
 #include "platform/ui/notify.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 inline constexpr int32_t GRIDN_ACTIVATE = -179;    // Enter, or tap-and-hold on a cell
 inline constexpr int32_t GRIDN_ESCAPE = -102;      // Escape in the grid
@@ -57,4 +57,4 @@ inline GridDispInfo EndEditInfo(QWidget* editor, int32_t row, int32_t col, std::
   return info;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -8,7 +8,7 @@
 
 #include "handheld/grid/GridSysColours.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 QColor ToQColor(COLORREF colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -118,4 +118,4 @@ QSize TextExtent(const QFont& font, const QString& text, int wrapWidth) {
   return r.size();
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

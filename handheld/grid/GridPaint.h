@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 QColor ToQColor(COLORREF colour);
 
@@ -35,4 +35,4 @@ void DrawTextFormatted(QPainter* painter, const QString& text, const GridRect& r
 // `wrapWidth`, 0 = no wrapping).
 QSize TextExtent(const QFont& font, const QString& text, int wrapWidth);
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

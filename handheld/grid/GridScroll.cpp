@@ -6,7 +6,7 @@
 #include "handheld/grid/GridCore.h"
 #include "platform/ui/window_messages.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using namespace veltrano::ui;
 
@@ -216,4 +216,4 @@ void GridCore::EnsureVisible(int32_t row, int32_t col) {
   }
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -3,7 +3,7 @@
 
 #include "handheld/grid/GridTypes.h"
 
-namespace trugo::grid::syscolour {
+namespace veltrano::trugo::grid::syscolour {
 
 inline constexpr COLORREF kWindowText = 0x000000;
 inline constexpr COLORREF kWindow = 0xFFFFFF;
@@ -15,4 +15,4 @@ inline constexpr COLORREF k3DHilight = 0xFFFFFF;
 inline constexpr COLORREF k3DLight = 0xDFDFDF;
 inline constexpr COLORREF k3DDkShadow = 0x000000;
 
-}  // namespace trugo::grid::syscolour
+}  // namespace veltrano::trugo::grid::syscolour

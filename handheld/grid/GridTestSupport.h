@@ -8,7 +8,7 @@
 
 #include "handheld/grid/GridCore.h"
 
-namespace trugo::grid::testing {
+namespace veltrano::trugo::grid::testing {
 
 // Stands for the posted WM_COMMAND in a recorded sequence.
 inline constexpr int32_t kPostedCommand = 0x111;
@@ -51,4 +51,4 @@ class RecordingGrid : public GridCore {
   }
 };
 
-}  // namespace trugo::grid::testing
+}  // namespace veltrano::trugo::grid::testing

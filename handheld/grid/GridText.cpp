@@ -2,7 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 namespace {
 
 QString DecodeCp1252(std::string_view bytes) {
@@ -28,4 +28,4 @@ void SetGridTextCodec(GridTextDecoder decoder, GridTextEncoder encoder) {
   g_encoder = encoder ? encoder : EncodeCp1252;
 }
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 using GridTextDecoder = QString (*)(std::string_view bytes);
 using GridTextEncoder = std::string (*)(const QString& text);
@@ -21,4 +21,4 @@ std::string FromDisplayText(const QString& text);
 // page). Null restores the default, Western ANSI (CP1252).
 void SetGridTextCodec(GridTextDecoder decoder, GridTextEncoder encoder);
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

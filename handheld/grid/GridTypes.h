@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace trugo::grid {
+namespace veltrano::trugo::grid {
 
 // 0x00BBGGRR, as the screens and the data files give colours.
 using COLORREF = uint32_t;
@@ -163,4 +163,4 @@ struct GridItem {
   int16_t editLimit = 0;
 };
 
-}  // namespace trugo::grid
+}  // namespace veltrano::trugo::grid

@@ -28,7 +28,7 @@ namespace layout = settings_layout;
 
 class HandheldAppTest : public SampleHerdFixture {
  protected:
-  void TearDown() override { ::trugo::LanguageIndex = saved_language_; }
+  void TearDown() override { ::veltrano::trugo::LanguageIndex = saved_language_; }
 
   // Overwrites bytes of the herd's settings file in place.
   void PatchSettings(int offset, std::span<const uint8_t> bytes) {
@@ -68,7 +68,7 @@ class HandheldAppTest : public SampleHerdFixture {
     ASSERT_TRUE(reg.SetValue(kSerialPortMapKey, "COM8:", registry::RegistryValue::String(path)).ok());
   }
 
-  int saved_language_ = ::trugo::LanguageIndex;
+  int saved_language_ = ::veltrano::trugo::LanguageIndex;
 };
 
 TEST_F(HandheldAppTest, ConfiguredReaderRunsOnItsMappedPortUntilTheMenuCloses) {
@@ -129,17 +129,17 @@ TEST_F(HandheldAppTest, GridsTakeTheCodePageOfTheHerdsLanguage) {
   PatchSettings(layout::kLanguageIndex, language);
   HandheldApp app(HandheldOptions{temp_.path()});
   ASSERT_TRUE(app.StartUp());
-  EXPECT_EQ(::trugo::LanguageIndex, kRussian);
-  EXPECT_EQ(::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Д"));
+  EXPECT_EQ(::veltrano::trugo::LanguageIndex, kRussian);
+  EXPECT_EQ(::veltrano::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Д"));
 
   // The language choice (general menu, entry 1) leaves English: the grids
   // follow with Western ANSI.
   MainMenuDialog menu(app.files());
   menu.Create();
-  ::trugo::LanguageIndex = 1;
+  ::veltrano::trugo::LanguageIndex = 1;
   host_.AnswerMenu(general_menu::kLanguage);
   menu.ShowGeneralMenu();
-  EXPECT_EQ(::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Ä"));
+  EXPECT_EQ(::veltrano::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Ä"));
   EXPECT_EQ(menu.GetDlgItemText(1052), "General");
 }
 

@@ -23,7 +23,7 @@ std::string EncodeCells(const QString& text) {
 
 template <CodePage kPage>
 void UseGridCodePage() {
-  ::trugo::grid::SetGridTextCodec(DecodeCells<kPage>, EncodeCells<kPage>);
+  ::veltrano::trugo::grid::SetGridTextCodec(DecodeCells<kPage>, EncodeCells<kPage>);
 }
 
 void UseGridCodePage(CodePage page) {
@@ -36,14 +36,14 @@ void UseGridCodePage(CodePage page) {
     case CodePage::kCp865: return UseGridCodePage<CodePage::kCp865>();
   }
   // Not a code page of ours: the grid's default (Western ANSI).
-  ::trugo::grid::SetGridTextCodec(nullptr, nullptr);
+  ::veltrano::trugo::grid::SetGridTextCodec(nullptr, nullptr);
 }
 
 }  // namespace
 
 void UseLanguage(int language_index) {
-  ::trugo::LanguageIndex = language_index;
-  UseGridCodePage(::trugo::LanguageCodePage(language_index));
+  ::veltrano::trugo::LanguageIndex = language_index;
+  UseGridCodePage(::veltrano::trugo::LanguageCodePage(language_index));
 }
 
 }  // namespace veltrano::trugo

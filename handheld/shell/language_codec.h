@@ -5,7 +5,7 @@
 
 namespace veltrano::trugo {
 
-// Sets the text column (`::trugo::LanguageIndex`) and the grids' text code
+// Sets the text column (`::veltrano::trugo::LanguageIndex`) and the grids' text code
 // page to that of the column. UI thread only.
 void UseLanguage(int language_index);
 

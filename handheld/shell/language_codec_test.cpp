@@ -11,7 +11,7 @@ namespace {
 class LanguageCodecTest : public ::testing::Test {
  protected:
   void TearDown() override { UseLanguage(saved_); }
-  int saved_ = ::trugo::LanguageIndex;
+  int saved_ = ::veltrano::trugo::LanguageIndex;
 };
 
 TEST_F(LanguageCodecTest, GridCellTextsFollowTheLanguagesCodePage) {
@@ -31,14 +31,14 @@ TEST_F(LanguageCodecTest, GridCellTextsFollowTheLanguagesCodePage) {
   };
   for (const Case& c : cases) {
     UseLanguage(c.language);
-    EXPECT_EQ(::trugo::LanguageIndex, c.language);
-    EXPECT_EQ(::trugo::grid::ToDisplayText(c.bytes), QString::fromUtf8(c.shown)) << c.language;
+    EXPECT_EQ(::veltrano::trugo::LanguageIndex, c.language);
+    EXPECT_EQ(::veltrano::trugo::grid::ToDisplayText(c.bytes), QString::fromUtf8(c.shown)) << c.language;
     // What an editor hands back is stored in the same code page.
-    EXPECT_EQ(::trugo::grid::FromDisplayText(QString::fromUtf8(c.shown)), c.bytes) << c.language;
+    EXPECT_EQ(::veltrano::trugo::grid::FromDisplayText(QString::fromUtf8(c.shown)), c.bytes) << c.language;
   }
   // A letter the code page cannot hold is stored as '?'.
   UseLanguage(13);
-  EXPECT_EQ(::trugo::grid::FromDisplayText(QString::fromUtf8("Æ")), "?");
+  EXPECT_EQ(::veltrano::trugo::grid::FromDisplayText(QString::fromUtf8("Æ")), "?");
 }
 
 }  // namespace

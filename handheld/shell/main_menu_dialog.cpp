@@ -86,7 +86,7 @@ ui::LRESULT MainMenuDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM w
 }
 
 void MainMenuDialog::FollowLanguage() {
-  UseLanguage(::trugo::LanguageIndex);
+  UseLanguage(::veltrano::trugo::LanguageIndex);
   SetCaptions();
 }
 

@@ -79,9 +79,9 @@ class MainMenuDialogTest : public ::testing::Test {
   testsupport::TempDir temp_;
   ui::ScriptedUiHost host_;
   QTimer closer_;
-  int saved_language_ = ::trugo::LanguageIndex;
+  int saved_language_ = ::veltrano::trugo::LanguageIndex;
 
-  void TearDown() override { ::trugo::LanguageIndex = saved_language_; }
+  void TearDown() override { ::veltrano::trugo::LanguageIndex = saved_language_; }
 };
 
 TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
@@ -111,7 +111,7 @@ TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
   const Language languages[] = {{0, "DK", {"Stald 1", "Søer", "Apollo-Multi"}, "Generelt"},
                                 {1, "GB", {"Stald 1", "Sows", "Apollo-Multi"}, "General"}};
   for (const Language& language : languages) {
-    ::trugo::LanguageIndex = language.index;
+    ::veltrano::trugo::LanguageIndex = language.index;
     menu.SetCaptions();
     menu.FillBarnSlots();
     EXPECT_EQ(menu.GetDlgItemText(1052).toStdString(), language.general);
@@ -161,7 +161,7 @@ TEST_F(MainMenuDialogTest, KeyZeroOpensTheGeneralMenu) {
   WriteHerd();
   auto app = Start();
   ASSERT_NE(app, nullptr);
-  ::trugo::LanguageIndex = 1;
+  ::veltrano::trugo::LanguageIndex = 1;
   MainMenuDialog menu(app->files());
   menu.Create();
   QApplication::setActiveWindow(&menu);

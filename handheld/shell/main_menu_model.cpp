@@ -65,7 +65,7 @@ void FillBarnSlots(const MenuFileState& state, BarnSlotTable& table) {
   if (state.sti_data || state.trans) table.Add("Apollo", kBarnClimate, kBitmapClimate, "Apollo-Multi");
 }
 
-std::string MenuText(int row) { return ::trugo::TableTextUtf8(1, row); }
+std::string MenuText(int row) { return ::veltrano::trugo::TableTextUtf8(1, row); }
 
 int IconForKey(std::uint32_t message, ui::WPARAM code) {
   if (message == ui::WM_KEYDOWN) return code == ui::VK_F8 ? menu_ids::kSyncIcon : 0;

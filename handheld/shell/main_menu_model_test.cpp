@@ -10,8 +10,8 @@ namespace {
 
 class LanguageGuard {
  public:
-  explicit LanguageGuard(int index) : saved_(::trugo::LanguageIndex) { ::trugo::LanguageIndex = index; }
-  ~LanguageGuard() { ::trugo::LanguageIndex = saved_; }
+  explicit LanguageGuard(int index) : saved_(::veltrano::trugo::LanguageIndex) { ::veltrano::trugo::LanguageIndex = index; }
+  ~LanguageGuard() { ::veltrano::trugo::LanguageIndex = saved_; }
 
  private:
   int saved_;

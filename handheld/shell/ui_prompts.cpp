@@ -22,11 +22,11 @@ int Answer(int result) { return result == ui::IDOK || result == ui::IDYES ? kIdO
 }  // namespace
 
 QString MessageTableText(std::span<const int> rows, int language_index) {
-  const ::trugo::TextTable* table = ::trugo::FindTextTable(kMessageTable);
+  const ::veltrano::trugo::TextTable* table = ::veltrano::trugo::FindTextTable(kMessageTable);
   QStringList lines;
   for (int row : rows) {
     const std::string_view bytes = table == nullptr ? std::string_view() : table->Text(row, language_index);
-    lines << QString::fromStdString(codepage::ToUtf8(bytes, ::trugo::LanguageCodePage(language_index)));
+    lines << QString::fromStdString(codepage::ToUtf8(bytes, ::veltrano::trugo::LanguageCodePage(language_index)));
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -50,7 +50,7 @@ std::string_view PhaseName(SyncPhase phase) {
 }
 
 std::string NoConnectionMessage(LinkStep step) {
-  return ::trugo::TableTextUtf8(kTextTableMessages, kRowNoConnection) + std::string(StepLiteral(step));
+  return ::veltrano::trugo::TableTextUtf8(kTextTableMessages, kRowNoConnection) + std::string(StepLiteral(step));
 }
 
 SyncClient::SyncClient(SyncSocketFactory& sockets, const SyncLinkSettings& link, SyncDataLocation& location,
@@ -146,7 +146,7 @@ bool SyncClient::ReadReply(int16_t expected_status) {
   const MagicValue reply = DecodeMagicValue(bytes);
   if (!reply.magic_ok) {
     CloseLink();
-    reporter_.ShowMessage(::trugo::TableTextUtf8(kTextTableMessages, kRowNotAServer), std::string(kTrugoCaption));
+    reporter_.ShowMessage(::veltrano::trugo::TableTextUtf8(kTextTableMessages, kRowNotAServer), std::string(kTrugoCaption));
     return false;
   }
   if (reply.value == kStatusAccepted) return true;

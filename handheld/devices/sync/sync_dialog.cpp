@@ -18,7 +18,7 @@
 namespace veltrano::trugo::sync {
 namespace {
 
-namespace grid = ::trugo::grid;
+namespace grid = ::veltrano::trugo::grid;
 namespace ids = sync_ids;
 
 constexpr grid::COLORREF kOwnRowColour = grid::Rgb(221, 221, 221);
@@ -28,7 +28,7 @@ constexpr int kHeaderHeight = 20;
 constexpr int kRowHeight = 18;
 constexpr int kColumnWidths[3] = {90, 80, 70};
 
-QString Text(int table, int row) { return QString::fromStdString(::trugo::TableTextUtf8(table, row)); }
+QString Text(int table, int row) { return QString::fromStdString(::veltrano::trugo::TableTextUtf8(table, row)); }
 
 QString Dotted(const Ipv4Bytes& a) { return QStringLiteral("%1.%2.%3.%4").arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]); }
 
@@ -58,8 +58,8 @@ void SyncDialog::SetUpJobList() {
   grid_.SetRowHeight(0, kHeaderHeight);
   for (int col = 0; col < 3; ++col) grid_.SetColumnWidth(col, kColumnWidths[col]);
   grid_.SetCellText(0, 0, "PDA");
-  grid_.SetCellText(0, 1, std::string(::trugo::TableText(6, 88)));
-  grid_.SetCellText(0, 2, std::string(::trugo::TableText(6, 12)));
+  grid_.SetCellText(0, 1, std::string(::veltrano::trugo::TableText(6, 88)));
+  grid_.SetCellText(0, 2, std::string(::veltrano::trugo::TableText(6, 12)));
 }
 
 bool SyncDialog::OnInitDialog() {

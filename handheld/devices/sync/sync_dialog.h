@@ -32,7 +32,7 @@ class SyncDialog : public ui::Dialog, private SyncScreenView {
   uint8_t backup = 0;     // upload the set as a backup, then close
 
   SyncScreen& screen() { return *screen_; }
-  ::trugo::grid::CGridCtrl& job_list() { return grid_; }
+  ::veltrano::trugo::grid::CGridCtrl& job_list() { return grid_; }
 
  protected:
   bool OnInitDialog() override;
@@ -59,12 +59,12 @@ class SyncDialog : public ui::Dialog, private SyncScreenView {
 
   // Writes one cell at the current row and column, read-only, on `colour`,
   // and moves to the next column.
-  void SetStatusCell(const std::string& text, ::trugo::grid::COLORREF colour, bool plain_format);
+  void SetStatusCell(const std::string& text, ::veltrano::trugo::grid::COLORREF colour, bool plain_format);
   void SetUpJobList();
 
   registry::Registry registry_;
   SyncLinkSettings link_;
-  ::trugo::grid::CGridCtrl grid_;
+  ::veltrano::trugo::grid::CGridCtrl grid_;
   std::unique_ptr<SyncScreen> screen_;
   int cell_row_ = 0;
   int cell_col_ = 0;

@@ -18,7 +18,7 @@ constexpr int kMessageTable = 3;
 constexpr int kRowCreateDevice = 43;  // "Create PDA in VeltSync ?"
 constexpr size_t kDeviceNameRoom = 256;
 
-std::string StateText(int state) { return std::string(::trugo::TableText(kStateTextTable, state)); }
+std::string StateText(int state) { return std::string(::veltrano::trugo::TableText(kStateTextTable, state)); }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void SyncScreen::Test() {
     client_.CloseLink();
     passed = true;
   } else if (client_.last_reply_status() == kStatusUnknownDevice &&
-             view_.AskOkCancel(::trugo::TableTextUtf8(kMessageTable, kRowCreateDevice))) {
+             view_.AskOkCancel(::veltrano::trugo::TableTextUtf8(kMessageTable, kRowCreateDevice))) {
     passed = client_.SyncHello(SyncCommand::kCreateDevice, kStatusAccepted);
     client_.CloseLink();
   }

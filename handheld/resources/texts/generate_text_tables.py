@@ -241,7 +241,7 @@ def render(languages, tables, contents):
         "// Do not edit: change the tables and rebuild.",
         '#include "handheld/resources/texts/text_table_data.h"',
         "",
-        "namespace trugo {",
+        "namespace veltrano::trugo {",
         "",
         "const char LanguageCodeTable[kLanguageCount][4] = {",
     ]
@@ -261,7 +261,7 @@ def render(languages, tables, contents):
         n = table["number"]
         lines.append(f"    {{{n}, {table['rows']}, {table['width']}, &kTable{n}[0][0][0]}},")
     lines += ["};", "", "const int kTextTableCount = static_cast<int>(sizeof(kTextTables) / sizeof(kTextTables[0]));",
-              "", "}  // namespace texts_internal", "}  // namespace trugo", ""]
+              "", "}  // namespace texts_internal", "}  // namespace veltrano::trugo", ""]
     return "\n".join(lines)
 
 

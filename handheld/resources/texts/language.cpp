@@ -2,7 +2,7 @@
 
 #include "handheld/resources/texts/text_table_data.h"
 
-namespace trugo {
+namespace veltrano::trugo {
 
 int LanguageIndex = 1;
 
@@ -16,4 +16,4 @@ veltrano::codepage::CodePage LanguageCodePage(int column) {
   return texts_internal::kLanguageCodePages[column];
 }
 
-}  // namespace trugo
+}  // namespace veltrano::trugo

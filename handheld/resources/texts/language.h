@@ -7,7 +7,7 @@
 
 #include "platform/codepage/codepage.h"
 
-namespace trugo {
+namespace veltrano::trugo {
 
 // Columns 0 to 15 are languages; column 16 is empty in every row.
 inline constexpr int kLanguageCount = 16;
@@ -32,4 +32,4 @@ std::string_view LanguageCode(int column);
 // column and out-of-range columns report 1252 (their texts are empty).
 veltrano::codepage::CodePage LanguageCodePage(int column);
 
-}  // namespace trugo
+}  // namespace veltrano::trugo

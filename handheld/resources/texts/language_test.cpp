@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace trugo {
+namespace veltrano::trugo {
 namespace {
 
 using veltrano::codepage::CodePage;
@@ -64,4 +64,4 @@ TEST(LanguageIndexTest, StartsWithEnglish) {
 }
 
 }  // namespace
-}  // namespace trugo
+}  // namespace veltrano::trugo

@@ -5,7 +5,7 @@
 #include "handheld/resources/texts/text_table_data.h"
 #include "platform/codepage/codepage.h"
 
-namespace trugo {
+namespace veltrano::trugo {
 
 std::string_view TextTable::Text(int row, int column) const {
   if (row < 0 || row >= rows || column < 0 || column >= kTextColumns) return {};
@@ -39,4 +39,4 @@ std::string TableTextUtf8(int table, int row) {
   return veltrano::codepage::ToUtf8(bytes, LanguageCodePage(LanguageIndex));
 }
 
-}  // namespace trugo
+}  // namespace veltrano::trugo

@@ -9,7 +9,7 @@
 
 #include "handheld/resources/texts/language.h"
 
-namespace trugo {
+namespace veltrano::trugo {
 
 // One table. Row r of column c starts at byte (r * kTextColumns + c) * width
 // of `data` and ends with a NUL inside its `width` bytes.
@@ -40,4 +40,4 @@ std::string_view TableText(int table, int row);
 // for the user interface.
 std::string TableTextUtf8(int table, int row);
 
-}  // namespace trugo
+}  // namespace veltrano::trugo

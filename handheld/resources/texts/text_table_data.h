@@ -6,10 +6,10 @@
 #include "handheld/resources/texts/text_table.h"
 #include "platform/codepage/codepage.h"
 
-namespace trugo::texts_internal {
+namespace veltrano::trugo::texts_internal {
 
 extern const veltrano::codepage::CodePage kLanguageCodePages[kLanguageCount];
 extern const TextTable kTextTables[];
 extern const int kTextTableCount;
 
-}  // namespace trugo::texts_internal
+}  // namespace veltrano::trugo::texts_internal

@@ -12,7 +12,7 @@
 #include "handheld/resources/texts/language.h"
 #include "platform/codepage/codepage.h"
 
-namespace trugo {
+namespace veltrano::trugo {
 namespace {
 
 using veltrano::codepage::FromUtf8;
@@ -333,4 +333,4 @@ TEST(TextTableTest, CompiledTablesMatchTheTranslatorsFiles) {
 }
 
 }  // namespace
-}  // namespace trugo
+}  // namespace veltrano::trugo
