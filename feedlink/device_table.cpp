@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "feedlink/ipcc_msg.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::feedlink {
 
-uint16_t TDeviceRecord::type_code() const { return ReadLe16(bytes.data() + kDeviceTypeOffset); }
+uint16_t TDeviceRecord::type_code() const { return LoadLeU16(bytes.data() + kDeviceTypeOffset); }
 
 TDeviceTable TDeviceTable::FromPayload(const std::vector<uint8_t>& payload) {
   TDeviceTable table;
@@ -16,7 +17,7 @@ TDeviceTable TDeviceTable::FromPayload(const std::vector<uint8_t>& payload) {
   for (size_t i = 0; i < whole_records; ++i) {
     std::copy_n(payload.begin() + 2 + i * kDeviceRecordSize, kDeviceRecordSize, table.records[i].bytes.begin());
   }
-  const int16_t announced = static_cast<int16_t>(ReadLe16(payload.data()));
+  const int16_t announced = LoadLe16(payload.data());
   table.count = static_cast<int16_t>(std::clamp<int>(announced, 0, static_cast<int>(whole_records)));
   return table;
 }

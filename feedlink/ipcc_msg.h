@@ -54,6 +54,4 @@ MessageHeader DecodeHeader(const uint8_t* bytes);
 // Header and payload as they travel. REQUIRES: payload of at most kMaxPayload bytes.
 std::vector<uint8_t> EncodeMsg(const TIPCCMsg& message);
 
-uint16_t ReadLe16(const uint8_t* bytes);
-
 }  // namespace veltrano::feedlink

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
+
 namespace veltrano::transfer {
 namespace {
 
@@ -24,7 +26,7 @@ constexpr size_t kEchoHeaderSize = 8;
 
 uint16_t Checksum(const uint8_t* data, size_t size) {
   uint32_t sum = 0;
-  for (size_t i = 0; i + 1 < size; i += 2) sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+  for (size_t i = 0; i + 1 < size; i += 2) sum += LoadBeU16(data + i);
   if (size % 2 != 0) sum += static_cast<uint32_t>(data[size - 1] << 8);
   while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
   return static_cast<uint16_t>(~sum);
@@ -72,11 +74,9 @@ Result<bool> IcmpEchoClient::Echo(const std::string& host, int timeout_ms) {
   const uint16_t identifier = static_cast<uint16_t>((::getpid() & 0xFFFF) ^ counter.fetch_add(1));
   std::array<uint8_t, kEchoHeaderSize> request{};
   request[0] = kEchoRequest;
-  request[4] = static_cast<uint8_t>(identifier >> 8);
-  request[5] = static_cast<uint8_t>(identifier & 0xFF);
+  StoreBeU16(request.data() + 4, identifier);
   const uint16_t sum = Checksum(request.data(), request.size());
-  request[2] = static_cast<uint8_t>(sum >> 8);
-  request[3] = static_cast<uint8_t>(sum & 0xFF);
+  StoreBeU16(request.data() + 2, sum);
   if (::sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof(target)) < 0) {
     return Status::IoError(std::string("echo request not sent: ") + std::strerror(errno));
   }

@@ -1,6 +1,6 @@
 #include "handheld/datastore/data_file_header.h"
 
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "handheld/datastore/day_number.h"
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "handheld/devices/iso_reader.h"
 #include "handheld/devices/reader_tag_number.h"
+#include "platform/base/byte_order.h"
 #include "platform/ui/window_messages.h"
 
 namespace veltrano::trugo {
@@ -25,7 +26,7 @@ constexpr size_t kNumberAnswerMin = 3;
 
 bool TextFormat(int16_t format) { return format == kTagFormat15Digits || format == kTagFormat12Digits; }
 
-double Volts(const std::vector<uint8_t>& data) { return (data[0] | (data[1] << 8)) * 5.0 / 1023.0; }
+double Volts(const std::vector<uint8_t>& data) { return LoadLeU16(data.data()) * 5.0 / 1023.0; }
 
 int16_t BatteryLevel(double volts) {
   if (volts > 3.8) return 0;

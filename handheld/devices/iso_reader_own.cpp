@@ -7,6 +7,7 @@
 #include <array>
 
 #include "handheld/devices/reader_tag_number.h"
+#include "platform/base/byte_order.h"
 #include "platform/ui/window_messages.h"
 
 namespace veltrano::trugo {
@@ -47,11 +48,7 @@ void IsoReader::ServeIdRequest() {
   const size_t got = ReadBytes(answer);
   // The answer ends with two line-end bytes; an answer shorter than that
   // carries no text.
-  std::string text;
-  if (got >= 2) text.assign(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(got - 2));
-  const size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  SetIdText(text);
+  SetIdText(got >= 2 ? FixedTextView(answer.data(), got - 2) : std::string_view());
   id_request_ = false;
 }
 

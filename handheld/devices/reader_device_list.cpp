@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handheld/devices/reader_types.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 namespace {
@@ -26,9 +27,7 @@ int Walk(const registry::Registry& registry, const std::string& key, ReaderDevic
   if (!values.ok()) return added;
   for (const auto& [name, value] : *values) {
     if (name != "Name" || value.type != registry::ValueType::kBinary) continue;
-    const auto end = std::find(value.binary.begin(), value.binary.end(), uint8_t{0});
-    std::string text(value.binary.begin(), end);
-    if (list.Add(LastPart(key), std::move(text))) ++added;
+    if (list.Add(LastPart(key), LoadFixedText(value.binary))) ++added;
   }
   return added;
 }

@@ -1,14 +1,14 @@
 #include "handheld/devices/reader_multi_frame.h"
 
+#include "platform/base/byte_order.h"
+
 namespace veltrano::trugo {
 namespace {
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
+  out.resize(out.size() + 2);
+  StoreLeU16(out.data() + out.size() - 2, value);
 }
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint16_t SumBytes(uint16_t start, std::span<const uint8_t> bytes) {
   uint32_t sum = start;
@@ -39,8 +39,8 @@ std::optional<MultiFrameHeader> DecodeMultiHeader(std::span<const uint8_t, multi
   MultiFrameHeader header;
   header.frame_class = static_cast<char>(bytes[1]);
   header.command = static_cast<char>(bytes[2]);
-  header.n = GetU16(&bytes[3]);
-  header.header_sum = GetU16(&bytes[5]);
+  header.n = LoadLeU16(&bytes[3]);
+  header.header_sum = LoadLeU16(&bytes[5]);
   if (SumBytes(0, bytes.first(5)) != header.header_sum) return std::nullopt;
   return header;
 }
@@ -48,7 +48,7 @@ std::optional<MultiFrameHeader> DecodeMultiHeader(std::span<const uint8_t, multi
 bool MultiDataSumMatches(const MultiFrameHeader& header, std::span<const uint8_t> data_and_sum) {
   if (data_and_sum.size() != static_cast<size_t>(header.n) + multi_frame::kDataSumSize) return false;
   const auto data = data_and_sum.first(header.n);
-  return SumBytes(header.header_sum, data) == GetU16(&data_and_sum[header.n]);
+  return SumBytes(header.header_sum, data) == LoadLeU16(&data_and_sum[header.n]);
 }
 
 }  // namespace veltrano::trugo

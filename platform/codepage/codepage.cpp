@@ -8,6 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/base/byte_order.h"
+
 namespace veltrano::codepage {
 namespace {
 
@@ -162,15 +164,9 @@ std::string Convert(std::string_view bytes, CodePage from, CodePage to) {
   return FromUtf8(ToUtf8(bytes, from), to);
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string FieldText(const char* field, size_t size) { return LoadFixedText(field, size); }
 
-size_t CopyToField(std::string_view bytes, char* field, size_t size) {
-  if (size == 0) return 0;
-  size_t count = std::min(bytes.size(), size - 1);
-  std::memcpy(field, bytes.data(), count);
-  std::memset(field + count, 0, size - count);
-  return count;
-}
+size_t CopyToField(std::string_view bytes, char* field, size_t size) { return StoreFixedText(field, size, bytes); }
 
 size_t CopyToBlankPaddedField(std::string_view bytes, char* field, size_t size) {
   size_t count = std::min(bytes.size(), size);

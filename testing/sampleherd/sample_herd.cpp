@@ -10,9 +10,9 @@
 #include "handheld/datastore/data_file_table.h"
 #include "handheld/datastore/event_record.h"
 #include "handheld/datastore/handheld_settings.h"
-#include "handheld/datastore/little_endian.h"
 #include "handheld/datastore/sow_record.h"
 #include "handheld/datastore/sow_table.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::sampleherd {
 namespace {
@@ -168,10 +168,10 @@ class Generator {
     RecordWriter out(path, Header(count, 0));
     for (int i = 0; i < count; ++i) {
       uint8_t record[20] = {};
-      trugo::StoreLe16(record, static_cast<int16_t>(Uniform(1, o_.sows)));
-      trugo::StoreLe16(record + 2, DayBefore(10));
-      trugo::StoreLe32(record + 4, 1001 + Uniform(0, 4));
-      trugo::StoreLe16(record + 8, 1);
+      StoreLe16(record, static_cast<int16_t>(Uniform(1, o_.sows)));
+      StoreLe16(record + 2, DayBefore(10));
+      StoreLe32(record + 4, 1001 + Uniform(0, 4));
+      StoreLe16(record + 8, 1);
       out.Write(record, sizeof record);
     }
     return out.Finish(path);
@@ -192,12 +192,12 @@ class Generator {
     RecordWriter c(courses, Header(2, 0));
     for (int i = 0; i < 2; ++i) {
       uint8_t record[41] = {};
-      trugo::StoreFixedText(record, 12, "Vaccine");
-      trugo::StoreLe16(record + 12, DayBefore(5));
-      trugo::StoreLe32(record + 14, 1003);
-      trugo::StoreLe16(record + 18, 1);
-      trugo::StoreLe32(record + 22, -1);
-      trugo::StoreLe32(record + 26, -1);
+      StoreFixedText(record, 12, "Vaccine");
+      StoreLe16(record + 12, DayBefore(5));
+      StoreLe32(record + 14, 1003);
+      StoreLe16(record + 18, 1);
+      StoreLe32(record + 22, -1);
+      StoreLe32(record + 26, -1);
       c.Write(record, sizeof record);
     }
     return c.Finish(courses);
@@ -239,19 +239,19 @@ class Generator {
     RecordWriter pens(sti, Header(o_.pens, trugo::kDefaultPenRecordLength));
     for (int i = 0; i < o_.pens; ++i) {
       uint8_t record[trugo::kDefaultPenRecordLength] = {};
-      trugo::StoreLe16(record + 48, static_cast<int16_t>(101 + i));  // pen numbers ascending
+      StoreLe16(record + 48, static_cast<int16_t>(101 + i));  // pen numbers ascending
       pens.Write(record, sizeof record);
     }
     uint8_t name[trugo::kControllerNameSize] = {};
-    trugo::StoreFixedText(name, sizeof name, "Stald 1");
+    StoreFixedText(name, sizeof name, "Stald 1");
     pens.Write(name, sizeof name);
     if (Status s = pens.Finish(sti); !s.ok()) return s;
     const auto sodata = PathOf("SoData.dat");
     RecordWriter sows(sodata, Header(-2, 26));  // mating and weaning day offsets
     for (int i = 0; i < o_.sows; ++i) {
       uint8_t record[24] = {};
-      trugo::StoreLe32(record + 6, std::atoi(numbers_[static_cast<size_t>(i)].c_str()));
-      trugo::StoreLe16(record + 10, static_cast<int16_t>(Uniform(0, 3) == 0 ? 101 + Uniform(0, o_.pens - 1) : 0));
+      StoreLe32(record + 6, std::atoi(numbers_[static_cast<size_t>(i)].c_str()));
+      StoreLe16(record + 10, static_cast<int16_t>(Uniform(0, 3) == 0 ? 101 + Uniform(0, o_.pens - 1) : 0));
       sows.Write(record, sizeof record);
     }
     return sows.Finish(sodata);

@@ -2,7 +2,6 @@
 // lookups, moves and record reads go through DataFileRecords to the files.
 #include <gtest/gtest.h>
 
-#include "handheld/datastore/little_endian.h"
 #include "handheld/feeding/common/record_files.h"
 #include "handheld/feeding/pens/pen_lookup.h"
 #include "handheld/feeding/pens/pen_moves.h"

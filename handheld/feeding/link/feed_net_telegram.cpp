@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/byte_order.h"
+
 namespace veltrano::trugo::feednet {
-
-namespace {
-
-void PutHigh16(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value >> 8);
-  p[1] = static_cast<uint8_t>(value);
-}
-
-uint16_t GetHigh16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-}  // namespace
 
 std::vector<uint8_t> EncodeNodeAddress(TelegramTarget target, uint8_t sequence) {
   if (target.gateway) return {kShortNodeMarker, kAddressByte81, kAddressByte80, sequence};
@@ -45,10 +36,10 @@ Result<Telegram> EncodeTelegram(const TelegramRequest& request) {
   t.control_position = static_cast<int16_t>(at);
   p[at++] = request.control;
   p[at++] = static_cast<uint8_t>(info_bytes | (with_offset ? kInfoOffsetFlag : 0));
-  PutHigh16(p + at, request.reg);
+  StoreBeU16(p + at, request.reg);
   at += 2;
   if (with_offset) {
-    PutHigh16(p + at, request.offset);
+    StoreBeU16(p + at, request.offset);
     at += 2;
   }
   std::copy(request.data.begin(), request.data.end(), p + at);
@@ -90,10 +81,10 @@ Result<DecodedTelegram> DecodeTelegram(std::span<const uint8_t> d) {
   if (d.size() != at + info_bytes) return bad("information length does not match the datagram");
   const size_t fixed = 2 + (with_offset ? 2 : 0) + (t.control == kControlBlockWrite ? 1 : 0);
   if (info_bytes < fixed) return bad("information length too small");
-  t.reg = GetHigh16(d.data() + at);
+  t.reg = LoadBeU16(d.data() + at);
   at += 2;
   if (with_offset) {
-    t.offset = GetHigh16(d.data() + at);
+    t.offset = LoadBeU16(d.data() + at);
     at += 2;
   }
   const size_t data_end = d.size() - (t.control == kControlBlockWrite ? 1 : 0);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 

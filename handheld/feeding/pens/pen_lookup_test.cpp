@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/datastore/little_endian.h"
 #include "handheld/feeding/common/memory_record_files.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "handheld/datastore/little_endian.h"
 #include "handheld/feeding/pens/pen_lookup.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 
@@ -24,7 +24,7 @@ int16_t ToInt16(int value) {
 struct Dm5020Pen {
   explicit Dm5020Pen(FoundPen& found) : found(found) {
     const uint8_t* r = found.record.data();
-    flags = static_cast<uint16_t>(LoadLe16(r + pen::kFlags));
+    flags = LoadLeU16(r + pen::kFlags);
     status = static_cast<int8_t>(r[pen::kStatus]);
     sum = r[pen::kCountSum];
     sows = static_cast<int8_t>(r[pen::kSows]);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/datastore/little_endian.h"
 #include "handheld/feeding/common/memory_record_files.h"
 #include "handheld/feeding/pens/pen_lookup.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 namespace {

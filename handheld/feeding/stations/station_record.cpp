@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "handheld/datastore/little_endian.h"
+#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 
@@ -39,9 +39,9 @@ uint32_t StationRecord::change_bits() const {
     case 1:
       return bytes_[0];
     case 2:
-      return static_cast<uint16_t>(LoadLe16(bytes_.data()));
+      return LoadLeU16(bytes_.data());
     default:
-      return static_cast<uint32_t>(LoadLe32(bytes_.data()));
+      return LoadLeU32(bytes_.data());
   }
 }
 
@@ -51,10 +51,10 @@ void StationRecord::set_change_bits(uint32_t bits) {
       bytes_[0] = static_cast<uint8_t>(bits);
       break;
     case 2:
-      StoreLe16(bytes_.data(), static_cast<int16_t>(static_cast<uint16_t>(bits)));
+      StoreLeU16(bytes_.data(), static_cast<uint16_t>(bits));
       break;
     default:
-      StoreLe32(bytes_.data(), static_cast<int32_t>(bits));
+      StoreLeU32(bytes_.data(), bits);
       break;
   }
 }
@@ -77,7 +77,7 @@ int32_t StationRecord::GetAt(int offset, FieldType type) const {
 }
 
 float StationRecord::GetFloatAt(int offset) const {
-  return std::bit_cast<float>(static_cast<uint32_t>(LoadLe32(bytes_.data() + offset)));
+  return std::bit_cast<float>(LoadLeU32(bytes_.data() + offset));
 }
 
 void StationRecord::SetAt(int offset, FieldType type, int32_t value) {
@@ -100,7 +100,7 @@ void StationRecord::SetAt(int offset, FieldType type, int32_t value) {
 }
 
 void StationRecord::SetFloatAt(int offset, float value) {
-  StoreLe32(bytes_.data() + offset, static_cast<int32_t>(std::bit_cast<uint32_t>(value)));
+  StoreLeU32(bytes_.data() + offset, std::bit_cast<uint32_t>(value));
 }
 
 int32_t StationRecord::Get(int number) const {

@@ -1,8 +1,7 @@
 #include "handheld/resources/texts/text_table.h"
 
-#include <cstring>
-
 #include "handheld/resources/texts/text_table_data.h"
+#include "platform/base/byte_order.h"
 #include "platform/codepage/codepage.h"
 
 namespace veltrano::trugo {
@@ -11,9 +10,7 @@ std::string_view TextTable::Text(int row, int column) const {
   if (row < 0 || row >= rows || column < 0 || column >= kTextColumns) return {};
   const char* text = data + (static_cast<size_t>(row) * kTextColumns + static_cast<size_t>(column)) * width;
   // Never past the text's own bytes, even if a terminator were missing.
-  const void* end = std::memchr(text, '\0', static_cast<size_t>(width));
-  size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : static_cast<size_t>(width);
-  return std::string_view(text, length);
+  return FixedTextView(text, static_cast<size_t>(width));
 }
 
 std::span<const TextTable> TextTables() {
