@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parser.isSet(QStringLiteral("help"))) {
-    std::printf("%s", qPrintable(parser.helpText()));
+    // Without an application object the parser cannot know the program's name.
+    QString help = parser.helpText();
+    help.replace(QStringLiteral("<executable_name>"), QStringLiteral("trugo"));
+    std::printf("%s", qPrintable(help));
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
