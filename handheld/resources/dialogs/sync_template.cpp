@@ -1,13 +1,15 @@
-#include "handheld/devices/sync/sync_template.h"
+// Template 121: the synchronisation screen.
+#include "handheld/resources/dialogs/sync_ids.h"
+#include "handheld/resources/dialogs/templates.h"
 
-namespace veltrano::trugo::sync {
+namespace veltrano::trugo::templates {
 
-ui::DialogTemplate SyncDialogTemplate() {
+ui::DialogTemplate Sync() {
   using ui::ControlKind;
-  namespace ids = sync_ids;
+  namespace ids = sync::sync_ids;
   constexpr std::uint32_t kField = ui::kBorder | ui::kTabStop | ui::kNumber | ui::kAutoHScroll;
   ui::DialogTemplate t;
-  t.id = kSyncTemplate;
+  t.id = 121;
   t.caption = "VeltSync";
   t.cx = 160;
   t.cy = 170;
@@ -31,7 +33,9 @@ ui::DialogTemplate SyncDialogTemplate() {
       {ControlKind::kProgress, ids::kProgress, "", 2, 67, 156, 6, ui::kHidden},
       {ControlKind::kCustom, ids::kJobList, "", 2, 76, 156, 92, ui::kBorder, 0, 0, "HerdGrid"},
   };
+  t.ScreenSets(ids::kTest, {ui::TableRow(2, 33)});
+  t.ScreenSets(ids::kLoad, {ui::TableRow(1, 23)});
   return t;
 }
 
-}  // namespace veltrano::trugo::sync
+}  // namespace veltrano::trugo::templates
