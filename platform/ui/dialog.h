@@ -90,9 +90,10 @@ class Dialog : public QDialog, public Window {
   // destroyed before it (members of the screen are fine).
   void BindControl(int id, QWidget& control);
 
-  // Centres the dialog in the main window's client area (dialog.cpp: the
-  // area dialogs open in), never left of or above it. A dialog opens at the
-  // area's top-left unless its OnInitDialog centres it.
+  // Dialogs open with their client area at the top-left of the main
+  // window's client area (main_window.h). CenterWindow, called from
+  // OnInitDialog, centres the dialog in that area instead, never left of or
+  // above it.
   void CenterWindow();
 
   void SetWindowText(const QString& text);

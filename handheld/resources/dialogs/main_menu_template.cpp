@@ -62,8 +62,8 @@ constexpr int kCaptionX[4] = {0, 40, 80, 120};
 constexpr int kIconY[4] = {2, 36, 70, 104};
 constexpr int kCaptionY[4] = {18, 52, 86, 120};
 // Captions reach 4 units into the neighbouring cells, so that the longer
-// words of some languages fit under their icon; the first column's stop at
-// the dialog's left edge.
+// words of some languages fit under their icon; those of the first column
+// stop at the dialog's left edge.
 constexpr int kCellWidth = 40;
 constexpr int kCaptionOverlap = 4;
 constexpr int CaptionLeft(int column) { return std::max(0, kCaptionX[column] - kCaptionOverlap); }

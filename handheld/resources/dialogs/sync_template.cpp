@@ -13,11 +13,12 @@ ui::DialogTemplate Sync() {
   t.caption = "VeltSync";
   t.cx = 160;
   t.cy = 170;
+  // The address list is wide enough for the longest dotted address.
   t.controls = {
       {ControlKind::kStatic, -1, "IP:", 2, 4, 14, 8},
-      {ControlKind::kComboBox, ids::kOwnAddresses, "", 16, 2, 70, 60, ui::kDisabled | ui::kVScroll},
-      {ControlKind::kStatic, -1, "PDA:", 90, 4, 18, 8},
-      {ControlKind::kEdit, ids::kDeviceName, "", 108, 2, 50, 12, ui::kBorder | ui::kDisabled | ui::kAutoHScroll},
+      {ControlKind::kComboBox, ids::kOwnAddresses, "", 16, 2, 78, 60, ui::kDisabled | ui::kVScroll},
+      {ControlKind::kStatic, -1, "PDA:", 96, 4, 18, 8},
+      {ControlKind::kEdit, ids::kDeviceName, "", 114, 2, 44, 12, ui::kBorder | ui::kDisabled | ui::kAutoHScroll},
       {ControlKind::kStatic, -1, "VeltSync", 2, 20, 34, 8},
       {ControlKind::kEdit, ids::kAddress[0], "", 38, 18, 22, 12, kField},
       {ControlKind::kEdit, ids::kAddress[1], "", 62, 18, 22, 12, kField},
@@ -35,6 +36,11 @@ ui::DialogTemplate Sync() {
   };
   t.ScreenSets(ids::kTest, {ui::TableRow(2, 33)});
   t.ScreenSets(ids::kLoad, {ui::TableRow(1, 23)});
+  // The widest values the fields and the address list show.
+  t.ScreenSets(ids::kOwnAddresses, {ui::FixedText("255.255.255.255")});
+  for (int id : ids::kAddress) t.ScreenSets(id, {ui::FixedText("255")});
+  t.ScreenSets(ids::kPort, {ui::FixedText("65535")});
+  t.ScreenSets(ids::kTimeout, {ui::FixedText("99")});
   return t;
 }
 
