@@ -234,7 +234,8 @@ TEST(FtpSettings, StallTimeoutInWholeSeconds) {
   for (const auto& [ini, seconds] : cases) {
     TestProgramFolder folder;
     folder.WriteInternetSection(ini);
-    EXPECT_EQ(FtpSession(nullptr).options().stall_timeout, std::chrono::seconds(seconds)) << testing::PrintToString(ini);
+    EXPECT_EQ(FtpSession(nullptr).options().stall_timeout, std::chrono::seconds(seconds))
+        << testing::PrintToString(ini);
   }
 }
 
