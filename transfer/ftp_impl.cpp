@@ -10,8 +10,10 @@
 #include "transfer/hent_sprog.h"
 #include "transfer/host_from_url.h"
 #include "transfer/http_forms.h"
+#include "transfer/mail_form.h"
 #include "transfer/message_host.h"
 #include "transfer/my_documents.h"
+#include "transfer/print_pdf_form.h"
 #include "transfer/ping_tester.h"
 #include "transfer/trace_log.h"
 
@@ -116,10 +118,15 @@ int16_t TFTPImpl::PostURL(const std::string& url, const std::string& sendfilnavn
   });
 }
 
-int16_t TFTPImpl::SendMail(const std::string&, const std::string&, const std::string&, const std::string&,
-                           const std::string&, const std::string&) {
-  return Frame("TFTPImpl::SendMail", false,
-               []() -> int16_t { throw AutomationError(std::string("Sending mail") + kNotAvailableYet); });
+int16_t TFTPImpl::SendMail(const std::string& server, const std::string& from, const std::string& to,
+                           const std::string& subject, const std::string& body, const std::string& attach) {
+  return Frame("TFTPImpl::SendMail", true, [&]() -> int16_t {
+    std::unique_ptr<MailView> view = windows_.NewMailView();
+    TMailForm form(view.get());
+    if (view) view->SetVisible(true);
+    if (PingHost(server) == 0) return 0;
+    return form.Send(server, from, to, subject, body, attach) ? 1 : 0;
+  });
 }
 
 int16_t TFTPImpl::OpenURL(const std::string& url) {
@@ -140,9 +147,11 @@ std::string TFTPImpl::HostfromURL(const std::string& url) {
   return Frame("TFTPImpl::HostFromURL", false, [&]() { return transfer::HostfromURL(url); });
 }
 
-void TFTPImpl::PDFRapport(int16_t, const std::string&) {
-  Frame("TFTPImpl::PDFRapport", false,
-        []() { throw AutomationError(std::string("Making PDF reports") + kNotAvailableYet); });
+void TFTPImpl::PDFRapport(int16_t nr, const std::string& filnavn) {
+  Frame("TFTPImpl::PDFRapport", false, [&]() {
+    TFormPrintToPDF form;
+    form.PrintReport(nr, filnavn);
+  });
 }
 
 void TFTPImpl::SetSprog(const std::string& sprog) {

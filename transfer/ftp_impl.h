@@ -72,7 +72,4 @@ class TFTPImpl {
   FtpSession session_;
 };
 
-// Ends the description of the methods whose work this program does not hold yet.
-inline constexpr char kNotAvailableYet[] = " is not available in this version of VeltFTP.";
-
 }  // namespace veltrano::transfer

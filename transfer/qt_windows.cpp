@@ -128,6 +128,42 @@ class QtHttpView : public HttpView {
   QPointer<HttpWindow> window_;
 };
 
+// The window of one mail ("MailForm", 230 x 187, dialog border, no border
+// icons): one log line per event of the mail dialogue.
+class MailWindow : public QWidget {
+ public:
+  MailWindow() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("MailForm"));
+    resize(230, 187);
+    auto* layout = new QVBoxLayout(this);
+    log = new QPlainTextEdit(this);
+    log->setReadOnly(true);
+    layout->addWidget(log);
+  }
+  QPlainTextEdit* log;
+};
+
+class QtMailView : public MailView {
+ public:
+  QtMailView() {
+    OnMainThread([this] { window_ = new MailWindow(); });
+  }
+  ~QtMailView() override { Later(window_.data(), [](MailWindow* w) { w->deleteLater(); }); }
+  void SetVisible(bool visible) override {
+    Later(window_.data(), [visible](MailWindow* w) {
+      w->setVisible(visible);
+      if (visible) w->raise();
+    });
+  }
+  void AddLogLine(const std::string& line) override {
+    Later(window_.data(), [line](MailWindow* w) { w->log->appendPlainText(Q(line)); });
+  }
+
+ private:
+  QPointer<MailWindow> window_;
+};
+
 // The dial-up entry chooser ("Opkald").
 class ConnectDialog : public QDialog {
  public:
@@ -272,6 +308,7 @@ QtTransferWindows::~QtTransferWindows() = default;
 FtpSessionView* QtTransferWindows::FtpView() { return ftp_window_.get(); }
 std::unique_ptr<PingView> QtTransferWindows::NewPingView() { return std::make_unique<QtPingView>(); }
 std::unique_ptr<HttpView> QtTransferWindows::NewHttpView(bool secure) { return std::make_unique<QtHttpView>(secure); }
+std::unique_ptr<MailView> QtTransferWindows::NewMailView() { return std::make_unique<QtMailView>(); }
 
 QtMessageHost::QtMessageHost() {
   if (const char* answers = std::getenv("VELTFTP_BOX_ANSWERS"); answers != nullptr) {

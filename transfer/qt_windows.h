@@ -1,5 +1,5 @@
 // The Qt front of the transfer server: the FTP session window, the per-call
-// HTTP and ping windows, the dial-up chooser and the message boxes. The core
+// HTTP, mail and ping windows, the dial-up chooser and the message boxes. The core
 // calls them from the call worker; every widget lives on the main thread and
 // each call is handed over to it. Offscreen they behave the same.
 #pragma once
@@ -65,6 +65,7 @@ class QtTransferWindows : public TransferWindows {
   FtpSessionView* FtpView() override;
   std::unique_ptr<PingView> NewPingView() override;
   std::unique_ptr<HttpView> NewHttpView(bool secure) override;
+  std::unique_ptr<MailView> NewMailView() override;
   FtpSessionWindow* ftp_window() { return ftp_window_.get(); }
 
  private:

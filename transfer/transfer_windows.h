@@ -6,6 +6,7 @@
 
 #include "transfer/ftp_session.h"
 #include "transfer/http_progress.h"
+#include "transfer/mail_form.h"
 #include "transfer/ping_tester.h"
 
 namespace veltrano::transfer {
@@ -18,6 +19,8 @@ class TransferWindows {
   // A new window for one ping test or one web transfer.
   virtual std::unique_ptr<PingView> NewPingView() { return nullptr; }
   virtual std::unique_ptr<HttpView> NewHttpView(bool /*secure*/) { return nullptr; }
+  // The window of one SendMail call.
+  virtual std::unique_ptr<MailView> NewMailView() { return nullptr; }
 };
 
 }  // namespace veltrano::transfer

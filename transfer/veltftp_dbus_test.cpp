@@ -174,24 +174,21 @@ TEST_F(VeltftpOnBus, StartUpTraceAndSmallMethods) {
       << ReadWholeFile(files_ / "opened");
   EXPECT_EQ(Call("OpenURL", "s", {"--help"}).out, "n 0");
 
-  for (const auto& [method, signature, args] : std::vector<std::tuple<std::string, std::string, std::vector<std::string>>>{
-           {"SendMail", "ssssss", {"smtp", "a@b", "c@d", "s", "b", ""}}, {"PDFRapport", "ns", {"1", "x.pdf"}}}) {
-    SCOPED_TRACE(method);
-    EXPECT_NE(Call(method, signature, args).exit_code, 0);
-    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("Veltrano.FTP"), QStringLiteral("/FTP"),
-                                                          QStringLiteral("Veltrano.IFTP"), QString::fromStdString(method));
-    if (method == "SendMail") {
-      message << QString("smtp") << QString("a@b") << QString("c@d") << QString("s") << QString("b") << QString();
-    } else {
-      message << QVariant::fromValue<qint16>(1) << QString("x.pdf");
-    }
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(message);
-    EXPECT_EQ(answer.errorName().toStdString(), "Veltrano.Error.Exception");
-    EXPECT_NE(answer.errorMessage().toStdString().find("not available"), std::string::npos);
-  }
+  // Pinging an unknown mail server fails: nothing is sent, result 0.
+  EXPECT_EQ(Call("SendMail", "ssssss", {"smtp.invalid", "a@b", "c@d", "s", "b", ""}).out, "n 0");
+  const std::string missing = (files_ / "missing.txt").string();
+  EXPECT_NE(Call("PDFRapport", "ns", {"1", missing}).exit_code, 0);
+  QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("Veltrano.FTP"), QStringLiteral("/FTP"),
+                                                        QStringLiteral("Veltrano.IFTP"), QStringLiteral("PDFRapport"));
+  message << QVariant::fromValue<qint16>(1) << QString::fromStdString(missing);
+  const QDBusMessage answer = QDBusConnection::sessionBus().call(message);
+  EXPECT_EQ(answer.errorName().toStdString(), "Veltrano.Error.Exception");
+  EXPECT_NE(answer.errorMessage().toStdString().find("Cannot open report script"), std::string::npos)
+      << answer.errorMessage().toStdString();
   const auto trace = files_.Trace();
   EXPECT_NE(std::find(trace.begin(), trace.end(), "TFTPImpl::HostFromURL"), trace.end());
-  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto& t) { return t.rfind("ERROR: ", 0) == 0; }), 4);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "TMailForm::TMailForm"), trace.end());
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto& t) { return t.rfind("ERROR: ", 0) == 0; }), 2);
 
   EXPECT_EQ(Call("CloseApp").exit_code, 0);
   const process::WaitResult ended = server_->Wait(seconds(20));
@@ -275,6 +272,36 @@ TEST_F(VeltftpOnBus, WebMethods) {
   EXPECT_EQ(Call("SPostURLAuth", "sssnsss", {secure + "/auth/echo", send, out, "1", "", "user", "secret"}).out, "n 1");
   EXPECT_EQ(ReadWholeFile(out), "a=1&b=2");
   EXPECT_EQ(Call("SGemURL", "ssn", {"https://127.0.0.1:" + std::to_string(http->port()) + "/", out, "1"}).out, "n 0");
+}
+
+TEST_F(VeltftpOnBus, SendMailAndPDFRapport) {
+  testsupport::TempDir store;
+  auto smtp = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py",
+                                             {"--store", store.path().string(), "--refuse", "no@example.com"});
+  ASSERT_TRUE(smtp.ok()) << smtp.status().ToString();
+  files_.WriteIni({"SmtpPort=" + std::to_string(smtp->port())});
+  StartServer("/Embedding");
+  WriteWholeFile(files_ / "rapport.txt", "Bold;1\nParagraph;Faringsrapport\nTable;<2000|>2000;So|Grise;101|12\n");
+  EXPECT_EQ(Call("SendMail", "ssssss", {"127.0.0.1", "herd@farm.dk", "vet@example.com", "Uge 12", "Se vedhæftet.",
+                                        (files_ / "rapport.txt").string()}).out,
+            "n 1");
+  EXPECT_NE(ReadWholeFile(store / "1.eml").find("filename=\"rapport.txt\""), std::string::npos);
+  EXPECT_NE(Call("SendMail", "ssssss", {"127.0.0.1", "herd@farm.dk", "no@example.com", "s", "b", ""}).exit_code, 0);
+  EXPECT_EQ(Call("SendMail", "ssssss", {"127.0.0.1", "herd@farm.dk", "vet@example.com", "a\r\nBcc: x@y", "b", ""}).out,
+            "n 0");
+
+  EXPECT_EQ(Call("PDFRapport", "ns", {"1", (files_ / "rapport.txt").string()}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(files_ / "rapport.pdf"));
+  EXPECT_EQ(ReadWholeFile(files_ / "rapport.pdf").rfind("%PDF-", 0), 0u);
+
+  const auto trace = files_.Trace();
+  for (const char* text : {"TFTPImpl::SendMail", "TMailForm::TMailForm", "TFTPImpl::PingHost", "TFTPImpl::PDFRapport",
+                           "TFormPrintToPDF::TFormPrintToPDF"}) {
+    EXPECT_NE(std::find(trace.begin(), trace.end(), text), trace.end()) << text;
+  }
+  EXPECT_NE(std::find_if(trace.begin(), trace.end(),
+                         [](const std::string& t) { return t.rfind("ERROR: The mail server refused the message: 550", 0) == 0; }),
+            trace.end());
 }
 
 // Activation by the bus and the lifetime rules need a bus whose activation

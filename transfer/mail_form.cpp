@@ -1,0 +1,217 @@
+#include "transfer/mail_form.h"
+
+#include <sys/socket.h>
+
+#include <cctype>
+#include <chrono>
+#include <optional>
+
+#include "platform/inet/easy_handle.h"
+#include "transfer/automation_error.h"
+#include "transfer/hent_sprog.h"
+#include "transfer/internet_settings.h"
+#include "transfer/mail_message.h"
+#include "transfer/trace_log.h"
+
+namespace veltrano::transfer {
+namespace {
+
+// Text numbers of the log lines.
+constexpr int16_t kTextError = 0;
+constexpr int16_t kTextConnected = 4;
+constexpr int16_t kTextHostResolved = 7;
+constexpr int16_t kTextDisconnected = 10;
+constexpr int16_t kTextConnectionFailed = 17;
+constexpr int16_t kTextInvalidHost = 35;
+constexpr int16_t kTextSendStart = 36;
+constexpr int16_t kTextSuccess = 43;
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A server that stops answering for this long ends the dialogue.
+constexpr long kStallSeconds = 60;
+
+// What the dialogue saw, filled by libcurl's callbacks.
+struct Dialogue {
+  TMailForm* form = nullptr;
+  MailSource* source = nullptr;
+  bool resolved = false;
+  bool connected = false;
+  bool sending = false;
+  std::string last_reply;
+  std::string first_refusal;  // the first 4xx or 5xx reply
+};
+
+curl_socket_t OpenSocket(void* data, curlsocktype, struct curl_sockaddr* address) {
+  auto* dialogue = static_cast<Dialogue*>(data);
+  if (!dialogue->resolved) {
+    dialogue->resolved = true;
+    dialogue->form->NMSMTP1HostResolved();
+  }
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto* dialogue = static_cast<Dialogue*>(user);
+  std::string text(data, size);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (type == CURLINFO_HEADER_IN) {
+    if (!dialogue->connected) {
+      dialogue->connected = true;
+      dialogue->form->NMSMTP1Connect();
+    }
+    dialogue->last_reply = text;
+    if (dialogue->first_refusal.empty() && !text.empty() && (text[0] == '4' || text[0] == '5')) {
+      dialogue->first_refusal = text;
+    }
+  } else if (type == CURLINFO_HEADER_OUT && !dialogue->sending && text.rfind("MAIL FROM", 0) == 0) {
+    dialogue->sending = true;
+    dialogue->form->NMSMTP1SendStart();
+  }
+  return 0;
+}
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
+  auto* dialogue = static_cast<Dialogue*>(user);
+  const size_t got = dialogue->source->Read(buffer, size * count);
+  if (got == 0 && !dialogue->source->status().ok()) return CURL_READFUNC_ABORT;
+  return got;
+}
+
+std::string SmtpUrl(const std::string& server, int port) {
+  std::string host = server;
+  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+  return "smtp://" + host + ":" + std::to_string(port);
+}
+
+int SmtpPort() {
+  const int32_t port = ReadInternetInt("SmtpPort", kDefaultSmtpPort);
+  if (port < 1 || port > 65535) throw AutomationError("SmtpPort " + std::to_string(port) + " is not a port number");
+  return port;
+}
+
+}  // namespace
+
+bool IsPlainHostName(const std::string& server) {
+  if (server.empty()) return false;
+  std::string host = server;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const bool ipv6 = host.find(':') != std::string::npos;
+  for (const char ch : host) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool allowed = std::isalnum(c) || c == '.' || c == '-' || c == '_' || (ipv6 && c == ':');
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+TMailForm::TMailForm(MailView* view) : view_(view) { WriteTrace("TMailForm::TMailForm"); }
+
+void TMailForm::AddLog(const std::string& text) {
+  log_.push_back(text);
+  if (view_ != nullptr) view_->AddLogLine(text);
+}
+
+void TMailForm::NMSMTP1Connect() { AddLog(SharedHentSprog().Utf8(kTextConnected)); }
+void TMailForm::NMSMTP1ConnectionFailed() {
+  AddLog(SharedHentSprog().Utf8(kTextConnectionFailed));
+  failed_ = true;
+}
+void TMailForm::NMSMTP1Disconnect() { AddLog(SharedHentSprog().Utf8(kTextDisconnected)); }
+void TMailForm::NMSMTP1Failure() {
+  AddLog(SharedHentSprog().Utf8(kTextError));
+  failed_ = true;
+}
+void TMailForm::NMSMTP1HostResolved() { AddLog(SharedHentSprog().Utf8(kTextHostResolved)); }
+void TMailForm::NMSMTP1InvalidHost() {
+  AddLog(SharedHentSprog().Utf8(kTextInvalidHost));
+  failed_ = true;
+}
+void TMailForm::NMSMTP1SendStart() { AddLog(SharedHentSprog().Utf8(kTextSendStart)); }
+void TMailForm::NMSMTP1Success() { AddLog(SharedHentSprog().Utf8(kTextSuccess)); }
+void TMailForm::NMSMTP1HeaderIncomplete() {
+  AddLog(SharedHentSprog().Utf8(kTextError));
+  failed_ = true;
+}
+
+bool TMailForm::Send(const std::string& server, const std::string& from_address, const std::string& to_address,
+                     const std::string& subject, const std::string& body, const std::string& attachment) {
+  failed_ = false;
+  const int port = SmtpPort();
+  const MailFields fields{from_address, to_address, subject, body, attachment};
+  if (const Status checked = CheckMailFields(fields); !checked.ok()) {
+    WriteTrace("TMailForm::Send: " + checked.message());
+    NMSMTP1HeaderIncomplete();
+    return false;
+  }
+  if (!IsPlainHostName(server)) {
+    NMSMTP1InvalidHost();
+    throw AutomationError("Invalid host \"" + server + "\"");
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  Result<MailSource> source = MailSource::Create(fields, MailDate(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+  if (!source.ok()) {
+    NMSMTP1Failure();
+    throw AutomationError(source.status().message());
+  }
+
+  Dialogue dialogue;
+  dialogue.form = this;
+  dialogue.source = &*source;
+  bool sent = false;
+  std::string detail;
+  std::string refusal;
+  curl_slist* recipients = curl_slist_append(nullptr, ("<" + EnvelopeAddress(to_address) + ">").c_str());
+  {
+    inet::EasyHandle handle;
+    if (!handle) throw AutomationError("libcurl could not create a handle");
+    CURL* curl = handle.get();
+    const std::string url = SmtpUrl(server, port);
+    const std::string envelope_from = "<" + EnvelopeAddress(from_address) + ">";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelope_from.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadMessage);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    const Status performed = handle.Perform();
+    sent = performed.ok();
+    detail = performed.message();
+    refusal = dialogue.first_refusal.empty() ? dialogue.last_reply : dialogue.first_refusal;
+    if (performed.ok()) {
+      NMSMTP1Success();
+    } else if (!dialogue.resolved) {
+      NMSMTP1InvalidHost();
+    } else if (!dialogue.connected) {
+      NMSMTP1ConnectionFailed();
+    } else {
+      NMSMTP1Failure();
+    }
+    // Leaving the scope says QUIT and closes the connection.
+  }
+  curl_slist_free_all(recipients);
+  if (dialogue.connected) NMSMTP1Disconnect();
+  if (!sent) {
+    if (!dialogue.resolved) throw AutomationError("Could not resolve host \"" + server + "\": " + detail);
+    if (!dialogue.connected) {
+      throw AutomationError("Cannot connect to the mail server " + server + " port " + std::to_string(port) + ": " + detail);
+    }
+    if (!source->status().ok()) throw AutomationError(source->status().message());
+    throw AutomationError("The mail server refused the message: " +
+                          (refusal.empty() ? detail : refusal));
+  }
+  return !failed_;
+}
+
+}  // namespace veltrano::transfer

@@ -1,0 +1,19 @@
+// Stands in for the PDF control of the report form: paints a print
+// document page by page with QPainter onto QPdfWriter (1440 dots per inch,
+// so device units are twips) and puts the file in place only when it is
+// complete, so a failed conversion never leaves half a PDF or destroys an
+// older one.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/base/status.h"
+#include "transfer/print_document.h"
+
+namespace veltrano::transfer {
+
+// Writes `document` as a PDF file; a document without pages gives one page
+// like `blank`.
+Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file);
+
+}  // namespace veltrano::transfer

@@ -1,0 +1,48 @@
+// Text measuring and line breaking for the print control, in twips: a font
+// of s points is drawn s * 20 pixels high on a 1440-dpi page, so Qt's
+// metrics of that pixel size are twips.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "transfer/print_document.h"
+
+namespace veltrano::transfer {
+
+// The Qt font that draws `font` on a 1440-dpi device.
+QFont ToQFont(const FontSpec& font);
+
+struct LaidLine {
+  QString text;
+  double width = 0;
+  bool last = false;  // the paragraph's last line (never stretched)
+};
+
+class TextMeasure {
+ public:
+  const QFontMetricsF& Metrics(const FontSpec& font) const;
+  double Width(const FontSpec& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
+
+  // Breaks one paragraph (no line feeds) into lines at blanks: the first
+  // line may be `first_width` wide, the others `width`. A word wider than
+  // its line is broken between characters; every line holds at least one
+  // character, so the breaking always ends. An empty paragraph is one empty
+  // line.
+  std::vector<LaidLine> Wrap(const QString& paragraph, const FontSpec& font, double first_width,
+                             double width) const;
+
+ private:
+  mutable std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache_;
+};
+
+// `text` split at line feeds (a carriage return before one, or alone, also
+// ends a line).
+QStringList SplitLines(const QString& text);
+
+}  // namespace veltrano::transfer
