@@ -324,7 +324,7 @@ TEST_F(GridComboTest, ALetterOpensOnTheNextChoiceWithIt) {
   Settle();
   ASSERT_NE(List(), nullptr);
   EXPECT_EQ(List()->currentText(), "Maybe");
-  EXPECT_LE(List()->DropWidth(), 200);
+  EXPECT_LE(List()->GetDropWidth(), 200);
 }
 
 TEST_F(GridCtrlTest, CheckBoxTogglesOnItsBoxOnly) {
