@@ -433,6 +433,8 @@ class GridCore {
   void TellPositions(int32_t row);
   void RepaintFocusHeaders(CellId cell, CellId other);
   void ScrollAxis(bool vertical, uint16_t request);
+  // As many line-down (lines > 0) or line-up requests, in one pass.
+  void ScrollLines(bool vertical, int32_t lines);
   // The row (or column) under a coordinate; see GetCellAtPoint.
   int32_t IndexAt(bool vertical, int32_t coord, bool allowFixed, int32_t firstScrollable) const;
   void InvalidateScrollableArea(bool vertical);
