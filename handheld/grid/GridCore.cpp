@@ -540,15 +540,37 @@ bool GridCore::IsMarkedModified(int32_t row, int32_t col) const {
 
 // --- sorting and modes ---
 
+namespace {
+
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+}  // namespace
+
 int CompareCellTexts(const CGridCellBase* a, const CGridCellBase* b, int32_t) {
   if (!a || !b) return 0;
-  const QString ta = ToDisplayText(a->GetTextValue());
-  const QString tb = ToDisplayText(b->GetTextValue());
-  if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
-  if (!ta.isEmpty()) {
-    const int c = QString::compare(ta, tb, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  const std::string ba = a->GetTextValue();
+  const std::string bb = b->GetTextValue();
+  int order = 0;
+  if (IsAscii(ba) && IsAscii(bb)) {
+    // Every code page of the device keeps ASCII as it is: one byte is one
+    // character, and byte order is code-point order. Sorting a long list
+    // then needs no conversion.
+    if (ba.size() != bb.size()) return ba.size() < bb.size() ? -1 : 1;
+    order = Sign(ba.compare(bb));
+  } else {
+    const QString ta = ToDisplayText(ba);
+    const QString tb = ToDisplayText(bb);
+    if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
+    order = Sign(QString::compare(ta, tb, Qt::CaseSensitive));
   }
+  if (order != 0 || !ba.empty()) return order;
   const auto* ca = dynamic_cast<const CGridCellCheck*>(a);
   const auto* cb = dynamic_cast<const CGridCellCheck*>(b);
   if (!ca || !cb) return 0;
