@@ -347,8 +347,9 @@ void GridCore::HoldGesture() {
 
 void GridCore::StylusMove(uint32_t, GridPoint point) {
   if (!m_bStylusDown || m_nStylusMode == kStylusIdle) {
+    // A virtual grid would ask its screen for the cell at every move.
     const CellId over = GetCellAtPoint(point, true);
-    if (CGridCellBase* cell = GetCell(over.row, over.col)) {
+    if (CGridCellBase* cell = StoredCell(over.row, over.col)) {
       cell->MouseOver(ToCellPoint(over.row, over.col, point));
     }
     m_ptLastStylus = point;
