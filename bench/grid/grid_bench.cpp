@@ -110,32 +110,34 @@ void Paint(QWidget* widget) {
   benchmark::DoNotOptimize(image.constBits());
 }
 
-// --- our grid ---
-
-void BM_GridFill(benchmark::State& state) {
+// Makes a fresh table with `make` for every iteration (timed only when
+// `timeMake`), runs `step` on it, and throws it away untimed.
+template <class Make, class Step>
+void OnFreshTable(benchmark::State& state, bool timeMake, Make make, Step step) {
   const int rows = static_cast<int>(state.range(0));
   Texts(rows);
   for (auto _ : state) {
-    auto grid = FilledGrid(rows);
-    benchmark::DoNotOptimize(grid->GetRowCount());
+    if (!timeMake) state.PauseTiming();
+    auto table = make(rows);
+    if (!timeMake) state.ResumeTiming();
+    step(*table);
     state.PauseTiming();
-    grid.reset();
+    table.reset();
     state.ResumeTiming();
   }
 }
 
+// --- our grid ---
+
+void BM_GridFill(benchmark::State& state) {
+  OnFreshTable(state, true, FilledGrid, [](CGridCtrl& grid) { benchmark::DoNotOptimize(grid.GetRowCount()); });
+}
+
 void BM_GridSort(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto grid = FilledGrid(rows);
-    state.ResumeTiming();
-    grid->SortRowsByColumn(0, true);
-    grid->SortRowsByColumn(0, false);
-    state.PauseTiming();
-    grid.reset();
-    state.ResumeTiming();
-  }
+  OnFreshTable(state, false, FilledGrid, [](CGridCtrl& grid) {
+    grid.SortRowsByColumn(0, true);
+    grid.SortRowsByColumn(0, false);
+  });
 }
 
 void BM_GridScrollToLast(benchmark::State& state) {
@@ -160,29 +162,14 @@ void BM_GridPaint(benchmark::State& state) {
 // --- QTableWidget ---
 
 void BM_TableFill(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  Texts(rows);
-  for (auto _ : state) {
-    auto table = FilledTable(rows);
-    benchmark::DoNotOptimize(table->rowCount());
-    state.PauseTiming();
-    table.reset();
-    state.ResumeTiming();
-  }
+  OnFreshTable(state, true, FilledTable, [](QTableWidget& table) { benchmark::DoNotOptimize(table.rowCount()); });
 }
 
 void BM_TableSort(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto table = FilledTable(rows);
-    state.ResumeTiming();
-    table->sortItems(0, Qt::AscendingOrder);
-    table->sortItems(0, Qt::DescendingOrder);
-    state.PauseTiming();
-    table.reset();
-    state.ResumeTiming();
-  }
+  OnFreshTable(state, false, FilledTable, [](QTableWidget& table) {
+    table.sortItems(0, Qt::AscendingOrder);
+    table.sortItems(0, Qt::DescendingOrder);
+  });
 }
 
 void BM_TableScrollToLast(benchmark::State& state) {

@@ -114,11 +114,11 @@ class GridCore {
   void RemoveScrollableRows();
   bool ClearGrid();
   // Inserts a row before `row` (-1 appends) with `heading` in column 0; the
-  // new row's index, -1 for a fixed row or one past the end, 0 when memory
-  // ran out.
+  // new row's index, or -1 for a fixed row, one past the end, or when memory
+  // ran out (then nothing is added).
   int32_t AddRowAt(const std::string& heading, int32_t row = -1);
   // Inserts a column before `col` (-1 or the count appends) with `heading`
-  // in row 0 and `format` in every cell; the index, -1 or 0 as AddRowAt.
+  // in row 0 and `format` in every cell; the index, or -1 as AddRowAt.
   int32_t AddColumnAt(const std::string& heading, uint32_t format = fmt::kCenter, int32_t col = -1);
   bool RemoveColumn(int32_t col);
   // Covers the window with default-sized cells, one fixed row and column.
