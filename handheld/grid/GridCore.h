@@ -254,8 +254,8 @@ class GridCore {
   void FitAllRowHeights();
   void FitAllCells(int32_t style = 0);
   // Spread the free client width (height) over the shown columns (rows).
-  void StretchColumnsToWidth(bool includeFixed = false);
-  void StretchRowsToHeight(bool includeFixed = false);
+  void StretchColumnsToWidth(bool includeFixed = false) { StretchAxis(false, includeFixed); }
+  void StretchRowsToHeight(bool includeFixed = false) { StretchAxis(true, includeFixed); }
   void StretchLastColumn();
   void StretchToClient(bool includeFixed = false);
   QSize MeasureCellText(int32_t row, int32_t col, const std::string& text) const;
@@ -427,6 +427,7 @@ class GridCore {
   // Adds `delta` to each of the shown columns (rows) from `first`, as the
   // stretch operations spread it.
   void SpreadOver(bool vertical, int32_t first, int32_t delta);
+  void StretchAxis(bool vertical, bool includeFixed);
   bool QuickSortRows(GridCompareFn compare, int32_t col, bool ascending, int32_t data, int32_t low,
                      int32_t high);
   void SwapRows(int32_t a, int32_t b);

@@ -119,20 +119,13 @@ void GridCore::SpreadOver(bool vertical, int32_t first, int32_t delta) {
   }
 }
 
-void GridCore::StretchColumnsToWidth(bool includeFixed) {
-  const int32_t first = includeFixed ? 0 : m_nFixedColumnCount;
-  if (m_nColumnCount <= first) return;
-  ShowScrollBars(kHorzBar, false);
-  SpreadOver(false, first, GetClientRect().Width() - GetTotalWidth());
-  InvalidateGrid();
-  UpdateScrollBars();
-}
-
-void GridCore::StretchRowsToHeight(bool includeFixed) {
-  const int32_t first = includeFixed ? 0 : m_nFixedRowCount;
-  if (m_nRowCount <= first) return;
-  ShowScrollBars(kVertBar, false);
-  SpreadOver(true, first, GetClientRect().Height() - GetTotalHeight());
+void GridCore::StretchAxis(bool vertical, bool includeFixed) {
+  const int32_t first = includeFixed ? 0 : (vertical ? m_nFixedRowCount : m_nFixedColumnCount);
+  if ((vertical ? m_nRowCount : m_nColumnCount) <= first) return;
+  ShowScrollBars(vertical ? kVertBar : kHorzBar, false);
+  const GridRect client = GetClientRect();
+  SpreadOver(vertical, first,
+             vertical ? client.Height() - GetTotalHeight() : client.Width() - GetTotalWidth());
   InvalidateGrid();
   UpdateScrollBars();
 }
