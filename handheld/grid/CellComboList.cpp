@@ -120,18 +120,18 @@ void CellComboList::SelectNextStartingWith(uint32_t ch) {
   }
 }
 
-int32_t CellComboList::DropWidth() const {
+int32_t CellComboList::GetDropWidth() const {
   const QFontMetrics metrics(font());
   int w = 0;
   for (int i = 0; i < count(); ++i) {
-    w = std::max(w, metrics.horizontalAdvance(itemText(i)) + 13);
+    w = std::max(w, metrics.horizontalAdvance(itemText(i)) + kScrollBarWidth);
   }
   w += metrics.horizontalAdvance(QStringLiteral("0"));
   return std::min(w, kMaxDropWidth);
 }
 
 void CellComboList::showPopup() {
-  view()->setMinimumWidth(DropWidth());
+  view()->setMinimumWidth(GetDropWidth());
   m_dropped = true;
   QComboBox::showPopup();
 }

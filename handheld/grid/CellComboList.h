@@ -29,7 +29,9 @@ class CellComboList : public QComboBox, public GridEditorWindow {
   void TypeChar(uint32_t ch) override;
 
   uint32_t LastKey() const { return m_lastKey; }
-  int32_t DropWidth() const;
+  // Width of the dropped list: the widest choice with room for the
+  // scroll bar and one digit, at most 200.
+  int32_t GetDropWidth() const;
   bool IsDropped() const { return m_dropped; }
 
   // A choice was picked (from the dropped list: ends the edit as Enter).

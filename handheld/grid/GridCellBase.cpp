@@ -23,6 +23,11 @@ CGridDefaultCell* CGridCellBase::GetDefaults() const {
   return grid->GetDefaultCell(IsFixedRowCell(), IsFixedColumnCell());
 }
 
+int32_t CGridCellBase::SendToParent(int32_t row, int32_t col, int32_t code) {
+  GridCore* grid = GetOwnerGrid();
+  return grid ? grid->NotifyOwner(row, col, code) : 0;
+}
+
 void CGridCellBase::CopyFrom(const CGridCellBase& source) {
   SetOwnerGrid(source.GetOwnerGrid());
   SetTextValue(source.GetTextValue());

@@ -100,6 +100,12 @@ class CGridCellBase {
   virtual void FinishEdit() {}
   virtual void EditFinished() {}
 
+  // Printing hook: the grid does not print, so no cell draws here.
+  virtual bool PrintToDC(QPainter*, GridRect, int32_t /*row*/, int32_t /*col*/) { return false; }
+
+  // Tells the screen through the owner grid (0 without one).
+  int32_t SendToParent(int32_t row, int32_t col, int32_t code);
+
   // Stylus hooks; only the check cell reacts (to Tapped).
   virtual void Tapped(GridPoint) {}
   virtual void TapDown(GridPoint) {}

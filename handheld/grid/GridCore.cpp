@@ -1,6 +1,7 @@
 #include "handheld/grid/GridCore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "handheld/grid/GridCell.h"
@@ -16,16 +17,16 @@ constexpr uint32_t kGridDefaultFormat = fmt::kRight | fmt::kVCenter | fmt::kSing
 }  // namespace
 
 GridCore::GridCore(int32_t rows, int32_t cols, int32_t fixedRows, int32_t fixedCols)
-    : m_crGridBack(syscolour::kButtonShadow),
+    : m_crGridBack(syscolour::Current().buttonShadow),
       m_pDefaultCellClass(&CGridCell::kClass),
       m_cellDefault(std::make_unique<CGridDefaultCell>()),
       m_cellFixedColumnDefault(std::make_unique<CGridDefaultCell>()),
       m_cellFixedRowDefault(std::make_unique<CGridDefaultCell>()),
       m_cellCornerDefault(std::make_unique<CGridDefaultCell>()),
-      m_crWindowText(syscolour::kWindowText),
-      m_crWindow(syscolour::kWindow),
-      m_crButtonFace(syscolour::kButtonFace),
-      m_crButtonShadow(syscolour::kButtonShadow) {
+      m_crWindowText(syscolour::Current().windowText),
+      m_crWindow(syscolour::Current().window),
+      m_crButtonFace(syscolour::Current().buttonFace),
+      m_crButtonShadow(syscolour::Current().buttonShadow) {
   for (CGridDefaultCell* cell : {m_cellDefault.get(), m_cellFixedColumnDefault.get(),
                                  m_cellFixedRowDefault.get(), m_cellCornerDefault.get()}) {
     cell->SetOwnerGrid(this);
@@ -40,6 +41,22 @@ GridCore::GridCore(int32_t rows, int32_t cols, int32_t fixedRows, int32_t fixedC
   SetColumnCount(cols);
   SetFixedRowCount(fixedRows);
   SetFixedColumnCount(fixedCols);
+}
+
+void GridCore::OnSettingChange(const syscolour::SystemColours& now) {
+  // Colours a screen chose itself stay; those that followed the system
+  // follow it on.
+  for (CGridDefaultCell* cell : {m_cellDefault.get(), m_cellFixedColumnDefault.get(),
+                                 m_cellFixedRowDefault.get(), m_cellCornerDefault.get()}) {
+    if (cell->GetForeColour() == m_crWindowText) cell->SetForeColour(now.windowText);
+    if (cell->GetBackColour() == m_crWindow) cell->SetBackColour(now.window);
+  }
+  if (m_crGridBack == m_crButtonShadow) m_crGridBack = now.buttonShadow;
+  m_crWindowText = now.windowText;
+  m_crWindow = now.window;
+  m_crButtonFace = now.buttonFace;
+  m_crButtonShadow = now.buttonShadow;
+  InvalidateGrid();
 }
 
 GridCore::~GridCore() {
@@ -57,7 +74,11 @@ bool GridCore::SetRowCount(int32_t n) {
   if (n < m_nFixedRowCount) m_nFixedRowCount = n;
   if (m_focusCell.row >= n) SetFocusCell(-1, -1);
   bool result = true;
-  if (n < m_nRowCount) {
+  if (m_bVirtualMode) {
+    // Sizes only: the screen supplies every cell when it is drawn.
+    m_arRowHeights.resize(static_cast<size_t>(n), m_cellDefault->GetDefaultHeight());
+    m_nRowCount = n;
+  } else if (n < m_nRowCount) {
     for (int32_t row = n; row < m_nRowCount; ++row) {
       for (int32_t col = 0; col < static_cast<int32_t>(m_arRows[row].size()); ++col) {
         DestroyCell(row, col);
@@ -102,7 +123,10 @@ bool GridCore::SetColumnCount(int32_t n) {
   if (m_focusCell.col >= n) SetFocusCell(-1, -1);
   bool result = true;
   const int32_t old = m_nColumnCount;
-  if (n < old) {
+  if (m_bVirtualMode) {
+    m_arColumnWidths.resize(static_cast<size_t>(n), m_cellDefault->GetDefaultWidth());
+    m_nColumnCount = n;
+  } else if (n < old) {
     for (int32_t row = 0; row < m_nRowCount; ++row) {
       for (int32_t col = n; col < old; ++col) DestroyCell(row, col);
       m_arRows[row].resize(static_cast<size_t>(n));
@@ -146,7 +170,7 @@ bool GridCore::SetFixedRowCount(int32_t n) {
   if (n > old) {
     for (int32_t row = old; row < n; ++row) {
       for (int32_t col = 0; col < m_nColumnCount; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
+        CGridCellBase* cell = StoredCell(row, col);
         if (!cell) continue;
         cell->SetStateBits(cell->GetStateBits() | state::kFixed | state::kFixedRow);
         cell->SetBackColour(kDefaultColour);
@@ -156,7 +180,7 @@ bool GridCore::SetFixedRowCount(int32_t n) {
   } else {
     for (int32_t row = n; row < old; ++row) {
       for (int32_t col = 0; col < m_nColumnCount; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
+        CGridCellBase* cell = StoredCell(row, col);
         if (!cell) continue;
         if (col < m_nFixedColumnCount) {
           cell->SetStateBits(cell->GetStateBits() & ~state::kFixedRow);
@@ -184,7 +208,7 @@ bool GridCore::SetFixedColumnCount(int32_t n) {
   for (int32_t row = 0; row < m_nRowCount; ++row) {
     if (n > old) {
       for (int32_t col = old; col < n; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
+        CGridCellBase* cell = StoredCell(row, col);
         if (!cell) continue;
         cell->SetStateBits(cell->GetStateBits() | state::kFixed | state::kFixedColumn);
         cell->SetBackColour(kDefaultColour);
@@ -192,7 +216,7 @@ bool GridCore::SetFixedColumnCount(int32_t n) {
       }
     } else {
       for (int32_t col = n; col < old; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
+        CGridCellBase* cell = StoredCell(row, col);
         if (!cell) continue;
         if (row < m_nFixedRowCount) {
           cell->SetStateBits(cell->GetStateBits() & ~state::kFixedColumn);
@@ -212,15 +236,19 @@ bool GridCore::SetFixedColumnCount(int32_t n) {
 bool GridCore::DeleteRow(int32_t row) {
   if (row < 0 || row >= m_nRowCount) return false;
   ResetSelectedRange();
-  for (int32_t col = 0; col < static_cast<int32_t>(m_arRows[row].size()); ++col) {
-    DestroyCell(row, col);
+  if (!m_bVirtualMode) {
+    for (int32_t col = 0; col < static_cast<int32_t>(m_arRows[row].size()); ++col) {
+      DestroyCell(row, col);
+    }
+    m_arRows.erase(m_arRows.begin() + row);
   }
-  m_arRows.erase(m_arRows.begin() + row);
   m_arRowHeights.erase(m_arRowHeights.begin() + row);
   --m_nRowCount;
   if (row < m_nFixedRowCount) --m_nFixedRowCount;
   // The rows below moved up: their cells learn their new place.
-  for (int32_t r = row; r < m_nRowCount; ++r) TellPositions(r);
+  if (!m_bVirtualMode) {
+    for (int32_t r = row; r < m_nRowCount; ++r) TellPositions(r);
+  }
   UpdateScrollBars();
   MarkModified(true, -1, -1);
   return true;
@@ -251,7 +279,12 @@ bool GridCore::ClearGrid() {
 // --- cells ---
 
 CGridCellBase* GridCore::GetCell(int32_t row, int32_t col) const {
-  if (!IsCellInGrid(row, col)) return nullptr;
+  if (m_bVirtualMode) return IsCellInGrid(row, col) ? VirtualCell(row, col) : nullptr;
+  return StoredCell(row, col);
+}
+
+CGridCellBase* GridCore::StoredCell(int32_t row, int32_t col) const {
+  if (m_bVirtualMode || !IsCellInGrid(row, col)) return nullptr;
   const GridRow& cells = m_arRows[static_cast<size_t>(row)];
   if (col >= static_cast<int32_t>(cells.size())) return nullptr;
   return cells[static_cast<size_t>(col)].get();
@@ -288,7 +321,7 @@ void GridCore::DestroyCell(int32_t row, int32_t col) {
 }
 
 bool GridCore::SetCellType(int32_t row, int32_t col, const GridCellClass& cls) {
-  if (!IsCellInGrid(row, col)) return false;
+  if (m_bVirtualMode || !IsCellInGrid(row, col)) return false;
   std::unique_ptr<CGridCellBase> cell = cls.create();
   if (!cell) return false;
   GridRow& cells = m_arRows[static_cast<size_t>(row)];
@@ -334,7 +367,7 @@ void GridCore::TellPositions(int32_t row) {
 
 bool GridCore::SetCellFromItem(const GridItem* item) {
   if (!item) return false;
-  CGridCellBase* cell = GetCell(item->row, item->col);
+  CGridCellBase* cell = StoredCell(item->row, item->col);
   if (!cell) return false;
   MarkModified(true, item->row, item->col);
   const uint32_t m = item->mask;
@@ -369,11 +402,19 @@ bool GridCore::FillItemFromCell(GridItem* item) const {
 }
 
 bool GridCore::SetCellText(int32_t row, int32_t col, const std::string& text) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetTextValue(text);
   MarkModified(true, row, col);
   return true;
+}
+
+bool GridCore::SetFormattedText(int32_t row, int32_t col, std::string_view format,
+                                std::initializer_list<FormatArg> args) {
+  if (!StoredCell(row, col)) return false;
+  std::string text;
+  if (!FormatCellString(format, args, &text)) return false;
+  return SetCellText(row, col, text);
 }
 
 std::string GridCore::GetCellText(int32_t row, int32_t col) const {
@@ -382,7 +423,7 @@ std::string GridCore::GetCellText(int32_t row, int32_t col) const {
 }
 
 bool GridCore::SetCellData(int32_t row, int32_t col, int32_t data) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetDataValue(data);
   MarkModified(true, row, col);
@@ -399,7 +440,7 @@ bool GridCore::SetCellState(int32_t row, int32_t col, uint32_t bits) {
   const bool selected = m_selectedCells.count(key) != 0;
   if (!selected && (bits & state::kSelected)) m_selectedCells.insert(key);
   if (selected && !(bits & state::kSelected)) m_selectedCells.erase(key);
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetStateBits(bits);
   return true;
@@ -411,7 +452,7 @@ uint32_t GridCore::GetCellState(int32_t row, int32_t col) const {
 }
 
 bool GridCore::SetCellFormat(int32_t row, int32_t col, uint32_t format) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetTextFormat(format);
   return true;
@@ -423,7 +464,7 @@ uint32_t GridCore::GetCellFormat(int32_t row, int32_t col) const {
 }
 
 bool GridCore::SetCellBackColour(int32_t row, int32_t col, COLORREF colour) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetBackColour(colour);
   return true;
@@ -435,7 +476,7 @@ COLORREF GridCore::GetCellBackColour(int32_t row, int32_t col) const {
 }
 
 bool GridCore::SetCellTextColour(int32_t row, int32_t col, COLORREF colour) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetForeColour(colour);
   return true;
@@ -447,14 +488,14 @@ COLORREF GridCore::GetCellTextColour(int32_t row, int32_t col) const {
 }
 
 bool GridCore::SetCellFont(int32_t row, int32_t col, const GridLogFont* font) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetFontDesc(font);
   return true;
 }
 
 bool GridCore::SetCellImage(int32_t row, int32_t col, int32_t image) {
-  CGridCellBase* cell = GetCell(row, col);
+  CGridCellBase* cell = StoredCell(row, col);
   if (!cell) return false;
   cell->SetImageIndex(image);
   MarkModified(true, row, col);
@@ -475,7 +516,7 @@ void GridCore::MarkModified(bool modified, int32_t row, int32_t col) {
   if (col < 0 || col == m_nSortedColumn) SetSortedColumn(-1);
   if (row < 0 || col < 0) {
     m_bAnyModified = modified;
-  } else if (CGridCellBase* cell = GetCell(row, col)) {
+  } else if (CGridCellBase* cell = StoredCell(row, col)) {
     if (modified) {
       cell->SetStateBits(cell->GetStateBits() | state::kModified);
       m_bAnyModified = true;
@@ -499,20 +540,69 @@ bool GridCore::IsMarkedModified(int32_t row, int32_t col) const {
 
 // --- sorting and modes ---
 
+namespace {
+
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+}  // namespace
+
 int CompareCellTexts(const CGridCellBase* a, const CGridCellBase* b, int32_t) {
   if (!a || !b) return 0;
-  const QString ta = ToDisplayText(a->GetTextValue());
-  const QString tb = ToDisplayText(b->GetTextValue());
-  if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
-  if (!ta.isEmpty()) {
-    const int c = QString::compare(ta, tb, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  const std::string ba = a->GetTextValue();
+  const std::string bb = b->GetTextValue();
+  int order = 0;
+  if (IsAscii(ba) && IsAscii(bb)) {
+    // Every code page of the device keeps ASCII as it is: one byte is one
+    // character, and byte order is code-point order. Sorting a long list
+    // then needs no conversion.
+    if (ba.size() != bb.size()) return ba.size() < bb.size() ? -1 : 1;
+    order = Sign(ba.compare(bb));
+  } else {
+    const QString ta = ToDisplayText(ba);
+    const QString tb = ToDisplayText(bb);
+    if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
+    order = Sign(QString::compare(ta, tb, Qt::CaseSensitive));
   }
+  if (order != 0 || !ba.empty()) return order;
   const auto* ca = dynamic_cast<const CGridCellCheck*>(a);
   const auto* cb = dynamic_cast<const CGridCellCheck*>(b);
   if (!ca || !cb) return 0;
   const auto va = static_cast<int16_t>(ca->GetCheck());
   const auto vb = static_cast<int16_t>(cb->GetCheck());
+  return va < vb ? -1 : (va > vb ? 1 : 0);
+}
+
+namespace {
+
+// The whole number a text starts with, as the C library reads it (blanks,
+// a sign, digits); held at the ends of the range instead of overflowing.
+int64_t LeadingNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+int CompareCellNumbers(const CGridCellBase* a, const CGridCellBase* b, int32_t) {
+  if (!a || !b) return 0;
+  const int64_t va = LeadingNumber(a->GetTextValue());
+  const int64_t vb = LeadingNumber(b->GetTextValue());
   return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
@@ -548,7 +638,8 @@ void GridCore::SwapRows(int32_t a, int32_t b) {
 
 bool GridCore::QuickSortRows(GridCompareFn compare, int32_t col, bool ascending, int32_t data,
                              int32_t low, int32_t high) {
-  if (col < 0 || col >= m_nColumnCount) return false;
+  // Virtual mode keeps no rows to sort: the screen owns the order.
+  if (m_bVirtualMode || col < 0 || col >= m_nColumnCount) return false;
   if (high == -1) high = m_nRowCount - 1;
   if (high <= low) return false;
   const CGridCellBase* pivot = GetCell((low + high) / 2, col);

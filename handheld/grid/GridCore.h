@@ -12,11 +12,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "handheld/grid/CellTextFormat.h"
 #include "handheld/grid/GridCellBase.h"
 #include "handheld/grid/GridDefaultCell.h"
 #include "handheld/grid/GridNotify.h"
+#include "handheld/grid/GridSysColours.h"
+#include "handheld/grid/GridText.h"
 #include "handheld/grid/GridTypes.h"
 
 class QPainter;
@@ -26,8 +30,6 @@ class ImageList;
 }
 
 namespace veltrano::trugo::grid {
-
-
 
 // Stylus operations in progress.
 enum StylusMode : int32_t {
@@ -65,9 +67,17 @@ struct GridScrollBar {
 
 using GridCompareFn = int (*)(const CGridCellBase*, const CGridCellBase*, int32_t data);
 
+// Fills the display record of a cell in virtual mode; the second argument is
+// the value given with the callback.
+using GridCellCallback = bool (*)(GridDispInfo* info, int32_t param);
+
 // Shorter text first, then code-point order; two empty check cells by
 // their check state. Missing cells compare equal.
 int CompareCellTexts(const CGridCellBase* a, const CGridCellBase* b, int32_t data);
+// The two texts as whole numbers (leading blanks and sign allowed, the
+// number ends at the first other character, no digits = 0). Missing cells
+// compare equal.
+int CompareCellNumbers(const CGridCellBase* a, const CGridCellBase* b, int32_t data = 0);
 
 class GridCore {
  public:
@@ -103,6 +113,16 @@ class GridCore {
   bool DeleteRow(int32_t row);
   void RemoveScrollableRows();
   bool ClearGrid();
+  // Inserts a row before `row` (-1 appends) with `heading` in column 0; the
+  // new row's index, or -1 for a fixed row, one past the end, or when memory
+  // ran out (then nothing is added).
+  int32_t AddRowAt(const std::string& heading, int32_t row = -1);
+  // Inserts a column before `col` (-1 or the count appends) with `heading`
+  // in row 0 and `format` in every cell; the index, or -1 as AddRowAt.
+  int32_t AddColumnAt(const std::string& heading, uint32_t format = fmt::kCenter, int32_t col = -1);
+  bool RemoveColumn(int32_t col);
+  // Covers the window with default-sized cells, one fixed row and column.
+  void FillGridWithDefaultCells();
 
   // --- cells ---
   CGridCellBase* GetCell(int32_t row, int32_t col) const;
@@ -121,6 +141,21 @@ class GridCore {
   bool SetCellFromItem(const GridItem* item);
   bool FillItemFromCell(GridItem* item) const;
   bool SetCellText(int32_t row, int32_t col, const std::string& text);
+  // printf-style text, then as SetCellText. The arguments keep their types
+  // (see CellTextFormat.h): a conversion that does not fit its argument, or
+  // a missing or extra argument, leaves the cell alone and gives false.
+  template <class... Args>
+  bool FormatCellText(int32_t row, int32_t col, std::string_view format, const Args&... args) {
+    return SetFormattedText(row, col, format, {FormatArg(args)...});
+  }
+  // The same with the format taken from the string table (SetGridStringTable);
+  // false for an id the table does not hold.
+  template <class... Args>
+  bool FormatCellTextRes(int32_t row, int32_t col, uint32_t resourceId, const Args&... args) {
+    std::string format;
+    if (!LoadGridString(resourceId, &format)) return false;
+    return SetFormattedText(row, col, format, {FormatArg(args)...});
+  }
   std::string GetCellText(int32_t row, int32_t col) const;
   bool SetCellData(int32_t row, int32_t col, int32_t data);
   int32_t GetCellData(int32_t row, int32_t col) const;
@@ -162,7 +197,21 @@ class GridCore {
   // The selection switch; off except while a screen shows rows selected.
   void EnableSelection(bool on);
   bool IsSelectable() const { return m_bSelectionAllowed; }
-  bool IsVirtualMode() const { return false; }
+  // Virtual mode: the grid keeps sizes only and asks for every cell it
+  // reads (the callback, else GRIDN_GETDISPINFO to the screen). Switching
+  // either way clears the grid.
+  void SwitchVirtualMode(bool on);
+  bool IsVirtualMode() const { return m_bVirtualMode; }
+  void SetCallbackFunc(GridCellCallback callback, int32_t param) {
+    m_pfnCellCallback = callback;
+    m_lCallbackParam = param;
+  }
+  GridCellCallback GetCallbackFunc() const { return m_pfnCellCallback; }
+  // GRIDN_GETDISPINFO with `info` to the screen (nothing without a window).
+  void SendDispInfoRequest(GridDispInfo* info);
+  // GRIDN_CACHEHINT with the range about to be drawn (nothing without a
+  // window).
+  void SendCacheHint(const CellRange& range);
 
   // --- geometry ---
   int32_t GetRowHeight(int32_t row) const;
@@ -180,6 +229,18 @@ class GridCore {
   GridPoint ToCellPoint(int32_t row, int32_t col, GridPoint p);
   CellId GetTopLeftNonFixedCell(bool recalculate = false);
   CellRange GetVisibleCellRange(GridRect* covered = nullptr, bool recalculate = false);
+  // As GetVisibleCellRange, without a last row or column that is only partly
+  // in view (unless it is row or column 0).
+  CellRange GetWhollyVisibleCellRange(bool recalculate = false);
+  CellRange GetWholeGridRange() const {
+    return CellRange(0, 0, m_nRowCount - 1, m_nColumnCount - 1);
+  }
+  bool IsRangeInGrid(const CellRange& range) const {
+    return range.IsValid() && range.maxRow < m_nRowCount && range.maxCol < m_nColumnCount;
+  }
+  // From the top-left of the range's first cell to the bottom-right of its
+  // last (inclusive); false when either is not in view.
+  bool GetRangeBounds(const CellRange& range, GridRect* rect);
   bool IsCellInGrid(int32_t row, int32_t col) const {
     return row >= 0 && col >= 0 && row < m_nRowCount && col < m_nColumnCount;
   }
@@ -189,6 +250,14 @@ class GridCore {
   bool IsOverRowDivider(GridPoint p);
   bool FitColumnWidth(int32_t col, int32_t style = 0, bool resetScrollBars = true);
   bool FitRowHeight(int32_t row, bool resetScrollBars = true);
+  void FitAllColumnWidths(int32_t style = 0);
+  void FitAllRowHeights();
+  void FitAllCells(int32_t style = 0);
+  // Spread the free client width (height) over the shown columns (rows).
+  void StretchColumnsToWidth(bool includeFixed = false) { StretchAxis(false, includeFixed); }
+  void StretchRowsToHeight(bool includeFixed = false) { StretchAxis(true, includeFixed); }
+  void StretchLastColumn();
+  void StretchToClient(bool includeFixed = false);
   QSize MeasureCellText(int32_t row, int32_t col, const std::string& text) const;
 
   // The client area (exclusive right and bottom), without the shown bars.
@@ -221,6 +290,16 @@ class GridCore {
   bool InvalidateCell(int32_t row, int32_t col);
   bool RedrawRow(int32_t row);
   bool RedrawCell(int32_t row, int32_t col) { return InvalidateCell(row, col); }
+  bool InvalidateCells(const CellRange& range);
+  // Draws one cell now on `painter`; without one the cell is invalidated.
+  bool RepaintCell(int32_t row, int32_t col, QPainter* painter = nullptr);
+  bool RepaintCell(CellId cell, QPainter* painter = nullptr) {
+    return RepaintCell(cell.row, cell.col, painter);
+  }
+  bool RepaintColumn(int32_t col);
+  // WM_SETTINGCHANGE: the default cells and the background that still show
+  // the old system colours take the new ones.
+  void OnSettingChange(const syscolour::SystemColours& now);
   // Paints the whole grid; `clip` is the area to repaint (exclusive).
   virtual void DrawGrid(QPainter* painter, GridRect clip);
 
@@ -241,6 +320,16 @@ class GridCore {
   virtual bool StoreEditedText(int32_t row, int32_t col, const std::string& text);
   virtual bool AcceptsEditText(int32_t row, int32_t col, const std::string& text);
   void ClearCellText(int32_t row, int32_t col, const std::string& text);
+  // Empties every shown cell of the range as the Delete key does, then
+  // repaints.
+  void ClearCellsInRange(const CellRange& range);
+  // Selection (only while EnableSelection(true); otherwise they do nothing
+  // and the bounds are the empty range).
+  void SelectCellRange(const CellRange& range);
+  void SelectRowRange(int32_t firstRow, int32_t lastRow);
+  void SelectColumnRange(int32_t firstCol, int32_t lastCol);
+  void SelectEverything();
+  CellRange GetSelectionBounds() const;
   virtual void SelectAllCommand();
   virtual void OnHeaderRowTap(CellId cell);
   virtual void OnHeaderColumnTap(CellId cell);
@@ -277,6 +366,10 @@ class GridCore {
   // The receiver of notifications of a grid without a window of its own.
   using NotifySink = std::function<int32_t(const GridNotify&)>;
   void SetNotifySink(NotifySink sink) { m_notifySink = std::move(sink); }
+  // The receiver of the virtual-mode records (GridDispInfo, GridCacheHint),
+  // which the screen may fill in.
+  using RecordSink = std::function<int32_t(veltrano::ui::NotifyHeader&)>;
+  void SetRecordSink(RecordSink sink) { m_recordSink = std::move(sink); }
   void SetControlId(uint32_t id) { m_nControlId = id; }
   uint32_t GetControlId() const { return m_nControlId; }
 
@@ -293,6 +386,7 @@ class GridCore {
 
  protected:
   virtual int32_t DeliverNotify(GridNotify* notify);
+  virtual int32_t DeliverRecord(veltrano::ui::NotifyHeader* record);
   virtual void PostClickCommand() {}
   virtual void SetKeyboardFocusToGrid() {}
   virtual void SetCapture() { m_bCaptured = true; }
@@ -317,12 +411,31 @@ class GridCore {
   using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
 
   void InvalidateTopLeft() { m_cellTopLeftCache.row = -1; }
+  // The visible range; `wholly` leaves out a last row or column cut off by
+  // the edge.
+  CellRange ShownCellRange(GridRect* covered, bool recalculate, bool wholly);
+  bool SetFormattedText(int32_t row, int32_t col, std::string_view format,
+                        std::initializer_list<FormatArg> args);
+  // The cell object the grid holds; none in virtual mode. The setters go
+  // through it, so that in virtual mode they all refuse.
+  CGridCellBase* StoredCell(int32_t row, int32_t col) const;
+  // The cell of virtual mode, filled anew for (row, col).
+  CGridCellBase* VirtualCell(int32_t row, int32_t col) const;
+  // Inserts an empty column of new cells before `col`; false when memory ran
+  // out (nothing changed then).
+  bool InsertColumnCells(int32_t col);
+  // Adds `delta` to each of the shown columns (rows) from `first`, as the
+  // stretch operations spread it.
+  void SpreadOver(bool vertical, int32_t first, int32_t delta);
+  void StretchAxis(bool vertical, bool includeFixed);
   bool QuickSortRows(GridCompareFn compare, int32_t col, bool ascending, int32_t data, int32_t low,
                      int32_t high);
   void SwapRows(int32_t a, int32_t b);
   void TellPositions(int32_t row);
   void RepaintFocusHeaders(CellId cell, CellId other);
   void ScrollAxis(bool vertical, uint16_t request);
+  // As many line-down (lines > 0) or line-up requests, in one pass.
+  void ScrollLines(bool vertical, int32_t lines);
   // The row (or column) under a coordinate; see GetCellAtPoint.
   int32_t IndexAt(bool vertical, int32_t coord, bool allowFixed, int32_t firstScrollable) const;
   void InvalidateScrollableArea(bool vertical);
@@ -330,7 +443,9 @@ class GridCore {
   void TabKey(bool backwards);
   void MoveFocusByKey(int vk, CellId candidate, bool wrapped);
   bool IsTapOnText(CellId cell, GridPoint point);
-  void ExtendSelectionTo(CellId) {}
+  // Selects from the anchor to `cell` as the current stylus mode says.
+  void ExtendSelectionTo(CellId cell);
+  void ClearSelection();
   void StopAutoScroll();
   void ApplySelectionState(int32_t row, int32_t col, uint32_t state);
 
@@ -348,7 +463,13 @@ class GridCore {
   std::unique_ptr<CGridDefaultCell> m_cellFixedRowDefault;
   std::unique_ptr<CGridDefaultCell> m_cellCornerDefault;
 
-  // System colours at construction.
+  // Virtual mode.
+  bool m_bVirtualMode = false;
+  GridCellCallback m_pfnCellCallback = nullptr;
+  int32_t m_lCallbackParam = 0;
+  mutable std::unique_ptr<CGridCellBase> m_virtualCell;
+
+  // System colours at construction (or the last settings change).
   COLORREF m_crWindowText;
   COLORREF m_crWindow;
   COLORREF m_crButtonFace;
@@ -406,6 +527,7 @@ class GridCore {
 
   uint32_t m_nControlId = 0;
   NotifySink m_notifySink;
+  RecordSink m_recordSink;
   bool m_bCaptured = false;
   bool m_bCtrlHeld = false;
   bool m_bShiftHeld = false;

@@ -98,12 +98,22 @@ LRESULT CGridCtrl::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lPara
     OnHScroll(LOWORD(wParam));
     return 0;
   }
+  if (message == WM_SETTINGCHANGE) {
+    const LRESULT result = Control::WindowProc(message, wParam, lParam);
+    OnSettingChange(syscolour::Current());
+    return result;
+  }
   return Control::WindowProc(message, wParam, lParam);
 }
 
 int32_t CGridCtrl::DeliverNotify(GridNotify* notify) {
   if (m_bDestroying) return 0;
   return static_cast<int32_t>(SendNotify(*notify));
+}
+
+int32_t CGridCtrl::DeliverRecord(NotifyHeader* record) {
+  if (m_bDestroying) return 0;
+  return static_cast<int32_t>(SendNotify(*record));
 }
 
 void CGridCtrl::PostClickCommand() {

@@ -29,6 +29,10 @@ namespace veltrano::trugo::grid {
 class CellEditor;
 class CellComboList;
 
+// The device's settings changed (its colours among them): the grid takes the
+// system colours again (syscolour::Current()).
+inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
+
 // Width of the sunken window edge around the grid.
 inline constexpr int32_t kGridEdge = 2;
 
@@ -66,6 +70,7 @@ class CGridCtrl : public veltrano::ui::Control, public GridCore {
  protected:
   // GridCore's window hooks.
   int32_t DeliverNotify(GridNotify* notify) override;
+  int32_t DeliverRecord(veltrano::ui::NotifyHeader* record) override;
   void PostClickCommand() override;
   void SetKeyboardFocusToGrid() override;
   void StartTimer(uint32_t id, int32_t ms) override;

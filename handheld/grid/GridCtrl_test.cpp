@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <set>
 
 #include "handheld/grid/CellComboList.h"
 #include "handheld/grid/GridCtrl.h"
@@ -49,6 +50,8 @@ class GridScreen : public Dialog {
 
   CGridCtrl grid;
   std::vector<Note> notes;
+  std::vector<Note> records;    // virtual mode: GETDISPINFO (row, col), CACHEHINT (rows)
+  std::vector<CellRange> hints;
   std::map<int32_t, int32_t> answers;
   bool acceptedAtLastEnd = true;
   std::string textAtLastEnd;
@@ -56,6 +59,18 @@ class GridScreen : public Dialog {
  protected:
   LRESULT OnNotify(int id, NotifyHeader* header) override {
     if (id != 1002 || header->hwndFrom != &grid) return 0;
+    if (header->code == GRIDN_GETDISPINFO) {
+      GridItem& item = static_cast<GridDispInfo*>(header)->item;
+      records.push_back({header->code, item.row, item.col});
+      item.text = std::to_string(item.row * 10 + item.col);
+      return 0;
+    }
+    if (header->code == GRIDN_CACHEHINT) {
+      const CellRange& range = static_cast<GridCacheHint*>(header)->range;
+      records.push_back({header->code, range.minRow, range.maxRow});
+      hints.push_back(range);
+      return 0;
+    }
     const auto* n = static_cast<GridNotify*>(header);
     notes.push_back({n->code, n->iRow, n->iColumn});
     if (n->code == GRIDN_ENDEDIT) {
@@ -324,7 +339,7 @@ TEST_F(GridComboTest, ALetterOpensOnTheNextChoiceWithIt) {
   Settle();
   ASSERT_NE(List(), nullptr);
   EXPECT_EQ(List()->currentText(), "Maybe");
-  EXPECT_LE(List()->DropWidth(), 200);
+  EXPECT_LE(List()->GetDropWidth(), 200);
 }
 
 TEST_F(GridCtrlTest, CheckBoxTogglesOnItsBoxOnly) {
@@ -386,6 +401,129 @@ TEST_F(GridCtrlTest, DoubleTapOnAHeaderDividerFitsThatColumn) {
   QTest::mouseDClick(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 2, 1, 5));
   Settle();
   EXPECT_GT(grid().GetColumnWidth(1), fitted);
+}
+
+bool NumberFromCallback(GridDispInfo* info, int32_t) {
+  info->item.text = "cb";
+  return true;
+}
+
+TEST_F(GridCtrlTest, VirtualModeAsksOncePerDrawnCellAfterTheCacheHint) {
+  CGridCtrl& g = grid();
+  g.SwitchVirtualMode(true);
+  g.SetRedraw(false);
+  g.SetRowCount(100);
+  g.SetColumnCount(4);
+  g.SetFixedRowCount(1);
+  for (int r = 0; r < 100; ++r) g.SetRowHeight(r, 20);
+  for (int c = 0; c < 4; ++c) g.SetColumnWidth(c, 55);
+  g.SetRedraw(true, true);
+  g.EnsureVisible(50, 1);
+  const CellRange shown = g.GetVisibleCellRange();
+  screen->records.clear();
+  screen->hints.clear();
+  (void)g.grab();
+
+  // The hint first, then one request per drawn cell (header row and the
+  // shown rows, every shown column), then the closing hint.
+  ASSERT_GE(screen->records.size(), 2u);
+  EXPECT_EQ(screen->records.front().code, GRIDN_CACHEHINT);
+  EXPECT_EQ(screen->hints.front(), shown);
+  EXPECT_EQ(screen->hints.back(), CellRange());
+  std::set<std::pair<int, int>> asked;
+  size_t requests = 0;
+  for (const Note& n : screen->records) {
+    if (n.code != GRIDN_GETDISPINFO) continue;
+    ++requests;
+    asked.insert({n.row, n.col});
+    EXPECT_TRUE(n.row == 0 || (n.row >= shown.minRow && n.row <= shown.maxRow)) << n.row;
+  }
+  const size_t drawnRows = 1 + static_cast<size_t>(shown.maxRow - shown.minRow + 1);
+  const size_t drawnCols = static_cast<size_t>(shown.maxCol - shown.minCol + 1);
+  EXPECT_EQ(requests, drawnRows * drawnCols);
+  EXPECT_EQ(asked.size(), requests);  // none asked twice
+  EXPECT_EQ(screen->hints.size(), 2u);
+  EXPECT_EQ(g.GetCellText(7, 2), "72");
+
+  // With a cell callback the screen is asked nothing (it still hears the
+  // hints around the paint).
+  g.SetCallbackFunc(NumberFromCallback, 0);
+  screen->records.clear();
+  (void)g.grab();
+  for (const Note& n : screen->records) EXPECT_EQ(n.code, GRIDN_CACHEHINT);
+  EXPECT_EQ(g.GetCellText(7, 2), "cb");
+}
+
+TEST_F(GridCtrlTest, AddedRowsTakeTheHeadingsMeasuredHeight) {
+  CGridCtrl& g = grid();
+  const int withHeading = g.AddRowAt("Heading", -1);
+  ASSERT_EQ(withHeading, 12);
+  const int measured = g.GetCell(withHeading, 0)->MeasureText("Heading").height();
+  EXPECT_EQ(g.GetRowHeight(withHeading), measured);
+  const int empty = g.AddRowAt("", 5);
+  ASSERT_EQ(empty, 5);
+  EXPECT_EQ(g.GetRowHeight(empty), g.GetDefaultCell(true, false)->GetDefaultHeight());
+  EXPECT_NE(measured, g.GetDefaultCell(true, false)->GetDefaultHeight());
+  const int col = g.AddColumnAt("A wide heading", fmt::kLeft, 2);
+  ASSERT_EQ(col, 2);
+  EXPECT_EQ(g.GetColumnWidth(col), g.GetCell(0, col)->MeasureText("A wide heading").width());
+}
+
+TEST_F(GridCtrlTest, FitThenStretchWiderAndNarrowerThanTheClient) {
+  CGridCtrl& g = grid();
+  struct Case {
+    const char* what;
+    std::string text;  // put in column 2 of row 5
+  };
+  for (const Case& c : std::vector<Case>{{"narrower", "1"},
+                                         {"wider", "A text far wider than the whole grid is"}}) {
+    SCOPED_TRACE(c.what);
+    g.SetCellText(5, 2, c.text);
+    g.SetColumnWidth(3, 0);
+    g.FitAllColumnWidths();
+    for (int col : {0, 1, 2}) {
+      int widest = 0;
+      for (int r = 0; r < g.GetRowCount(); ++r) {
+        widest = std::max(widest, g.GetCell(r, col)->MeasureCell().width());
+      }
+      EXPECT_EQ(g.GetColumnWidth(col), widest) << col;
+    }
+    EXPECT_EQ(g.GetColumnWidth(3), 0);  // hidden stays hidden
+    EXPECT_EQ(g.IsHorzBarShown(), g.GetTotalWidth() > g.GetClientRect().Width());
+    g.StretchColumnsToWidth(true);
+    EXPECT_EQ(g.GetTotalWidth(), g.GetClientRect().Width());
+    for (int col = 0; col < 3; ++col) EXPECT_GE(g.GetColumnWidth(col), 1) << col;
+    EXPECT_FALSE(g.IsHorzBarShown());
+  }
+  // Rows take their tallest cell (an empty cell measures the default size).
+  g.SetCellText(6, 1, "Two\nlines");
+  g.SetCellFormat(6, 1, fmt::kWordBreak);
+  g.FitAllRowHeights();
+  auto tallest = [&](int row) {
+    int h = 0;
+    for (int c = 0; c < g.GetColumnCount(); ++c) h = std::max(h, g.GetCell(row, c)->MeasureCell().height());
+    return h;
+  };
+  EXPECT_EQ(g.GetRowHeight(6), tallest(6));
+  EXPECT_GT(g.GetRowHeight(6), g.GetRowHeight(5));
+  g.SetColumnWidth(3, 55);
+  g.FitAllCells();
+  EXPECT_EQ(g.GetColumnWidth(2), g.GetCell(5, 2)->MeasureCell().width());
+  EXPECT_EQ(g.GetRowHeight(6), tallest(6));
+}
+
+TEST_F(GridCtrlTest, SettingChangeTakesTheNewSystemColours) {
+  syscolour::SystemColours colours;
+  colours.windowText = 0x202020;
+  colours.window = 0xF0F0F0;
+  syscolour::SetCurrent(colours);
+  grid().WindowProc(WM_SETTINGCHANGE, 0, 0);
+  syscolour::SetCurrent(syscolour::SystemColours());
+  EXPECT_EQ(grid().GetDefaultCell(false, false)->GetBackColour(), 0xF0F0F0u);
+  EXPECT_EQ(grid().GetDefaultCell(true, false)->GetForeColour(), 0x202020u);
+  // A grid made now starts from the colours of the moment.
+  CGridCtrl fresh;
+  EXPECT_EQ(fresh.GetDefaultCell(false, false)->GetBackColour(), 0xFFFFFFu);
 }
 
 TEST_F(GridCtrlTest, ScrollBarWidgetFollowsTheGrid) {

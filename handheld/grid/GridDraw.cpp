@@ -1,5 +1,6 @@
 // Painting the grid: background, the four kinds of cells and the grid lines.
 #include <algorithm>
+#include <vector>
 
 #include <QPainter>
 
@@ -32,6 +33,59 @@ bool GridCore::InvalidateCell(int32_t row, int32_t col) {
   rect.bottom += 1;
   InvalidateArea(&rect);
   return true;
+}
+
+bool GridCore::InvalidateCells(const CellRange& range) {
+  if (!HasWindow() || !m_bRedrawAllowed || !IsRangeInGrid(range)) return false;
+  const CellRange shown = GetVisibleCellRange();
+  // The part in view: the fixed rows (columns) and the shown ones.
+  auto inView = [](int32_t first, int32_t last, int32_t fixed, int32_t shownFirst,
+                   int32_t shownLast) {
+    std::vector<int32_t> indexes;
+    for (int32_t i = first; i <= std::min(last, fixed - 1); ++i) indexes.push_back(i);
+    for (int32_t i = std::max(first, shownFirst); i <= std::min(last, shownLast); ++i) {
+      if (i >= fixed) indexes.push_back(i);
+    }
+    return indexes;
+  };
+  const std::vector<int32_t> cols =
+      inView(range.minCol, range.maxCol, m_nFixedColumnCount, shown.minCol, shown.maxCol);
+  for (int32_t row : inView(range.minRow, range.maxRow, m_nFixedRowCount, shown.minRow, shown.maxRow)) {
+    for (int32_t col : cols) InvalidateCell(row, col);
+  }
+  return true;
+}
+
+bool GridCore::RepaintCell(int32_t row, int32_t col, QPainter* painter) {
+  if (!m_bRedrawAllowed || !IsCellOnScreen(row, col)) return false;
+  GridRect rect;
+  if (!GetCellBounds(row, col, &rect)) return false;
+  // Drawing happens in the window's paint: without a painter the cell is
+  // drawn there.
+  if (!painter) return InvalidateCell(row, col);
+  CGridCellBase* cell = GetCell(row, col);
+  if (!cell) return false;
+  const bool drawn = cell->DrawCell(painter, row, col, rect, true);
+  if (!cell->IsFixedCell()) {
+    if (m_nGridLineMode == 3 || m_nGridLineMode == 1) {
+      DrawLine(painter, rect.left, rect.bottom, rect.right + 1, rect.bottom, m_crGridLines);
+    }
+    if (m_nGridLineMode == 3 || m_nGridLineMode == 2) {
+      DrawLine(painter, rect.right, rect.top, rect.right, rect.bottom + 1, m_crGridLines);
+    }
+  }
+  return drawn;
+}
+
+bool GridCore::RepaintColumn(int32_t col) {
+  // Rows out of view cannot draw; only those in view are tried.
+  const CellRange shown = GetVisibleCellRange();
+  bool all = true;
+  for (int32_t row = 0; row < m_nRowCount; ++row) {
+    const bool inView = row < m_nFixedRowCount || (row >= shown.minRow && row <= shown.maxRow);
+    if (!inView || !RepaintCell(row, col)) all = false;
+  }
+  return all;
 }
 
 bool GridCore::RedrawRow(int32_t row) {
@@ -73,6 +127,8 @@ void GridCore::DrawGrid(QPainter* painter, GridRect clip) {
   if (covered.bottom < clip.bottom && clip.left < covered.right) {
     FillSolid(painter, {clip.left, covered.bottom, covered.right, clip.bottom}, m_crGridBack);
   }
+
+  if (m_bVirtualMode) SendCacheHint(visible);
 
   auto drawCell = [&](int32_t row, int32_t col, int32_t x, int32_t y) {
     CGridCellBase* cell = GetCell(row, col);
@@ -134,6 +190,8 @@ void GridCore::DrawGrid(QPainter* painter, GridRect clip) {
       DrawLine(painter, fixedW, y - 1, covered.right, y - 1, m_crGridLines);
     }
   }
+  // The paint is over: the screen may let go of what it kept for it.
+  if (m_bVirtualMode) SendCacheHint(CellRange());
 }
 
 }  // namespace veltrano::trugo::grid

@@ -1,7 +1,5 @@
-// Sizes, positions, hit tests and fitting of a grid.
+// Sizes, positions and hit tests of a grid.
 #include <algorithm>
-
-#include <QGuiApplication>
 
 #include "handheld/grid/GridCore.h"
 
@@ -143,6 +141,14 @@ CellId GridCore::GetTopLeftNonFixedCell(bool recalculate) {
 }
 
 CellRange GridCore::GetVisibleCellRange(GridRect* covered, bool recalculate) {
+  return ShownCellRange(covered, recalculate, false);
+}
+
+CellRange GridCore::GetWhollyVisibleCellRange(bool recalculate) {
+  return ShownCellRange(nullptr, recalculate, true);
+}
+
+CellRange GridCore::ShownCellRange(GridRect* covered, bool recalculate, bool wholly) {
   const GridRect client = GetClientRect();
   const CellId topLeft = GetTopLeftNonFixedCell(recalculate);
   int32_t y = GetFixedRowsHeight();
@@ -151,14 +157,29 @@ CellRange GridCore::GetVisibleCellRange(GridRect* covered, bool recalculate) {
     y += GetRowHeight(row);
     ++row;
   }
+  // A last row cut off by the edge does not count as wholly shown.
+  if (wholly && y > client.bottom && row - 1 > 0) --row;
   int32_t x = GetFixedColumnsWidth();
   int32_t col = topLeft.col;
   while (col < m_nColumnCount && x < client.right) {
     x += GetColumnWidth(col);
     ++col;
   }
+  if (wholly && x > client.right && col - 1 > 0) --col;
   if (covered) *covered = {0, 0, std::min(x, client.right), std::min(y, client.bottom)};
   return CellRange(topLeft.row, topLeft.col, row - 1, col - 1);
+}
+
+bool GridCore::GetRangeBounds(const CellRange& range, GridRect* rect) {
+  if (!IsRangeInGrid(range)) return false;
+  GridRect first;
+  GridRect last;
+  if (!GetCellBounds(range.minRow, range.minCol, &first) ||
+      !GetCellBounds(range.maxRow, range.maxCol, &last)) {
+    return false;
+  }
+  *rect = {first.left, first.top, last.right, last.bottom};
+  return true;
 }
 
 bool GridCore::IsCellOnScreen(int32_t row, int32_t col) {
@@ -185,37 +206,6 @@ bool GridCore::IsOverRowDivider(GridPoint p) {
   if (!GetCellTopLeft(cell.row, cell.col, &start)) return false;
   if (p.y - start.y < m_nDividerSlack && cell.row != 0) return true;
   return start.y + GetRowHeight(cell.row) - p.y < m_nDividerSlack;
-}
-
-bool GridCore::FitColumnWidth(int32_t col, int32_t style, bool resetScrollBars) {
-  if (col < 0 || col >= m_nColumnCount || GetColumnWidth(col) <= 0) return false;
-  if (!qGuiApp || !HasWindow()) return false;
-  if (style == 0) style = m_nFitStyle;
-  const int32_t first = (style & 1) ? 0 : m_nFixedRowCount;
-  const int32_t last = (style & 2) ? m_nRowCount - 1 : m_nFixedRowCount - 1;
-  int32_t width = 0;
-  for (int32_t row = first; row <= last; ++row) {
-    if (const CGridCellBase* cell = GetCell(row, col)) {
-      width = std::max(width, cell->MeasureCell().width());
-    }
-  }
-  m_arColumnWidths[static_cast<size_t>(col)] = width;
-  if (resetScrollBars) UpdateScrollBars();
-  return true;
-}
-
-bool GridCore::FitRowHeight(int32_t row, bool resetScrollBars) {
-  if (row < 0 || row >= m_nRowCount || GetRowHeight(row) <= 0) return false;
-  if (!qGuiApp || !HasWindow()) return false;
-  int32_t height = 0;
-  for (int32_t col = 0; col < m_nColumnCount; ++col) {
-    if (const CGridCellBase* cell = GetCell(row, col)) {
-      height = std::max(height, cell->MeasureCell().height());
-    }
-  }
-  m_arRowHeights[static_cast<size_t>(row)] = height;
-  if (resetScrollBars) UpdateScrollBars();
-  return true;
 }
 
 QSize GridCore::MeasureCellText(int32_t row, int32_t col, const std::string& text) const {

@@ -51,52 +51,6 @@ void GridCore::RepaintFocusHeaders(CellId cell, CellId other) {
   }
 }
 
-void GridCore::ApplySelectionState(int32_t row, int32_t col, uint32_t bits) {
-  SetCellState(row, col, bits);
-  InvalidateCell(row, col);
-}
-
-void GridCore::ResetSelectedRange() {
-  const auto selected = m_selectedCells;
-  for (const auto& [row, col] : selected) {
-    ApplySelectionState(row, col, GetCellState(row, col) & ~state::kSelected);
-  }
-  m_selectedCells.clear();
-  SetFocusCell(-1, -1);
-}
-
-void GridCore::EnableSelection(bool on) {
-  m_bSelectionAllowed = on;
-  if (!on) {
-    const auto selected = m_selectedCells;
-    for (const auto& [row, col] : selected) {
-      ApplySelectionState(row, col, GetCellState(row, col) & ~state::kSelected);
-    }
-    m_selectedCells.clear();
-  }
-}
-
-void GridCore::SetSelectedRange(int32_t minRow, int32_t minCol, int32_t maxRow, int32_t maxCol,
-                                bool forceRepaint, bool selectCells) {
-  if (!m_bSelectionAllowed) return;
-  const auto selected = m_selectedCells;
-  for (const auto& [row, col] : selected) {
-    ApplySelectionState(row, col, GetCellState(row, col) & ~state::kSelected);
-  }
-  m_selectedCells.clear();
-  if (selectCells) {
-    for (int32_t row = std::max(minRow, 0); row <= maxRow && row < m_nRowCount; ++row) {
-      for (int32_t col = std::max(minCol, 0); col <= maxCol && col < m_nColumnCount; ++col) {
-        ApplySelectionState(row, col, GetCellState(row, col) | state::kSelected);
-      }
-    }
-  }
-  if (forceRepaint) InvalidateGrid();
-}
-
-bool GridCore::IsCellInSelection(int32_t row, int32_t col) const {
-  return m_bSelectionAllowed && m_selectedCells.count({row, col}) != 0;
-}
 
 // --- keys ---
 
@@ -393,8 +347,9 @@ void GridCore::HoldGesture() {
 
 void GridCore::StylusMove(uint32_t, GridPoint point) {
   if (!m_bStylusDown || m_nStylusMode == kStylusIdle) {
+    // A virtual grid would ask its screen for the cell at every move.
     const CellId over = GetCellAtPoint(point, true);
-    if (CGridCellBase* cell = GetCell(over.row, over.col)) {
+    if (CGridCellBase* cell = StoredCell(over.row, over.col)) {
       cell->MouseOver(ToCellPoint(over.row, over.col, point));
     }
     m_ptLastStylus = point;

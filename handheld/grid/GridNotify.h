@@ -19,8 +19,8 @@ inline constexpr int32_t GRIDN_BEGINEDIT = -175;   // answer < 0 forbids the cha
 inline constexpr int32_t GRIDN_ENDEDIT = -176;     // answer < 0 rejects the new text
 inline constexpr int32_t GRIDN_SELCHANGING = -100; // stylus down on a cell; select-all
 inline constexpr int32_t GRIDN_SELCHANGED = -101;  // focus changed, or stylus lifted
-inline constexpr int32_t GRIDN_GETDISPINFO = -177; // virtual mode only; never sent here
-inline constexpr int32_t GRIDN_CACHEHINT = -113;   // virtual mode only; never sent here
+inline constexpr int32_t GRIDN_GETDISPINFO = -177; // virtual mode: fill in a cell (GridDispInfo)
+inline constexpr int32_t GRIDN_CACHEHINT = -113;   // virtual mode: cells about to be drawn
 inline constexpr int32_t NM_CLICK = -2;            // a tap ended
 inline constexpr int32_t NM_DBLCLK = -3;           // a double tap on a cell
 
@@ -34,12 +34,19 @@ struct GridNotify : veltrano::ui::NotifyHeader {
   int32_t iColumn = -1;
 };
 
-// Sent by the in-place editor and the drop-down list to the grid when they
-// close (code GRIDN_ENDEDIT, id 8): mask 5, the cell, the text and, as data,
+// Asks the screen for a cell's contents in virtual mode (GRIDN_GETDISPINFO;
+// the screen fills in the item). Also sent by the in-place editor and the
+// drop-down list to the grid when they close (code GRIDN_ENDEDIT, id 8): mask 5, the cell, the text and, as data,
 // the key that ended the edit (13 Enter or pick, 9 Tab, 27 Escape, a page or
 // arrow key left with Ctrl, 0 when the focus simply moved away).
 struct GridDispInfo : veltrano::ui::NotifyHeader {
   GridItem item;
+};
+
+// Sent in virtual mode before a paint with the range of cells it will ask
+// for, and after it with the empty range.
+struct GridCacheHint : veltrano::ui::NotifyHeader {
+  CellRange range;
 };
 
 // The record an editor of (row, col) sends when it ends with `text`.

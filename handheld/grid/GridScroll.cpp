@@ -183,21 +183,68 @@ void GridCore::ScrollAxis(bool vertical, uint16_t request) {
   InvalidateScrollableArea(vertical);
 }
 
+void GridCore::ScrollLines(bool vertical, int32_t lines) {
+  if (m_bEditInProgress || lines == 0) return;
+  (vertical ? m_bVScrolledByKey : m_bHScrolledByKey) = true;
+  const int32_t bar = vertical ? kVertBar : kHorzBar;
+  const int32_t fixedCount = vertical ? m_nFixedRowCount : m_nFixedColumnCount;
+  const int32_t count = vertical ? m_nRowCount : m_nColumnCount;
+  const int32_t limit = vertical ? m_nVertScrollLimit : m_nHorzScrollLimit;
+  const int32_t maxPos = MaxPosition(ScrollBar(bar));
+  auto size = [&](int32_t i) { return vertical ? GetRowHeight(i) : GetColumnWidth(i); };
+  // The top-left row (column) of a position and the offset where it starts,
+  // carried along from step to step rather than summed from the top.
+  int32_t pos = GetScrollPosition(bar);
+  int32_t first = fixedCount;
+  int32_t start = 0;
+  auto follow = [&] {
+    while (start < pos && first < count - 1) start += size(first++);
+    while (first > fixedCount && start - size(first - 1) >= pos) start -= size(--first);
+  };
+  follow();
+  const int32_t before = pos;
+  for (int32_t done = 0; done < (lines > 0 ? lines : -lines); ++done) {
+    int32_t next = pos;
+    if (lines > 0) {
+      if (pos >= limit) break;
+      int32_t i = first;
+      while (i < count - 1 && size(i) == 0) ++i;
+      next = pos + std::max(size(i), 0);
+    } else {
+      if (pos <= 0 || first <= fixedCount) break;
+      int32_t i = first - 1;
+      while (i > fixedCount && size(i) == 0) --i;
+      next = pos - size(i);
+    }
+    next = std::clamp(next, 0, maxPos);
+    if (next == pos) break;
+    pos = next;
+    follow();
+  }
+  if (pos == before) return;
+  SetScrollPosition(bar, pos);
+  InvalidateScrollableArea(vertical);
+}
+
 void GridCore::EnsureVisible(int32_t row, int32_t col) {
   if (!m_bRedrawAllowed) return;
   const CellRange range = GetVisibleCellRange(nullptr, true);
-  for (int32_t c = range.maxCol + 1; c <= col; ++c) {
-    if (GetColumnWidth(c) > 0) OnHScroll(SB_LINERIGHT);
-  }
-  for (int32_t c = range.minCol - 1; c >= col && c >= 0; --c) {
-    if (GetColumnWidth(c) > 0) OnHScroll(SB_LINELEFT);
-  }
-  for (int32_t r = range.maxRow + 1; r <= row; ++r) {
-    if (GetRowHeight(r) > 0) OnVScroll(SB_LINEDOWN);
-  }
-  for (int32_t r = range.minRow - 1; r >= row && r >= 0; --r) {
-    if (GetRowHeight(r) > 0) OnVScroll(SB_LINEUP);
-  }
+  // One line per shown column (row) between the view and the target, all
+  // taken in one pass: stepping message by message would sum the sizes from
+  // the top again at every step.
+  auto shownBetween = [](int32_t from, int32_t to, auto&& size) {
+    int32_t n = 0;
+    for (int32_t i = from; i <= to; ++i) {
+      if (size(i) > 0) ++n;
+    }
+    return n;
+  };
+  auto width = [&](int32_t c) { return GetColumnWidth(c); };
+  auto height = [&](int32_t r) { return GetRowHeight(r); };
+  ScrollLines(false, shownBetween(range.maxCol + 1, col, width));
+  ScrollLines(false, -shownBetween(std::max(col, 0), range.minCol - 1, width));
+  ScrollLines(true, shownBetween(range.maxRow + 1, row, height));
+  ScrollLines(true, -shownBetween(std::max(row, 0), range.minRow - 1, height));
   // Then step on while the cell still reaches past the edge; a step that
   // does not move (an edit is open, or the end is reached) ends it.
   const GridRect client = GetClientRect();

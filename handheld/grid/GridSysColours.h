@@ -15,4 +15,17 @@ inline constexpr COLORREF k3DHilight = 0xFFFFFF;
 inline constexpr COLORREF k3DLight = 0xDFDFDF;
 inline constexpr COLORREF k3DDkShadow = 0x000000;
 
+// The four colours a grid caches, and reads again on a settings change.
+struct SystemColours {
+  COLORREF windowText = kWindowText;
+  COLORREF window = kWindow;
+  COLORREF buttonFace = kButtonFace;
+  COLORREF buttonShadow = kButtonShadow;
+};
+
+// The device's colours now. Changing them (the device's display settings)
+// is announced to the grids with WM_SETTINGCHANGE.
+SystemColours Current();
+void SetCurrent(const SystemColours& colours);
+
 }  // namespace veltrano::trugo::grid::syscolour

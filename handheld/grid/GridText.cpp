@@ -16,6 +16,7 @@ std::string EncodeCp1252(const QString& text) {
 
 GridTextDecoder g_decoder = DecodeCp1252;
 GridTextEncoder g_encoder = EncodeCp1252;
+GridStringLoader g_strings = nullptr;
 
 }  // namespace
 
@@ -27,5 +28,9 @@ void SetGridTextCodec(GridTextDecoder decoder, GridTextEncoder encoder) {
   g_decoder = decoder ? decoder : DecodeCp1252;
   g_encoder = encoder ? encoder : EncodeCp1252;
 }
+
+void SetGridStringTable(GridStringLoader loader) { g_strings = loader; }
+
+bool LoadGridString(uint32_t id, std::string* text) { return g_strings && g_strings(id, text); }
 
 }  // namespace veltrano::trugo::grid

@@ -3,6 +3,7 @@
 // editors convert with the device's code page through this hook.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::string FromDisplayText(const QString& text);
 // Replaces the conversion (for a language whose texts use another code
 // page). Null restores the default, Western ANSI (CP1252).
 void SetGridTextCodec(GridTextDecoder decoder, GridTextEncoder encoder);
+
+// The string table that FormatCellTextRes takes its formats from: fills
+// `text` for an id it holds, false otherwise. None is set by default.
+using GridStringLoader = bool (*)(uint32_t id, std::string* text);
+void SetGridStringTable(GridStringLoader loader);
+bool LoadGridString(uint32_t id, std::string* text);
 
 }  // namespace veltrano::trugo::grid
