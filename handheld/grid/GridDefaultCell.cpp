@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include "platform/ui/dialog_font.h"
+
 namespace veltrano::trugo::grid {
 
 const GridCellClass CGridDefaultCell::kClass = {
@@ -25,8 +27,11 @@ QFont FontFromDesc(const GridLogFont& desc) {
   size_t length = 0;
   while (length < 32 && desc.faceName[length] != 0) ++length;
   if (length > 0) {
+    // The device's faces (Tahoma) are not on this platform: a missing face
+    // falls back to the dialog face, whose narrow metrics the column widths
+    // of the screens were laid out for.
     font.setFamilies({QString::fromUtf16(desc.faceName, static_cast<qsizetype>(length)),
-                      QStringLiteral("DejaVu Sans")});
+                      QString::fromLatin1(ui::kDialogFontFamily)});
   }
   const int height = desc.height < 0 ? -desc.height : desc.height;
   if (height > 0) font.setPixelSize(height);
