@@ -37,6 +37,17 @@ using Bytes = std::vector<uint8_t>;
 void Append(Bytes& to, std::span<const uint8_t> bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 void Append(Bytes& to, std::string_view text) { to.insert(to.end(), text.begin(), text.end()); }
 
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class CorpusWriter {
  public:
   explicit CorpusWriter(fs::path folder) : folder_(std::move(folder)) {}
@@ -52,9 +63,7 @@ class CorpusWriter {
  private:
   static void Write(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    WriteBytes(path, bytes);
   }
 
   fs::path folder_;
@@ -321,8 +330,7 @@ class FileSetInput {
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      Add(file.filename().string(), Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      Add(file.filename().string(), ReadBytes(file));
     }
   }
   void Add(const std::string& name, const Bytes& bytes) {
@@ -343,11 +351,6 @@ class FileSetInput {
   Bytes bytes_;
 };
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A small sample herd, with `change` applied to its files before they are
 // packed.
 template <typename Change>
@@ -366,10 +369,9 @@ Bytes SampleSet(const fs::path& scratch, sampleherd::SampleHerdOptions options, 
 }
 
 void SetHeaderWord(const fs::path& file, int offset, int32_t value) {
-  Bytes bytes = ReadFile(file);
+  Bytes bytes = ReadBytes(file);
   StoreLe32(bytes.data() + offset, value);
-  std::ofstream(file, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(file, bytes);
 }
 
 void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
@@ -388,37 +390,27 @@ void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
   bare.stations = false;
   out.Seed("fuzz_data_file_set", "seed-sows-only", SampleSet(scratch, bare, unchanged));
 
+  // The small herd with one header word of one file changed.
+  auto with_header_word = [&](std::string_view file, int offset, int32_t value) {
+    return SampleSet(scratch, small, [=](const fs::path& folder) { SetHeaderWord(folder / file, offset, value); });
+  };
   out.Finding("fuzz_data_file_set", "finding-c-visit-cell-count",
-              SampleSet(scratch, small,
-                        [](const fs::path& folder) {
-                          SetHeaderWord(folder / "Besog.dat", trugo::kBaseCountOffset, 0x0FFFFFFF);
-                        }),
-              kMendedC);
+              with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x0FFFFFFF), kMendedC);
   out.Finding("fuzz_data_file_set", "finding-c-visit-cell-size-overflow",
-              SampleSet(scratch, small,
-                        [](const fs::path& folder) {
-                          SetHeaderWord(folder / "Besog.dat", trugo::kBaseCountOffset, 0x10000000);
-                        }),
-              kMendedC);
+              with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x10000000), kMendedC);
   out.Finding("fuzz_data_file_set", "finding-d-young-stock-added-count",
-              SampleSet(scratch, small,
-                        [](const fs::path& folder) {
-                          SetHeaderWord(folder / "Ungdyr.dat", trugo::kAddedCountOffset, 0x7FFFFFFF);
-                        }),
-              kMendedD);
+              with_header_word("Ungdyr.dat", trugo::kAddedCountOffset, 0x7FFFFFFF), kMendedD);
   out.Finding("fuzz_data_file_set", "finding-e-desktop-sows-out-of-order",
               SampleSet(scratch, small,
                         [](const fs::path& folder) {
                           // The first and the last desktop sow change places.
                           const fs::path file = folder / "Soer.dat";
-                          Bytes bytes = ReadFile(file);
+                          Bytes bytes = ReadBytes(file);
                           const size_t first = trugo::kDataFileHeaderSize;
                           const size_t last = first + 5 * size_t{trugo::kSowRecordSize};
                           std::swap_ranges(bytes.begin() + first, bytes.begin() + first + trugo::kSowRecordSize,
                                            bytes.begin() + last);
-                          std::ofstream(file, std::ios::binary | std::ios::trunc)
-                              .write(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<std::streamsize>(bytes.size()));
+                          WriteBytes(file, bytes);
                         }),
               kMendedE);
 }
