@@ -5,7 +5,7 @@
 // whole.
 //
 // Input: the reader kind, the tag format, a format the user switches to while
-// a MultiReader read answer is being taken (high bit set: switch), then
+// the MultiReader reads (high bit set: switch; see below), then
 // pieces of the reader's bytes, each a length byte and its bytes, with steps
 // of the reader thread after each.
 #include <cstdint>
@@ -87,13 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t switch_byte = input.Byte();
 
   testing::ReaderRig rig(kind, format);
+  int read_overs = 0;  // the line copies its responder at every write: the count lives here
   if (switch_byte & 0x80) {
-    // The user changes the tag format while the thread takes a read answer
-    // (the read-over command goes out first).
+    // The user changes the tag format just after the thread sent a read-over
+    // command: the n-th one (bits 4-6), n counted from 0. The key press sends
+    // the first; taking a read answer sends the next.
     const std::vector<uint8_t> read_over = EncodeMultiFrame(multi_frame::kClassCommand, multi_frame::kReadOver);
-    const auto new_format = static_cast<int16_t>((switch_byte & 0x7F) % kTagFormatCount);
-    rig.line->SetResponder([&rig, read_over, new_format](const std::vector<uint8_t>& written, FakeSerialLine&) {
-      if (written == read_over) rig.reader->SetSettings("COM8:", 5, new_format);
+    const int trigger = (switch_byte >> 4) & 0x07;
+    const auto new_format = static_cast<int16_t>((switch_byte & 0x0F) % kTagFormatCount);
+    rig.line->SetResponder([&rig, &read_overs, read_over, trigger, new_format](const std::vector<uint8_t>& written,
+                                                                             FakeSerialLine&) {
+      if (written == read_over && read_overs++ == trigger) rig.reader->SetSettings("COM8:", 5, new_format);
     });
   }
   std::optional<DroppedLineWatch> watch;

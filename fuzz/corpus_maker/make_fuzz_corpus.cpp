@@ -274,10 +274,10 @@ void TagReaderSeeds(CorpusWriter& out) {
   Append(psion, Piece("#208000123456789\x10"));
   out.Seed("fuzz_tag_reader", "seed-psion", psion);
 
-  // The format changes from ISO to 15 digits while a 12-byte read answer,
-  // usable under ISO, is being taken.
+  // The format changes from ISO to 15 digits (after the second read-over
+  // command) while a 12-byte read answer, usable under ISO, is being taken.
   out.Finding("fuzz_tag_reader", "finding-b-read-answer-format-switch",
-              MultiReaderSession(kTagFormatIso, 0x80 | kTagFormat15Digits, "0A0000075BCD"), kMendedB);
+              MultiReaderSession(kTagFormatIso, 0x80 | 0x10 | kTagFormat15Digits, "0A0000075BCD"), kMendedB);
 
   // 30 digits where a Destron line holds 18: no tag may come of its tail.
   Bytes long_destron = {kReaderDestron, kTagFormatIso, 0};
