@@ -56,7 +56,6 @@ bool IsSocketFailure(CURLcode code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_FTP_ACCEPT_TIMEOUT:
     case CURLE_FTP_CANT_GET_HOST:
@@ -175,6 +174,7 @@ FtpError FtpClient::Perform(Transfer& transfer) {
   if (code == CURLE_ABORTED_BY_CALLBACK) return {FtpFailure::kAborted, "Aborted"};
   std::string detail = handle_.ErrorDetail();
   if (detail.empty()) detail = curl_easy_strerror(code);
+  if (code == CURLE_OPERATION_TIMEDOUT) return {FtpFailure::kTimedOut, detail};
   if (IsSocketFailure(code)) {
     long os_errno = 0;
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
@@ -224,6 +224,9 @@ FtpError FtpClient::Connect(const FtpOptions& options) {
   inet::ProxySettings proxy;
   proxy.host = options.proxy_host;
   proxy.port = options.proxy_port;
+  if (Status applied = inet::ApplyStallTimeout(curl, options.stall_timeout); !applied.ok()) {
+    return {FtpFailure::kOther, applied.message()};
+  }
   if (Status applied = inet::ApplyProxy(curl, proxy); !applied.ok()) return {FtpFailure::kOther, applied.message()};
   if (!proxy.host.empty()) curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
 

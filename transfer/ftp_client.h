@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,8 @@ struct FtpOptions {
   long proxy_port = 0;
   long connect_timeout_ms = 30000;
   long response_timeout_ms = 60000;
+  // A transfer that moves no byte for this long fails (kTimedOut).
+  std::chrono::seconds stall_timeout{60};
 };
 
 // How an operation failed, so that callers can tell the kinds apart.
@@ -35,6 +38,7 @@ enum class FtpFailure {
   kNone,
   kNotConnected,  // no session
   kSocket,        // the connection broke or could not be made
+  kTimedOut,      // the server stopped answering, or a transfer moved nothing for the stall time
   kReply,         // the server refused a command
   kLocalFile,     // a local file could not be read or written
   kAborted,       // Abort() was called

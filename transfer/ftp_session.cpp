@@ -46,6 +46,7 @@ FtpSession::FtpSession(FtpSessionView* view) : view_(view) {
   options_.proxy_port = proxy.port;
   const std::string passive = ReadInternetText("FtpPassive");
   options_.passive = !passive.empty() && LeadingNumber(passive) != 0;
+  options_.stall_timeout = ReadStallTimeout();
   client_.SetStatusHandler([this](const std::string& text) { AddLog(text); });
 }
 
@@ -128,6 +129,10 @@ bool FtpSession::Get(const std::string& local_file, const std::string& remote_na
     case FtpFailure::kSocket:
       failed_ = true;
       AddLog("EIdSocketError : " + std::to_string(error.socket_error));
+      break;
+    case FtpFailure::kTimedOut:
+      failed_ = true;
+      AddLog("EIdReadTimeout");
       break;
     case FtpFailure::kReply:
       failed_ = true;

@@ -30,7 +30,8 @@ class FtpSessionView {
 
 class FtpSession {
  public:
-  // Reads FtpProxy, FtpProxyPort and FtpPassive; traces "TForm1::TForm1".
+  // Reads FtpProxy, FtpProxyPort, FtpPassive and StallTimeout; traces
+  // "TForm1::TForm1".
   // REQUIRES: `view` outlives the session (nullptr: no window).
   explicit FtpSession(FtpSessionView* view);
   ~FtpSession();

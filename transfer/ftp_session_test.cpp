@@ -13,6 +13,15 @@
 namespace veltrano::transfer {
 namespace {
 
+// Hidden temporary files of downloads left in `folder`.
+size_t TemporaryFilesIn(const std::filesystem::path& folder) {
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".veltftp-") != std::string::npos) ++files;
+  }
+  return files;
+}
+
 class FtpSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,12 +154,25 @@ TEST_F(FtpSessionTest, FailedGetKeepsTheLocalFile) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], "EIdProtocolReplyError");
   EXPECT_EQ(log.back(), "Error");
-  // No temporary file is left behind.
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-    if (entry.path().filename().string().find(".veltftp-") != std::string::npos) ++files;
-  }
-  EXPECT_EQ(files, 0u);
+  EXPECT_EQ(TemporaryFilesIn(folder_.path()), 0u);
+}
+
+TEST_F(FtpSessionTest, AGetFromAPeerGoneSilentFailsAfterTheStallTime) {
+  WriteWholeFile(root_ / "big.dat", std::string(2000000, 'b'));
+  auto silent = testsupport::PythonPeer::Start("testing/ftppeer/ftppeer.py",
+                                               {"--root", root_.path().string(), "--stall-after", "100000"});
+  ASSERT_TRUE(silent.ok()) << silent.status().ToString();
+  folder_.WriteInternetSection({"StallTimeout=1"});
+  FtpSession session(nullptr);
+  ASSERT_TRUE(session.Connect("127.0.0.1:" + std::to_string(silent->port()), "user", "secret"));
+  WriteWholeFile(folder_ / "keep.dat", "precious");
+  EXPECT_FALSE(session.Get((folder_ / "keep.dat").string(), "big.dat"));
+  EXPECT_EQ(ReadWholeFile(folder_ / "keep.dat"), "precious");
+  const std::vector<std::string> log = SessionLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "EIdReadTimeout");
+  EXPECT_EQ(log.back(), "Error");
+  EXPECT_EQ(TemporaryFilesIn(folder_.path()), 0u);
 }
 
 TEST_F(FtpSessionTest, ErrorsThatLeaveTheOperation) {
@@ -201,6 +223,19 @@ TEST(FtpSettings, PassiveAndProxyValues) {
     EXPECT_EQ(session.passive(), cases[i].passive);
     EXPECT_EQ(session.options().proxy_host, cases[i].proxy_host);
     EXPECT_EQ(session.options().proxy_port, cases[i].proxy_port);
+  }
+}
+
+TEST(FtpSettings, StallTimeoutInWholeSeconds) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{}, 60}, {{"StallTimeout=5"}, 5}, {{"StallTimeout=600"}, 600},
+      {{"StallTimeout=0"}, 60}, {{"StallTimeout=-3"}, 60}, {{"StallTimeout=soon"}, 60},
+  };
+  for (const auto& [ini, seconds] : cases) {
+    TestProgramFolder folder;
+    folder.WriteInternetSection(ini);
+    EXPECT_EQ(FtpSession(nullptr).options().stall_timeout, std::chrono::seconds(seconds))
+        << testing::PrintToString(ini);
   }
 }
 

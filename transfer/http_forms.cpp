@@ -89,13 +89,15 @@ inet::ProgressCallback ProgressEvents(HttpProgress& progress, const std::string&
   };
 }
 
-inet::HttpRequest BaseRequest(inet::HttpMethod method, const std::string& url, const inet::ProxySettings& proxy) {
+inet::HttpRequest BaseRequest(inet::HttpMethod method, const std::string& url, const inet::ProxySettings& proxy,
+                              std::chrono::seconds stall_timeout) {
   inet::HttpRequest request;
   request.method = method;
   request.url = url;
   request.headers.push_back(kAcceptHeader);
   request.user_agent = kUserAgent;
   request.proxy = proxy;
+  request.stall_timeout = stall_timeout;
   return request;
 }
 
@@ -134,12 +136,13 @@ THttpForm::THttpForm(HttpView* view) : view_(view) {
   WriteTrace("THttpForm::THttpForm");
   PrepareView(view_);
   proxy_ = ProxyFromSettings();
+  stall_timeout_ = ReadStallTimeout();
 }
 
 int16_t THttpForm::Download(const std::string& url, const std::string& file_name, const std::string& user,
                             const std::string& password, bool show_url) {
   StartView(view_, url, show_url, DownloadingText(url, show_url));
-  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kGet, url, proxy_);
+  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kGet, url, proxy_, stall_timeout_);
   if (!user.empty()) request.basic_auth = inet::BasicAuth{user, password};
   HttpProgress progress(false, show_url, view_);
 
@@ -158,7 +161,7 @@ int16_t THttpForm::Download(const std::string& url, const std::string& file_name
 int16_t THttpForm::Post(const std::string& url, const std::string& send_file_name, const std::string& content_type,
                         bool mime_encoded, bool show_url, const std::string& result_file_name) {
   StartView(view_, url, show_url, SharedHentSprog().Utf8(5));
-  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kPost, url, proxy_);
+  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kPost, url, proxy_, stall_timeout_);
   request.content_type = ContentType(kFormContentType, mime_encoded, content_type);
   CheckReadable(send_file_name);
   request.body_file = send_file_name;
@@ -184,13 +187,14 @@ int16_t THttpForm::Post(const std::string& url, const std::string& send_file_nam
 THttpSForm::THttpSForm(HttpView* view) : view_(view) {
   PrepareView(view_);
   proxy_ = ProxyFromSettings();
+  stall_timeout_ = ReadStallTimeout();
   tls_.extra_ca_file = ReadInternetText("CaFile");
   tls_.max_chain_depth = 2;
 }
 
 bool THttpSForm::Download(const std::string& url, const std::string& file_name, bool show_url) {
   StartView(view_, url, show_url, DownloadingText(url, show_url));
-  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kGet, url, proxy_);
+  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kGet, url, proxy_, stall_timeout_);
   request.tls = tls_;
   HttpProgress progress(true, show_url, view_);
   auto file = ReplacingFile::Create(file_name);
@@ -210,7 +214,7 @@ bool THttpSForm::Post(const std::string& url, const std::string& send_file_name,
                       const std::string& password, const std::string& content_type, bool mime_encoded,
                       bool show_url, const std::string& result_file_name) {
   StartView(view_, url, show_url, SharedHentSprog().Utf8(5));
-  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kPost, url, proxy_);
+  inet::HttpRequest request = BaseRequest(inet::HttpMethod::kPost, url, proxy_, stall_timeout_);
   request.tls = tls_;
   request.content_type = ContentType(kFormContentType, mime_encoded, content_type);
   if (!user.empty()) request.basic_auth = inet::BasicAuth{user, password};

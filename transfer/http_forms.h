@@ -5,10 +5,12 @@
 // their files; nothing holds a whole body in memory.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "platform/inet/http_request.h"
+#include "transfer/internet_settings.h"
 #include "transfer/http_progress.h"
 
 namespace veltrano::transfer {
@@ -21,7 +23,9 @@ inline constexpr char kMultipartContentType[] = "multipart/form-data; boundary=A
 
 class THttpForm {
  public:
-  // Traces "THttpForm::THttpForm"; reads HttpProxy and HttpProxyPort.
+  // Traces "THttpForm::THttpForm"; reads HttpProxy, HttpProxyPort and
+  // StallTimeout (a transfer that moves no byte for so long fails as any
+  // failed transfer does).
   explicit THttpForm(HttpView* view);
 
   // GET url into file_name. The status code on success; 0 on failure, when
@@ -38,11 +42,12 @@ class THttpForm {
  private:
   HttpView* view_;
   inet::ProxySettings proxy_;
+  std::chrono::seconds stall_timeout_ = kDefaultStallTimeout;
 };
 
 class THttpSForm {
  public:
-  // Reads HttpProxy, HttpProxyPort and the extra CA file (CaFile).
+  // Reads HttpProxy, HttpProxyPort, StallTimeout and the extra CA file (CaFile).
   explicit THttpSForm(HttpView* view);
 
   // GET; on failure a message box, what arrived is left in file_name.
@@ -55,6 +60,7 @@ class THttpSForm {
  private:
   HttpView* view_;
   inet::ProxySettings proxy_;
+  std::chrono::seconds stall_timeout_ = kDefaultStallTimeout;
   inet::TlsOptions tls_;
 };
 

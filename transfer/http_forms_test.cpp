@@ -90,6 +90,26 @@ TEST_F(HttpFormsTest, PlainDownloadFailuresLeaveTheStatusLine) {
   EXPECT_EQ(ReadWholeFile(target), "\r\n");
 }
 
+TEST_F(HttpFormsTest, APeerGoneSilentMidTransferFailsTheCall) {
+  Peer peer(Args());
+  folder_.WriteInternetSection({"StallTimeout=1"});
+  THttpForm form(nullptr);
+  const std::string target = (folder_ / "out.txt").string();
+  WriteWholeFile(target, "old");
+  EXPECT_EQ(form.Download(peer.Url("http", "127.0.0.1", "/stall/300000"), target, "", "", true), 0);
+  EXPECT_EQ(ReadWholeFile(target), "HTTP/1.0 200 OK\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".veltftp-"), std::string::npos) << entry.path();
+  }
+
+  const std::string send = (folder_ / "send.dat").string();
+  WriteWholeFile(send, "field=1");
+  EXPECT_EQ(form.Post(peer.Url("http", "127.0.0.1", "/stall/1000"), send, "", false, true, target), 0);
+  EXPECT_EQ(ReadWholeFile(target), std::string(1000, 'x'));
+  const auto trace = folder_.TraceTexts();
+  EXPECT_EQ(trace.back().rfind("HTTP POST EIdException: ", 0), 0u) << trace.back();
+}
+
 TEST_F(HttpFormsTest, PlainPostSendsTheFileAsItIs) {
   Peer peer(Args());
   const std::string send = (folder_ / "send.dat").string();

@@ -26,6 +26,11 @@ bool WriteInternetText(const char* key, const std::string& value) {
   return profile::WritePrivateProfileString(kInternetSection, key, value, HerdwiseIniPath());
 }
 
+std::chrono::seconds ReadStallTimeout() {
+  const int32_t seconds = ReadInternetInt("StallTimeout", static_cast<int32_t>(kDefaultStallTimeout.count()));
+  return seconds >= 1 ? std::chrono::seconds(seconds) : kDefaultStallTimeout;
+}
+
 long LeadingNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
 ProxySetting ReadProxySetting(const char* host_key, const char* port_key) {

@@ -1,9 +1,10 @@
 // Section "Internet" of "herdwise.ini" in the program folder: the keys the
 // transfer server reads (FtpProxy, FtpProxyPort, FtpPassive, HttpProxy,
 // HttpProxyPort, IgnorePing, TimeoutPing, NoOfPings, PingReferenceHost,
-// CaFile) and the one it writes (TimeoutPing).
+// CaFile, StallTimeout) and the one it writes (TimeoutPing).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct ProxySetting {
   long port = 0;
 };
 ProxySetting ReadProxySetting(const char* host_key, const char* port_key);
+
+// StallTimeout: how long an FTP, HTTP or HTTPS transfer may move no byte
+// before it fails; whole seconds, 60 when missing or below 1.
+inline constexpr std::chrono::seconds kDefaultStallTimeout{60};
+std::chrono::seconds ReadStallTimeout();
 
 // Leading decimal number of a text, as the C library's atoi reads it.
 long LeadingNumber(const std::string& text);

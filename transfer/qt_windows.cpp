@@ -216,6 +216,7 @@ FtpSessionWindow::FtpSessionWindow() {
   log_ = new QPlainTextEdit(this);
   log_->setReadOnly(true);
   log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log_->setMaximumBlockCount(kLogLines);  // also keeps no undo history
   status_ = new QStatusBar(this);
   for (QWidget* widget : std::initializer_list<QWidget*>{from_label_, from_, to_label_, to_, abort_, progress_, log_, status_}) {
     layout->addWidget(widget);
@@ -252,9 +253,15 @@ void FtpSessionWindow::ResetProgress() {
 }
 
 void FtpSessionWindow::AddLogLine(const std::string& line) {
-  Later(this, [line](FtpSessionWindow* w) {
-    w->status_->showMessage(Q(line));
-    w->log_->appendPlainText(Q(line));
+  QString shown = Q(line.substr(0, 4 * kLogLineChars));  // enough bytes for the characters shown
+  if (shown.size() > kLogLineChars) {
+    shown.truncate(kLogLineChars - 3);
+    if (shown.back().isHighSurrogate()) shown.chop(1);
+    shown += QStringLiteral("...");
+  }
+  Later(this, [shown](FtpSessionWindow* w) {
+    w->status_->showMessage(shown);
+    w->log_->appendPlainText(shown);
     w->log_->moveCursor(QTextCursor::End);
   });
 }

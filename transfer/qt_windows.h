@@ -26,9 +26,15 @@ namespace veltrano::transfer {
 
 class FtpSession;
 
-// The FTP session window (278 x 268, tool window, no border icons).
+// The FTP session window (278 x 268, tool window, no border icons). Its log
+// shows the newest kLogLines lines, each cut to kLogLineChars characters;
+// "ftp.log" keeps every line whole, so a long session or a huge host name
+// does not make the window grow without end.
 class FtpSessionWindow : public QWidget, public FtpSessionView {
  public:
+  static constexpr int kLogLines = 500;
+  static constexpr int kLogLineChars = 1000;
+
   FtpSessionWindow();
   // The abort button breaks off what `session` runs.
   void Attach(FtpSession* session) { session_ = session; }

@@ -12,7 +12,9 @@ namespace veltrano::transfer {
 class ReplacingFile {
  public:
   // Creates a hidden temporary file in the target's folder, with the
-  // target's permissions (or the usual ones for a new file).
+  // target's permissions (or the usual ones for a new file). Temporary files
+  // of earlier downloads to the same target that are no longer in use (left
+  // by a crash) are removed first.
   static Result<ReplacingFile> Create(const std::filesystem::path& target);
 
   ReplacingFile(ReplacingFile&& other) noexcept;

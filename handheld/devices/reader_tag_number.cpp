@@ -1,5 +1,6 @@
 #include "handheld/devices/reader_tag_number.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -30,15 +31,15 @@ int32_t AtolText(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Digits stop counting just beyond the int32 range; the clamp comes after
+  // the sign, so the most negative value stays reachable.
+  constexpr int64_t kBeyond = int64_t{std::numeric_limits<int32_t>::max()} + 2;
   int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::numeric_limits<int32_t>::max()) {
-      value = std::numeric_limits<int32_t>::max();
-      break;
-    }
+    value = std::min(value * 10 + (text[i] - '0'), kBeyond);
   }
-  return static_cast<int32_t>(negative ? -value : value);
+  return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 int32_t TagNumberRule(int16_t tag_format, int32_t high, int32_t low, char letter) {

@@ -48,6 +48,12 @@ TEST(TagNumberRuleTest, AtolReadsLikeTheCLibraryWithinItsText) {
   EXPECT_EQ(AtolText(""), 0);
   EXPECT_EQ(AtolText(std::string_view("123456", 3)), 123);
   EXPECT_EQ(AtolText("99999999999999"), 2147483647);
+  // The ends of the range, and beyond them on both sides.
+  EXPECT_EQ(AtolText("2147483647"), 2147483647);
+  EXPECT_EQ(AtolText("2147483648"), 2147483647);
+  EXPECT_EQ(AtolText("-2147483648"), -2147483647 - 1);
+  EXPECT_EQ(AtolText("-2147483649"), -2147483647 - 1);
+  EXPECT_EQ(AtolText("-99999999999999999999"), -2147483647 - 1);
 }
 
 TEST(TagNumberRuleTest, IsoNumberingTexts) {

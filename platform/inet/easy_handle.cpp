@@ -49,6 +49,13 @@ Status EasyHandle::Perform() {
   return CurlStatus(code, error_buffer_);
 }
 
+Status ApplyStallTimeout(CURL* handle, std::chrono::seconds stall) {
+  const long seconds = static_cast<long>(stall.count());
+  CURLcode code = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, seconds > 0 ? 1L : 0L);
+  if (code == CURLE_OK) code = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds > 0 ? seconds : 0L);
+  return CurlStatus(code);
+}
+
 Status CurlStatus(CURLcode code, const std::string& detail) {
   if (code == CURLE_OK) return Status::Ok();
   std::string message = curl_easy_strerror(code);

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/base/status.h"
@@ -43,6 +44,11 @@ class EasyHandle {
   // Heap-held so its address, registered with CURLOPT_ERRORBUFFER, survives moves.
   char* error_buffer_ = nullptr;
 };
+
+// Makes a transfer on the handle that moves no byte (either way) for
+// `stall` end with CURLE_OPERATION_TIMEDOUT, through libcurl's low-speed
+// limit; a `stall` of 0 sets no limit.
+Status ApplyStallTimeout(CURL* handle, std::chrono::seconds stall);
 
 // A Status for a CURLcode: ok for CURLE_OK; kCancelled for an abort asked by
 // a callback; kTimedOut for a time-out; kUnavailable for connection and name

@@ -199,6 +199,7 @@ HttpReply PerformHttp(const HttpRequest& request, ByteSink& sink, const Progress
     }
   }
   if (code != CURLE_OK) return Failed(CurlStatus(code));
+  if (Status s = ApplyStallTimeout(h, request.stall_timeout); !s.ok()) return Failed(std::move(s));
   if (Status s = ApplyProxy(h, request.proxy); !s.ok()) return Failed(std::move(s));
   if (Status s = ApplyTlsOptions(h, request.tls); !s.ok()) return Failed(std::move(s));
 

@@ -37,6 +37,10 @@ struct HttpRequest {
   TlsOptions tls;
   std::chrono::milliseconds connect_timeout{30000};
   std::chrono::milliseconds total_timeout{0};  // 0: no overall limit
+  // A transfer that moves no byte for this long ends with kTimedOut (a peer
+  // gone silent mid-transfer would otherwise hold the call for good); 0: no
+  // limit.
+  std::chrono::seconds stall_timeout{0};
   // POST body: the content of body_file when set, else body.
   std::optional<std::filesystem::path> body_file;
   std::string body;

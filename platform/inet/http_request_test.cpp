@@ -184,6 +184,19 @@ TEST_F(HttpRequestTest, ProgressCallbackAborts) {
   EXPECT_LT(reply.body_bytes, 50000000u);
 }
 
+TEST_F(HttpRequestTest, APeerGoneSilentMidTransferEndsTheTransfer) {
+  Peer peer({});
+  HttpRequest request;
+  request.url = peer.Url("http", "127.0.0.1", "/stall/200000");
+  request.stall_timeout = std::chrono::seconds(1);
+  FileSink sink(dir_ / "part.bin");
+  HttpReply reply = PerformHttp(request, sink);
+  EXPECT_EQ(reply.status.kind(), StatusKind::kTimedOut) << reply.status.ToString();
+  EXPECT_EQ(reply.code, 200);
+  EXPECT_EQ(reply.body_bytes, 200000u);
+  EXPECT_FALSE(reply.Succeeded());
+}
+
 class FailingSink : public ByteSink {
  public:
   Status Write(std::string_view) override { return Status::IoError("disk full"); }

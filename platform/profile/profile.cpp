@@ -38,10 +38,22 @@ struct Line {
   bool in_section = false;   // kKey: lies in the section looked for
 };
 
+// A line ends in CR LF, LF or a CR alone: Windows ends a profile line at a
+// CR wherever it stands, so a CR never becomes part of a name or value.
 std::string_view LineEnd(std::string_view raw) {
   if (raw.ends_with("\r\n")) return raw.substr(raw.size() - 2);
-  if (raw.ends_with("\n")) return raw.substr(raw.size() - 1);
+  if (raw.ends_with('\n') || raw.ends_with('\r')) return raw.substr(raw.size() - 1);
   return {};
+}
+
+bool EndsLine(std::string_view text) { return text.ends_with('\n') || text.ends_with('\r'); }
+
+// Where the line starting at `begin` ends, its line end included.
+size_t LineStop(std::string_view text, size_t begin) {
+  const size_t end = text.find_first_of("\r\n", begin);
+  if (end == std::string_view::npos) return text.size();
+  if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') return end + 2;
+  return end + 1;
 }
 
 // Splits `text` into lines and marks the key lines of `section`.
@@ -49,8 +61,7 @@ std::vector<Line> ParseLines(std::string_view text, std::string_view section) {
   std::vector<Line> lines;
   bool in_section = false;
   for (size_t begin = 0; begin < text.size();) {
-    size_t end = text.find('\n', begin);
-    end = end == std::string_view::npos ? text.size() : end + 1;
+    const size_t end = LineStop(text, begin);
     Line line;
     line.raw = text.substr(begin, end - begin);
     begin = end;
@@ -164,7 +175,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   // The new file: every line as it was, apart from the key's.
   std::string result;
   auto add_line = [&](std::string_view content) {
-    if (!result.empty() && result.back() != '\n') result += line_end;
+    if (!result.empty() && !EndsLine(result)) result += line_end;
     result += content;
     result += line_end;
   };
@@ -212,7 +223,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   }
   if (!replace_at && !insert_after) {
     if (!result.empty()) {
-      if (result.back() != '\n') result += line_end;
+      if (!EndsLine(result)) result += line_end;
       if (!TrimBlanks(lines.back().raw.substr(0, lines.back().raw.size() - LineEnd(lines.back().raw).size())).empty()) {
         result += line_end;
       }

@@ -157,6 +157,38 @@ TEST_F(ProfileTest, WritesNewFilesAndLfFiles) {
   EXPECT_EQ(ReadFile(), "[A]\nx=3\ny=2\n");
 }
 
+TEST_F(ProfileTest, ACarriageReturnEndsALineWhereverItStands) {
+  struct Case {
+    const char* file;
+    const char* key;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"[A]\r\nx=\"quoted\"\r", "x", "quoted"},  // a last line ending in a bare CR
+      {"[A]\r\nx=12\r", "x", "12"},
+      {"[A]\rx=1\ry=2\n", "y", "2"},
+      {"[A]\nx=va\rlue=3\r\n", "x", "va"},
+      {"[A]\nx=va\rlue=3\r\n", "lue", "3"},
+      {"[A]\r\r\nx=1", "x", "1"},                // CR, then an empty CR LF line
+      {"[B]\r[A]\rx=1\r", "x", "1"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.file);
+    EXPECT_EQ(ReadProfileValue("A", c.key, file_), c.expected) << testing::PrintToString(std::string(c.file));
+  }
+  WriteFile("[A]\r\nx=12\r");
+  EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, file_), 12);
+
+  // Writing keeps the bare CRs and takes the first line end for new lines.
+  WriteFile("[A]\rx=1\r");
+  ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", file_));
+  EXPECT_EQ(ReadFile(), "[A]\rx=1\ry=2\r");
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", file_));
+  ASSERT_TRUE(WritePrivateProfileString("B", "z", "4", file_));
+  EXPECT_EQ(ReadFile(), "[A]\rx=3\ry=2\r\r[B]\rz=4\r");
+  EXPECT_EQ(ReadProfileValue("A", "y", file_), "2");
+  EXPECT_EQ(ReadProfileValue("B", "z", file_), "4");
+}
+
 TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
   WriteFile(kIni);
   EXPECT_FALSE(WritePrivateProfileString("Internet", "Host", "a\r\n[Evil]", file_));

@@ -244,6 +244,48 @@ TEST_F(RegistryTest, MalformedLinesAreReportedWhereNeededAndKept) {
   EXPECT_EQ(*registry.QueryValue("HKEY_LOCAL_MACHINE\\Software\\A", "Port"), RegistryValue::Dword(80));
 }
 
+// Whatever else the file holds, the value a SetValue stored is what
+// QueryValue finds afterwards, and the lines around it keep their meaning.
+TEST_F(RegistryTest, AStoredValueIsFoundAgainWhateverTheFileHolds) {
+  const std::string k = "HKEY_LOCAL_MACHINE\\Software\\K";
+  const std::string l = "HKEY_LOCAL_MACHINE\\Software\\L";
+  const std::string files[] = {
+      "",
+      // A hex line ending in two backslashes, then the next key.
+      "[" + k + "]\n\"Blob\"=hex:01,02,\\\\\n[" + l + "]\n\"V\"=dword:00000001\n",
+      // A continuation left open before a blank line, and at the end.
+      "[" + k + "]\n\"Blob\"=hex:01,\\\n\n[" + l + "]\n\"V\"=dword:00000001\n",
+      "[" + k + "]\r\n\"Blob\"=hex:01,\\",
+      "[" + k + "\n\"V\"=dword:2\n",  // a key line without its "]"
+      "[" + k + "]\r\ngarbage\r\n\"V\"=dword:zz\r\n",
+      "[" + k + "]\r\"V\"=dword:3\r",  // CR alone: one long line
+  };
+  const std::string keys[] = {k, k + " ", k + "\\ Sub ]"};
+  const std::string names[] = {"", "V", "a=b", "x\"=hex:01,\\", " spaced ", "Blob"};
+  std::vector<uint8_t> long_bytes(100, 0xa5);
+  const RegistryValue values[] = {RegistryValue::String("ends in \\"), RegistryValue::Dword(7),
+                                  RegistryValue::Binary(long_bytes)};
+  Registry registry(file_);
+  for (const std::string& file : files) {
+    for (const std::string& key : keys) {
+      for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string& name = names[i];
+        const RegistryValue& value = values[i % std::size(values)];  // "a=b" gets the long binary
+        SCOPED_TRACE(testing::PrintToString(file) + " [" + key + "] \"" + name + "\"");
+        WriteFile(file);
+        ASSERT_TRUE(registry.SetValue(key, name, value).ok());
+        auto read = registry.QueryValue(key, name);
+        ASSERT_TRUE(read.ok()) << read.status().ToString();
+        EXPECT_EQ(*read, value);
+        if (file.find(l) != std::string::npos) {
+          // The key after a broken hex line is not swallowed by it.
+          EXPECT_EQ(*registry.QueryValue(l, "V"), RegistryValue::Dword(1));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kWrites = 60;
   const std::string key = std::string(kTrugo) + "\\Shared";

@@ -139,10 +139,22 @@ void ReadValueLine(std::string_view content, RegistryLine* line) {
 }
 
 // Whether the data of a value line is hex (the only kind regedit continues).
+// The name is read with its escapes, as a name may hold "=" or "hex".
 bool IsHexData(std::string_view content) {
-  size_t equals = content.find('=');
-  if (equals == std::string_view::npos) return false;
-  return StartsWithNoCase(TrimBlanks(content.substr(equals + 1)), "hex");
+  size_t pos = 1;
+  if (content.front() == '"') {
+    std::string error;
+    pos = 0;
+    if (!ReadQuoted(content, &pos, &error)) return false;
+  }
+  std::string_view rest = TrimBlanks(content.substr(pos));
+  return !rest.empty() && rest.front() == '=' && StartsWithNoCase(TrimBlanks(rest.substr(1)), "hex");
+}
+
+// Whether a line can continue a hex value: a blank, comment, key or value
+// line never does, so a stray backslash cannot swallow the lines after it.
+bool CanContinue(std::string_view content) {
+  return !content.empty() && std::string_view(";[\"@").find(content.front()) == std::string_view::npos;
 }
 
 std::string Escape(std::string_view text) {
@@ -193,10 +205,12 @@ RegistryText ParseRegistryText(std::string_view text) {
     } else if (!seen_content && (content == kVersionLine || content == kVersion4Line)) {
       line.kind = RegistryLine::Kind::kVersion;
     } else if (content.front() == '[') {
+      // The key is every byte between the brackets: a key name may begin or
+      // end with a blank, and must read back as it was written.
       std::string_view inner = content.substr(1);
       bool closed = !inner.empty() && inner.back() == ']';
       if (closed) inner.remove_suffix(1);
-      line.key = std::string(TrimBlanks(inner));
+      line.key = std::string(inner);
       if (!closed || line.key.empty() || line.key.front() == '-' || line.key.front() == '\\' ||
           line.key.back() == '\\' || line.key.find("\\\\") != std::string::npos) {
         line.kind = RegistryLine::Kind::kBadKey;
@@ -214,7 +228,8 @@ RegistryText ParseRegistryText(std::string_view text) {
       if (content.front() == '"' || content.front() == '@') {
         if (IsHexData(content)) {
           joined = std::string(content);
-          while (!joined.empty() && joined.back() == '\\' && index + 1 < physical.size()) {
+          while (!joined.empty() && joined.back() == '\\' && index + 1 < physical.size() &&
+                 CanContinue(content_of(index + 1))) {
             joined.pop_back();
             ++index;
             line.raw += physical[index];

@@ -67,6 +67,36 @@ TEST(RegistryTextTest, JoinsContinuationLinesOfHexOnly) {
   EXPECT_EQ(JoinRegistryText(text), file);
 }
 
+TEST(RegistryTextTest, AContinuationNeverRunsIntoALineOfAnotherKind) {
+  // Each hex line ends in a backslash; the line after it is of another kind
+  // and stays a line of its own.
+  for (const char* next : {"", "; note", "[K2]", "\"V\"=dword:1", "@=\"d\""}) {
+    for (const char* hex : {"\"H\"=hex:01,\\", "\"H\"=hex:01,\\\\"}) {
+      RegistryText text = ParseRegistryText(std::string("[K]\n") + hex + "\n" + next + "\n");
+      ASSERT_EQ(text.lines.size(), 3u) << hex << " / " << next;
+      EXPECT_EQ(text.lines[1].kind, Kind::kBadLine);
+      EXPECT_EQ(text.lines[1].name, "H");
+      EXPECT_EQ(text.lines[2].line_number, 3u);
+      EXPECT_NE(text.lines[2].kind, Kind::kBadLine) << next;
+    }
+  }
+}
+
+TEST(RegistryTextTest, NamesAreReadWithTheirEscapesAndKeysWithTheirBlanks) {
+  // A name holding "=" or "hex" does not decide whether its line continues.
+  std::vector<uint8_t> bytes(60, 0x11);
+  const std::string file = "[ K\\Sub ]\n" + FormatValueLine("a=b", RegistryValue::Binary(bytes), "\n") +
+                           FormatValueLine("c=hex:", RegistryValue::String("x\\"), "\n") + "\"d\"=\"y\"\n";
+  RegistryText text = ParseRegistryText(file);
+  ASSERT_EQ(text.lines.size(), 4u);
+  EXPECT_EQ(text.lines[0].key, " K\\Sub ");
+  EXPECT_EQ(text.lines[1].value, RegistryValue::Binary(bytes));
+  EXPECT_EQ(text.lines[2].name, "c=hex:");
+  EXPECT_EQ(text.lines[2].value, RegistryValue::String("x\\"));
+  EXPECT_EQ(text.lines[3].name, "d");
+  EXPECT_EQ(JoinRegistryText(text), file);
+}
+
 TEST(RegistryTextTest, FormatsAsRegeditDoes) {
   EXPECT_EQ(FormatValueLine("", RegistryValue::String("a\"b\\c"), "\n"), "@=\"a\\\"b\\\\c\"\n");
   EXPECT_EQ(FormatValueLine("Port", RegistryValue::Dword(0x3039), "\r\n"), "\"Port\"=dword:00003039\r\n");

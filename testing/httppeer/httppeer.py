@@ -5,6 +5,8 @@ Prints "PORT <n>" once it listens. Paths:
   GET  /files/<name>     the file <name> of --root (404 when missing)
   GET  /status/<code>    answers <code> with a short body
   GET  /size/<n>         answers n bytes ("x" repeated) with Content-Length
+  GET  /stall/<n>        announces n + 1000000 bytes, sends n of them, then
+                         keeps the connection open and silent
   POST /echo             answers 200 with the request body as sent
   any  /auth/<rest>      as <rest>, but only with basic authentication
                          --user/--password; else 401
@@ -53,6 +55,18 @@ class Handler(BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def _stall(self, sent):
+        """A peer gone silent mid-transfer: part of the body, then nothing
+        until the client gives up (or the peer is stopped)."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(sent + 1000000))
+        self.end_headers()
+        self.wfile.write(b"x" * sent)
+        self.wfile.flush()
+        while self.connection.recv(4096):  # ends when the client closes
+            pass
+
     def _authorised_as(self, header, user, password):
         expected = base64.b64encode(f"{user}:{password}".encode("latin-1")).decode()
         return self.headers.get(header, "") == "Basic " + expected
@@ -90,6 +104,8 @@ class Handler(BaseHTTPRequestHandler):
             self._send(code, f"status {code}\n".encode())
         elif path.startswith("/size/"):
             self._send(200, b"x" * int(path[len("/size/"):]))
+        elif path.startswith("/stall/"):
+            self._stall(int(path[len("/stall/"):]))
         elif path.startswith("/files/") and ARGS.root:
             name = path[len("/files/"):]
             if "/" in name or name.startswith("."):
