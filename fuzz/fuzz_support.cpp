@@ -24,8 +24,7 @@ std::span<const uint8_t> FuzzInput::UpTo(uint8_t separator) {
   return piece;
 }
 
-void Check(bool condition, std::string_view what) {
-  if (condition) return;
+void Fail(std::string_view what) {
   std::fprintf(stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
   std::fflush(stderr);
   std::abort();

@@ -43,9 +43,12 @@ inline std::string_view AsText(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Ends the run with `what` when `condition` does not hold: a promise of the
-// code under test that the input broke.
-void Check(bool condition, std::string_view what);
+// Ends the run with `what`: a promise of the code under test that the input
+// broke. Check does so when `condition` does not hold.
+[[noreturn]] void Fail(std::string_view what);
+inline void Check(bool condition, std::string_view what) {
+  if (!condition) Fail(what);
+}
 
 // An empty folder of this process's own (made at the first call, emptied at
 // each call, removed at exit).

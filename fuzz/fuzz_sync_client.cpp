@@ -27,7 +27,7 @@ class ScriptedSocket : public SyncSocket {
  public:
   explicit ScriptedSocket(PeerScript& script) : script_(script) {}
   Status Connect(const sockaddr_in&) override { return Status::Ok(); }
-  Status Send(std::span<const uint8_t>) override {
+  Status Send(std::span<const uint8_t>, std::chrono::microseconds) override {
     return closed_ ? Status::IoError("closed") : Status::Ok();
   }
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds) override {

@@ -31,7 +31,7 @@ class DroppedLineWatch {
   explicit DroppedLineWatch(int16_t kind)
       : kind_(kind),
         assembler_(kind),
-        max_(kind == kReaderAllflex ? reader_line::kAllflexMax
+        max_(kind == kReaderAllflex   ? reader_line::kAllflexMax
              : kind == kReaderDestron ? reader_line::kDestronMax
                                       : reader_line::kPsionMax) {}
 
@@ -40,7 +40,7 @@ class DroppedLineWatch {
     const bool line_end = byte == (psion ? reader_line::kPsionEnd : '\n');
     const std::optional<std::string> line = assembler_.Feed(byte);
     if (line_end) {
-      fuzz::Check(!(line && dropped_), "a line that was dropped as over-long gave a line: \"" + *line + "\"");
+      if (line && dropped_) fuzz::Fail("a line that was dropped as over-long gave a line: \"" + *line + "\"");
       inside_ = dropped_ = false;
       length_ = 0;
       return;
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> read_over = EncodeMultiFrame(multi_frame::kClassCommand, multi_frame::kReadOver);
     const int trigger = (switch_byte >> 4) & 0x07;
     const auto new_format = static_cast<int16_t>((switch_byte & 0x0F) % kTagFormatCount);
-    rig.line->SetResponder([&rig, &read_overs, read_over, trigger, new_format](const std::vector<uint8_t>& written,
-                                                                             FakeSerialLine&) {
-      if (written == read_over && read_overs++ == trigger) rig.reader->SetSettings("COM8:", 5, new_format);
-    });
+    rig.line->SetResponder(
+        [&rig, &read_overs, read_over, trigger, new_format](const std::vector<uint8_t>& written, FakeSerialLine&) {
+          if (written == read_over && read_overs++ == trigger) rig.reader->SetSettings("COM8:", 5, new_format);
+        });
   }
   std::optional<DroppedLineWatch> watch;
   if (IsLineKind(kind)) watch.emplace(kind);

@@ -1,8 +1,6 @@
 // Writes the fuzz targets' seed corpus, built from the record layouts with
-// the encoders the programs use, and the inputs that reproduce the faults
-// found so far (named after them). An input whose fault is not mended yet
-// goes to pending/<target>/ instead of corpus/<target>/, so the replay does
-// not run it.
+// the encoders the programs use, and the inputs that reproduced the faults
+// found so far ("finding-<letter>-...", kept so that they stay mended).
 //
 //   make-fuzz-corpus FUZZ-FOLDER
 #include <unistd.h>
@@ -55,10 +53,6 @@ class CorpusWriter {
   void Seed(std::string_view target, std::string_view name, const Bytes& bytes) {
     Write(folder_ / "corpus" / target / name, bytes);
   }
-  // The input of a fault; `mended` says whether its fix is in this tree.
-  void Finding(std::string_view target, std::string_view name, const Bytes& bytes, bool mended) {
-    Write(folder_ / (mended ? "corpus" : "pending") / target / name, bytes);
-  }
 
  private:
   static void Write(const fs::path& path, const Bytes& bytes) {
@@ -68,17 +62,6 @@ class CorpusWriter {
 
   fs::path folder_;
 };
-
-// Faults reported by the fuzzing and the hostile-file runs; true once the
-// fix is in the tree.
-constexpr bool kMendedB = false;  // MultiReader read answer and a tag format change
-constexpr bool kMendedC = false;  // visit cell counts
-constexpr bool kMendedD = false;  // young-stock added count
-constexpr bool kMendedE = false;  // desktop sows out of order
-constexpr bool kMendedF = false;  // registry names, continuations, key blanks
-constexpr bool kMendedG = false;  // profile line ended by a bare CR
-constexpr bool kMendedH = false;  // AtolText of the most negative number
-constexpr bool kMendedI = false;  // over-long reader lines
 
 // --- Synchronisation -------------------------------------------------------
 
@@ -276,16 +259,16 @@ void TagReaderSeeds(CorpusWriter& out) {
 
   // The format changes from ISO to 15 digits (after the second read-over
   // command) while a 12-byte read answer, usable under ISO, is being taken.
-  out.Finding("fuzz_tag_reader", "finding-b-read-answer-format-switch",
-              MultiReaderSession(kTagFormatIso, 0x80 | 0x10 | kTagFormat15Digits, "0A0000075BCD"), kMendedB);
+  out.Seed("fuzz_tag_reader", "finding-b-read-answer-format-switch",
+           MultiReaderSession(kTagFormatIso, 0x80 | 0x10 | kTagFormat15Digits, "0A0000075BCD"));
 
   // 30 digits where a Destron line holds 18: no tag may come of its tail.
   Bytes long_destron = {kReaderDestron, kTagFormatIso, 0};
   Append(long_destron, Piece("123456789012345678901234567890\r\n"));
-  out.Finding("fuzz_tag_reader", "finding-i-destron-long-line", long_destron, kMendedI);
+  out.Seed("fuzz_tag_reader", "finding-i-destron-long-line", long_destron);
   Bytes long_allflex = {kReaderAllflex, kTagFormatHdx, 0};
   Append(long_allflex, Piece("L" + std::string(45, '1') + "L 208 000123456789\r\n"));
-  out.Finding("fuzz_tag_reader", "finding-i-allflex-long-line", long_allflex, kMendedI);
+  out.Seed("fuzz_tag_reader", "finding-i-allflex-long-line", long_allflex);
 
   auto line_rule = [](uint8_t kind_index, int16_t format, std::string_view line) {
     Bytes input = {kind_index, static_cast<uint8_t>(format)};
@@ -296,8 +279,7 @@ void TagReaderSeeds(CorpusWriter& out) {
   out.Seed("fuzz_tag_number", "seed-destron-7-digits", line_rule(1, kTagFormat7Digits, "0000123456789"));
   out.Seed("fuzz_tag_number", "seed-psion-15-digits", line_rule(2, kTagFormat15Digits, "208000123456789"));
   out.Seed("fuzz_tag_number", "seed-signed", line_rule(1, kTagFormatIso, " -2147483647"));
-  out.Finding("fuzz_tag_number", "finding-h-atol-most-negative", line_rule(1, kTagFormatIso, "-2147483648"),
-              kMendedH);
+  out.Seed("fuzz_tag_number", "finding-h-atol-most-negative", line_rule(1, kTagFormatIso, "-2147483648"));
 }
 
 // --- Settlement ------------------------------------------------------------
@@ -307,7 +289,8 @@ void SettlementSeeds(CorpusWriter& out) {
   out.Seed("fuzz_settlement_merge", "seed-settlement",
            text("Leverandoer;Dato;Antal;Vaegt\r\n12345;2026-11-02;14;1234,5\r\n12345;2026-11-09;12;1100,0\r\n"));
   out.Seed("fuzz_settlement_merge", "seed-site-reply",
-           text("\"Nr\";\"Dato\";\"Fakturabel\xF8" "b\"\"12345\";\"2026-11-02\";\"1234,50\"\n\"12346\";\"x\";\"1\""));
+           text("\"Nr\";\"Dato\";\"Fakturabel\xF8"
+                "b\"\"12345\";\"2026-11-02\";\"1234,50\"\n\"12346\";\"x\";\"1\""));
   out.Seed("fuzz_settlement_merge", "seed-error-reply", text("Error: supplier   unknown\n"));
 }
 
@@ -394,25 +377,23 @@ void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
   auto with_header_word = [&](std::string_view file, int offset, int32_t value) {
     return SampleSet(scratch, small, [=](const fs::path& folder) { SetHeaderWord(folder / file, offset, value); });
   };
-  out.Finding("fuzz_data_file_set", "finding-c-visit-cell-count",
-              with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x0FFFFFFF), kMendedC);
-  out.Finding("fuzz_data_file_set", "finding-c-visit-cell-size-overflow",
-              with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x10000000), kMendedC);
-  out.Finding("fuzz_data_file_set", "finding-d-young-stock-added-count",
-              with_header_word("Ungdyr.dat", trugo::kAddedCountOffset, 0x7FFFFFFF), kMendedD);
-  out.Finding("fuzz_data_file_set", "finding-e-desktop-sows-out-of-order",
-              SampleSet(scratch, small,
-                        [](const fs::path& folder) {
-                          // The first and the last desktop sow change places.
-                          const fs::path file = folder / "Soer.dat";
-                          Bytes bytes = ReadBytes(file);
-                          const size_t first = trugo::kDataFileHeaderSize;
-                          const size_t last = first + 5 * size_t{trugo::kSowRecordSize};
-                          std::swap_ranges(bytes.begin() + first, bytes.begin() + first + trugo::kSowRecordSize,
-                                           bytes.begin() + last);
-                          WriteBytes(file, bytes);
-                        }),
-              kMendedE);
+  out.Seed("fuzz_data_file_set", "finding-c-visit-cell-count",
+           with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x0FFFFFFF));
+  out.Seed("fuzz_data_file_set", "finding-c-visit-cell-size-overflow",
+           with_header_word("Besog.dat", trugo::kBaseCountOffset, 0x10000000));
+  out.Seed("fuzz_data_file_set", "finding-d-young-stock-added-count",
+           with_header_word("Ungdyr.dat", trugo::kAddedCountOffset, 0x7FFFFFFF));
+  out.Seed("fuzz_data_file_set", "finding-e-desktop-sows-out-of-order",
+           SampleSet(scratch, small, [](const fs::path& folder) {
+             // The first and the last desktop sow change places.
+             const fs::path file = folder / "Soer.dat";
+             Bytes bytes = ReadBytes(file);
+             const size_t first = trugo::kDataFileHeaderSize;
+             const size_t last = first + 5 * size_t{trugo::kSowRecordSize};
+             std::swap_ranges(bytes.begin() + first, bytes.begin() + first + trugo::kSowRecordSize,
+                              bytes.begin() + last);
+             WriteBytes(file, bytes);
+           }));
 }
 
 // --- Registry and profiles -------------------------------------------------
@@ -440,26 +421,25 @@ void RegistrySeeds(CorpusWriter& out) {
       "[HKEY_LOCAL_MACHINE\\Ident]\r\n"
       "\"Name\"=\"PDA1\"\r\n";
   // The last part's first byte picks the value's type: '0' text, '1' dword, '2' binary.
-  out.Seed("fuzz_registry", "seed-text-value", Parts({file, "Software\\Veltrano\\Trugo\\VeltSync", "Ip", "0127.0.0.1"}));
-  out.Seed("fuzz_registry", "seed-dword-value", Parts({file, "Software\\Veltrano\\Trugo\\VeltSync", "Timeout", "1\x05"}));
+  out.Seed("fuzz_registry", "seed-text-value",
+           Parts({file, "Software\\Veltrano\\Trugo\\VeltSync", "Ip", "0127.0.0.1"}));
+  out.Seed("fuzz_registry", "seed-dword-value",
+           Parts({file, "Software\\Veltrano\\Trugo\\VeltSync", "Timeout", "1\x05"}));
   out.Seed("fuzz_registry", "seed-binary-value", Parts({file, "Ident", "Key", "2\x01\x02\x03"}));
   out.Seed("fuzz_registry", "seed-regedit4",
-           Parts({"REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\"Quoted \\\"name\\\"\"=\"a\\\\b\"\n", "Software",
-                  "", "0default"}));
+           Parts({"REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\"Quoted \\\"name\\\"\"=\"a\\\\b\"\n", "Software", "",
+                  "0default"}));
 
   // A binary value long enough to wrap, under a name holding "=".
   const std::string wrapped_binary = "2" + std::string(40, '\x5A');
-  out.Finding("fuzz_registry", "finding-f-value-name-with-equals",
-              Parts({file, "Software\\Odd", "a=b", wrapped_binary}), kMendedF);
+  out.Seed("fuzz_registry", "finding-f-value-name-with-equals", Parts({file, "Software\\Odd", "a=b", wrapped_binary}));
   // The key's last value ends in two backslashes: a value added behind it.
-  out.Finding("fuzz_registry", "finding-f-hex-line-double-backslash",
-              Parts({"Windows Registry Editor Version 5.00\r\n\r\n"
-                     "[HKEY_LOCAL_MACHINE\\Software\\One]\r\n"
-                     "\"Blob\"=hex:01,02\\\\\r\n",
-                     "Software\\One", "New", "0value"}),
-              kMendedF);
-  out.Finding("fuzz_registry", "finding-f-key-trailing-blank", Parts({file, "Software\\Trailing ", "x", "0y"}),
-              kMendedF);
+  out.Seed("fuzz_registry", "finding-f-hex-line-double-backslash",
+           Parts({"Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\Software\\One]\r\n"
+                  "\"Blob\"=hex:01,02\\\\\r\n",
+                  "Software\\One", "New", "0value"}));
+  out.Seed("fuzz_registry", "finding-f-key-trailing-blank", Parts({file, "Software\\Trailing ", "x", "0y"}));
 }
 
 void ProfileSeeds(CorpusWriter& out) {
@@ -469,8 +449,8 @@ void ProfileSeeds(CorpusWriter& out) {
   out.Seed("fuzz_profile", "seed-existing-key", Parts({file, "SocketSettings", "IpccIpPort", "5104"}));
   out.Seed("fuzz_profile", "seed-new-key", Parts({file, "Internet", "CaFile", " 'ca.pem' "}));
   out.Seed("fuzz_profile", "seed-new-file", Parts({"", "Services", "Portal", "https://portal.example"}));
-  out.Finding("fuzz_profile", "finding-g-bare-cr-last-line",
-              Parts({"[Services]\r\nPortal=\"https://portal.example\"\r", "Services", "Portal", "x"}), kMendedG);
+  out.Seed("fuzz_profile", "finding-g-bare-cr-last-line",
+           Parts({"[Services]\r\nPortal=\"https://portal.example\"\r", "Services", "Portal", "x"}));
 }
 
 }  // namespace
