@@ -31,7 +31,7 @@ class DataFileRecords : public RecordFiles {
 
   bool IsOpen(DataFileId id) const override { return set_.is_open(id); }
   int32_t BaseCount(DataFileId id) const override { return set_.header(id).base_count; }
-  int RecordSize(DataFileId id) const override { return set_.RecordSize(id); }
+  int64_t RecordSize(DataFileId id) const override { return set_.RecordSize(id); }
   Result<size_t> ReadRecord(DataFileId id, int64_t index, std::span<uint8_t> record) override {
     return set_.ReadRecord(id, index, record);
   }
