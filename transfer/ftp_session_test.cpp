@@ -35,6 +35,19 @@ class FtpSessionTest : public ::testing::Test {
   }
 
   std::vector<std::string> SessionLog() const { return ReadLines(folder_ / "ftp.log"); }
+
+  // A Get of `remote` that fails with `error_line` in the session log leaves
+  // the local file as it was and no temporary file.
+  void ExpectFailedGetKeepsTheLocalFile(FtpSession& session, const std::string& remote, const char* error_line) {
+    WriteWholeFile(folder_ / "keep.dat", "precious");
+    EXPECT_FALSE(session.Get((folder_ / "keep.dat").string(), remote));
+    EXPECT_EQ(ReadWholeFile(folder_ / "keep.dat"), "precious");
+    const std::vector<std::string> log = SessionLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], error_line);
+    EXPECT_EQ(log.back(), "Error");
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), 0u);
+  }
   std::string Transcript() const { return ReadWholeFile(folder_ / "transcript"); }
 
   TestProgramFolder folder_;
@@ -147,14 +160,7 @@ TEST_F(FtpSessionTest, ChDirMovesWhereFilesGo) {
 TEST_F(FtpSessionTest, FailedGetKeepsTheLocalFile) {
   FtpSession session(nullptr);
   ASSERT_TRUE(session.Connect(server_, "user", "secret"));
-  WriteWholeFile(folder_ / "keep.dat", "precious");
-  EXPECT_FALSE(session.Get((folder_ / "keep.dat").string(), "missing.dat"));
-  EXPECT_EQ(ReadWholeFile(folder_ / "keep.dat"), "precious");
-  const std::vector<std::string> log = SessionLog();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "EIdProtocolReplyError");
-  EXPECT_EQ(log.back(), "Error");
-  EXPECT_EQ(TemporaryFilesIn(folder_.path()), 0u);
+  ExpectFailedGetKeepsTheLocalFile(session, "missing.dat", "EIdProtocolReplyError");
 }
 
 TEST_F(FtpSessionTest, AGetFromAPeerGoneSilentFailsAfterTheStallTime) {
@@ -165,14 +171,7 @@ TEST_F(FtpSessionTest, AGetFromAPeerGoneSilentFailsAfterTheStallTime) {
   folder_.WriteInternetSection({"StallTimeout=1"});
   FtpSession session(nullptr);
   ASSERT_TRUE(session.Connect("127.0.0.1:" + std::to_string(silent->port()), "user", "secret"));
-  WriteWholeFile(folder_ / "keep.dat", "precious");
-  EXPECT_FALSE(session.Get((folder_ / "keep.dat").string(), "big.dat"));
-  EXPECT_EQ(ReadWholeFile(folder_ / "keep.dat"), "precious");
-  const std::vector<std::string> log = SessionLog();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "EIdReadTimeout");
-  EXPECT_EQ(log.back(), "Error");
-  EXPECT_EQ(TemporaryFilesIn(folder_.path()), 0u);
+  ExpectFailedGetKeepsTheLocalFile(session, "big.dat", "EIdReadTimeout");
 }
 
 TEST_F(FtpSessionTest, ErrorsThatLeaveTheOperation) {
