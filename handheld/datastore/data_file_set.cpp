@@ -18,8 +18,6 @@ using enum DataFileId;
 static_assert(sizeof(SowRecord) == kSowRecordSize, "sow records are read straight into the table");
 
 constexpr size_t kOpenedNameRoom = 19;
-constexpr std::string_view kCodeListName = "koder.txt";
-constexpr std::string_view kJournalListName = "journal.txt";
 
 bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;

@@ -43,6 +43,10 @@ struct DeviceRoot {
   }
 };
 
+// The text lists the desktop may leave beside the data files.
+inline constexpr std::string_view kCodeListName = "koder.txt";
+inline constexpr std::string_view kJournalListName = "journal.txt";
+
 // Presence flags: what the last opening found. A flag whose file was not
 // opened is 0.
 struct PresenceFlags {
