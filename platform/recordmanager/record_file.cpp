@@ -124,7 +124,11 @@ int16_t RecordFile::Open(const std::string& path, bool read_only, std::unique_pt
   if (access(path.c_str(), read_only ? R_OK : R_OK | W_OK) != 0) return kStatusAccessDenied;
 
   DbCloser closer;
-  const int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+  // A reader of a writable file still opens it for writing (writes stay
+  // refused above), so its close tidies the write-ahead log away as a
+  // writer's does instead of leaving "-wal" and "-shm" files behind.
+  const bool writable = access(path.c_str(), W_OK) == 0;
+  const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(path.c_str(), &closer.db, flags, nullptr) != SQLITE_OK) {
     return StatusOf(sqlite3_extended_errcode(closer.db));
   }
