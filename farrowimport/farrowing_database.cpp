@@ -25,7 +25,14 @@ Status FarrowingDatabase::OpenTable() {
   prepared = connection_->Prepare(mark);
   if (!prepared.ok()) return prepared.status();
   mark_ = std::move(prepared).value();
-  return mark_->BindInteger(1, &mark_id_);
+  if (Status bound = mark_->BindInteger(1, &mark_id_); !bound.ok()) return bound;
+  return connection_->SetManualCommit();
+}
+
+Status FarrowingDatabase::CommitMarks() {
+  Status status = connection_->Commit();
+  if (!status.ok()) connection_->Rollback();
+  return status;
 }
 
 Result<std::vector<FarrowingRow>> FarrowingDatabase::RowsAfter(int64_t after, size_t limit) {

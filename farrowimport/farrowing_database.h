@@ -18,16 +18,18 @@ class FarrowingDatabase {
  public:
   static Result<std::unique_ptr<FarrowingDatabase>> Connect(const std::string& connection_string);
 
-  // Prepares the reading and marking statements; fails when the table or
-  // one of its columns is missing.
+  // Prepares the reading and marking statements and switches to manual
+  // commit; fails when the table or one of its columns is missing.
   Status OpenTable();
 
   // Up to `limit` rows not yet imported whose identity is above `after`, in
   // order of identity. REQUIRES: OpenTable succeeded.
   Result<std::vector<FarrowingRow>> RowsAfter(int64_t after, size_t limit);
 
-  // Sets "Delete" of the row; fails unless exactly that row changed.
+  // Sets "Delete" of the row; fails unless exactly that row changed. The
+  // marks reach the database with CommitMarks.
   Status MarkImported(int64_t id);
+  Status CommitMarks();
 
  private:
   explicit FarrowingDatabase(std::unique_ptr<odbc::Connection> connection) : connection_(std::move(connection)) {}

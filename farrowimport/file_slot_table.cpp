@@ -70,6 +70,16 @@ void TFileSlotTable::BtrStat(int slot, uint8_t* spec, uint8_t* name_buffer) {
                                      name_buffer, rm::kExtensionNameSize, 0);
 }
 
+void TFileSlotTable::CallWithoutFile(uint16_t operation) {
+  std::array<uint8_t, rm::kPositionBlockSize> no_file{};
+  data_length = 0;
+  last_status = record_manager_.Call(operation, no_file.data(), nullptr, &data_length, nullptr, 0, 0);
+}
+
+void TFileSlotTable::BtrBeginTransaction() { CallWithoutFile(rm::kOpBeginTransaction); }
+void TFileSlotTable::BtrEndTransaction() { CallWithoutFile(rm::kOpEndTransaction); }
+void TFileSlotTable::BtrAbortTransaction() { CallWithoutFile(rm::kOpAbortTransaction); }
+
 void TFileSlotTable::CloneFileSpec(std::string_view template_path, std::string_view new_path) {
   const int slot = BtrOpen("", template_path, rm::kModeNormal);
   if (slot < 0 || last_status != rm::kStatusOk) return;

@@ -49,6 +49,12 @@ class TFileSlotTable {
   // caller) and extension name (64 bytes).
   void BtrStat(int slot, uint8_t* spec, uint8_t* name_buffer);
 
+  // A record-manager transaction around inserts into any of the open files:
+  // End puts them on disk together; Abort drops them.
+  void BtrBeginTransaction();
+  void BtrEndTransaction();
+  void BtrAbortTransaction();
+
   // Makes `new_path` an empty file with the definition of `template_path`.
   // Failures show only in the open that follows.
   void CloneFileSpec(std::string_view template_path, std::string_view new_path);
@@ -72,6 +78,8 @@ class TFileSlotTable {
     std::array<uint8_t, recordmanager::kPositionBlockSize> position_block{};
   };
 
+  // One call without a file.
+  void CallWithoutFile(uint16_t operation);
   // One call with the path in a key buffer of kKeyBufferLength bytes.
   void CallWithPath(uint16_t operation, int slot, void* data, std::string_view path, int8_t key_number);
 

@@ -72,6 +72,23 @@ Result<std::unique_ptr<Statement>> Connection::Prepare(const std::string& sql) {
   return statement;
 }
 
+Status Connection::SetManualCommit() {
+  if (!Succeeded(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                   0))) {
+    return Failure("cannot switch to manual commit", SQL_HANDLE_DBC, connection_);
+  }
+  return Status::Ok();
+}
+
+Status Connection::Commit() {
+  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT))) {
+    return Failure("cannot commit", SQL_HANDLE_DBC, connection_);
+  }
+  return Status::Ok();
+}
+
+void Connection::Rollback() { SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK); }
+
 Statement::~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
 
 Status Statement::BindInteger(SQLUSMALLINT number, const int64_t* value) {

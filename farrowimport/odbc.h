@@ -34,6 +34,11 @@ class Connection {
 
   Result<std::unique_ptr<Statement>> Prepare(const std::string& sql);
 
+  // Manual commit: changes wait for Commit (or are dropped by Rollback).
+  Status SetManualCommit();
+  Status Commit();
+  void Rollback();
+
  private:
   Connection(SQLHENV environment, SQLHDBC connection) : environment_(environment), connection_(connection) {}
 

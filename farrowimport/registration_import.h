@@ -3,8 +3,14 @@
 // mark it, then close the files. Every row is checked and converted whole
 // before its first record is written; a row that fails (bad data, a failed
 // insert, a failed mark) is logged with "Exception: ", stays unmarked and is
-// not tried again in the same run. A row is marked only when all its records
-// were written.
+// not tried again in the same run. A row whose insert fails leaves none of
+// its records behind.
+//
+// Rows go a batch at a time: their records are inserted in one record-manager
+// transaction, and only once that is on disk are the rows marked, in one
+// database transaction. So nothing is marked that was not written; a failure
+// between the two leaves written rows unmarked (imported again later), never
+// marked rows unwritten.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +66,27 @@ class RegistrationImport {
 
  private:
   Status OpenDatabase(const std::filesystem::path& herdwise_ini, std::unique_ptr<FarrowingDatabase>* database);
-  Status ImportRows(FarrowingDatabase& database, int ottla, int terminal);
-  void ImportRow(FarrowingDatabase& database, const FarrowingRow& row, int ottla, int terminal);
+  // A converted row whose records are in the open transaction.
+  struct WrittenRow {
+    int64_t id;
+    std::string sow;
+    std::vector<PendingRecord> records;
+  };
+
+  Status ImportRows(FarrowingDatabase& database);
+  void ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows);
+  // Inserts the records; on failure returns the log message (else "").
+  std::string InsertRecords(const std::vector<PendingRecord>& records);
+  // After a failed insert: starts the transaction again with the rows that
+  // were in it. Rows that cannot be written again are logged and dropped.
+  void RestartTransaction(std::vector<WrittenRow>* written);
+  void Fail(const std::string& sow, const std::string& message, bool name_the_row);
 
   TFileSlotTable& slots_;
   ImportLog& log_;
   ErrorBox& error_box_;
+  int ottla_ = -1;
+  int terminal_ = -1;
   int64_t rows_imported_ = 0;
   int64_t rows_failed_ = 0;
 };

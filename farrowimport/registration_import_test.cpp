@@ -168,8 +168,9 @@ TEST_F(RegistrationImportTest, ASecondRunWritesNothingTwice) {
 
 TEST_F(RegistrationImportTest, FailedInsertLeavesTheRowUnmarked) {
   // A terminal.reg whose key (record type, sow number and day) takes no
-  // duplicates: a second farrowing of sow 101 on the same day cannot be
-  // inserted.
+  // duplicates: row 2's farrowing (4 March) goes in, but its medicine falls
+  // on 5 March like row 1's and is refused, so the row's farrowing record
+  // must go again while row 1, in the same transaction, stays.
   rm::FileSpec spec = farrowingdb::TerminalSpec();
   spec.keys = {{{1, 1, rm::kKeySegmented}, {5, 6, rm::kKeySegmented}, {3, 2, 0}}};
   std::array<uint8_t, rm::kFileSpecSize> bytes;
@@ -181,18 +182,18 @@ TEST_F(RegistrationImportTest, FailedInsertLeavesTheRowUnmarked) {
   ASSERT_EQ(rm_.Call(rm::kOpCreate, block.data(), bytes.data(), &length, path.data(), 255, 0), 0);
 
   std::vector<FarrowingRow> rows = {Row(1, "101", "05.03.07 10:00:00", "11:30:00"),
-                                    Row(2, "101", "05.03.07 12:00:00", "13:30:00"),
+                                    Row(2, "101", "04.03.07 12:00:00", "13:30:00"),
                                     Row(3, "103", "05.03.07 12:00:00", "13:30:00")};
   WriteDatabase(rows);
   ASSERT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
   EXPECT_EQ(Marks(), (std::map<int64_t, bool>{{1, true}, {2, false}, {3, true}}));
   const auto [ottla, terminal] = ExpectedRecords({rows[0], rows[2]});
   EXPECT_EQ(ReadRecords("ottla.reg"), ottla) << "nothing of row 2 reached ottla.reg";
-  EXPECT_EQ(ReadRecords("terminal.reg"), terminal);
+  EXPECT_EQ(ReadRecords("terminal.reg"), terminal) << "row 2's farrowing record is gone, row 1's records stay";
   const std::vector<std::string> log = LogLines();
   ASSERT_GE(log.size(), 8u);
   EXPECT_EQ(log[6], "Import 101");
-  EXPECT_EQ(log[7], "Exception: insert into terminal.reg failed with status 5; the row stays unmarked");
+  EXPECT_EQ(log[7], "Exception: insert into terminal.reg failed with status 5; nothing of the row was written");
 }
 
 TEST_F(RegistrationImportTest, DatabaseThatCannotBeOpenedShowsItsErrorAndClosesTheFiles) {

@@ -18,13 +18,32 @@ constexpr int kApplicationId = 0x56524D46;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
 
-constexpr char kSchema[] =
-    "CREATE TABLE file_spec(bytes BLOB NOT NULL);"
-    "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"
-    "CREATE TABLE key_values(key_number INTEGER NOT NULL, value BLOB NOT NULL, record_id INTEGER NOT NULL);"
-    "CREATE INDEX key_values_by_value ON key_values(key_number, value);";
+// The tables of a file with `spec`: its specification, and its records with
+// one indexed column per key (a unique index for a key without duplicates).
+std::string Schema(const FileSpec& spec) {
+  std::string records = "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
+  std::string indexes;
+  for (size_t key = 0; key < spec.keys.size(); ++key) {
+    const std::string column = "k" + std::to_string(key);
+    records += ", " + column + " BLOB NOT NULL";
+    indexes += std::string("CREATE ") + (spec.AllowsDuplicates(key) ? "" : "UNIQUE ") + "INDEX records_" + column +
+               " ON records(" + column + ");";
+  }
+  return "CREATE TABLE file_spec(bytes BLOB NOT NULL);" + records + ");" + indexes;
+}
+
+std::string InsertStatement(const FileSpec& spec) {
+  std::string columns = "data";
+  std::string values = "?";
+  for (size_t key = 0; key < spec.keys.size(); ++key) {
+    columns += ", k" + std::to_string(key);
+    values += ", ?";
+  }
+  return "INSERT INTO records(" + columns + ") VALUES(" + values + ")";
+}
 
 int16_t StatusOf(int sqlite_code) {
+  if (sqlite_code == SQLITE_CONSTRAINT_UNIQUE) return kStatusDuplicateKey;
   switch (sqlite_code & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
@@ -99,7 +118,7 @@ int16_t WriteEmptyFile(const std::string& path, const FileSpec& spec) {
   EncodeFileSpec(spec, 0, {}, bytes);
   const std::string setup = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                             ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-                            ";PRAGMA journal_mode=WAL;BEGIN;" + kSchema;
+                            ";PRAGMA journal_mode=WAL;BEGIN;" + Schema(spec);
   if (sqlite3_exec(closer.db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return kStatusCreateIoError;
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(closer.db, "INSERT INTO file_spec(bytes) VALUES(?)", -1, &statement, nullptr);
@@ -150,7 +169,12 @@ int16_t RecordFile::Open(const std::string& path, bool read_only, std::unique_pt
       return StatusOf(sqlite3_extended_errcode(closer.db));
     }
   }
-  file->reset(new RecordFile(closer.Release(), std::move(spec), read_only));
+  std::unique_ptr<RecordFile> opened(new RecordFile(closer.Release(), std::move(spec), read_only));
+  // A file whose tables do not match its specification is no record file.
+  if (opened->Prepare(&opened->insert_record_, InsertStatement(opened->spec_).c_str()) != kStatusOk) {
+    return kStatusNotARecordFile;
+  }
+  *file = std::move(opened);
   return kStatusOk;
 }
 
@@ -173,7 +197,8 @@ int16_t RecordFile::Create(const std::string& path, const FileSpec& spec, bool r
 }
 
 RecordFile::~RecordFile() {
-  for (sqlite3_stmt* statement : {insert_record_, insert_key_, find_key_, record_after_}) sqlite3_finalize(statement);
+  Rollback();
+  for (sqlite3_stmt* statement : {insert_record_, record_after_}) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
 
@@ -188,54 +213,43 @@ int16_t RecordFile::Prepare(sqlite3_stmt** statement, const char* sql) {
 
 int16_t RecordFile::Insert(std::span<const uint8_t> record) {
   if (read_only_) return kStatusAccessDenied;
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return StatusOf(rc);
-  auto fail = [this](int16_t status) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return status;
-  };
-
+  sqlite3_reset(insert_record_);  // prepared by Open
+  sqlite3_bind_blob(insert_record_, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
   std::vector<std::string> values;
+  values.reserve(spec_.keys.size());
   for (size_t key = 0; key < spec_.keys.size(); ++key) {
     values.push_back(spec_.KeyValue(key, record));
-    if (spec_.AllowsDuplicates(key)) continue;
-    if (int16_t status = Prepare(&find_key_, "SELECT 1 FROM key_values WHERE key_number=? AND value=? LIMIT 1");
-        status != kStatusOk) {
-      return fail(status);
-    }
-    sqlite3_bind_int64(find_key_, 1, static_cast<int64_t>(key));
-    sqlite3_bind_blob(find_key_, 2, values.back().data(), static_cast<int>(values.back().size()), SQLITE_STATIC);
-    rc = sqlite3_step(find_key_);
-    sqlite3_reset(find_key_);
-    if (rc == SQLITE_ROW) return fail(kStatusDuplicateKey);
-    if (rc != SQLITE_DONE) return fail(StatusOf(rc));
+    sqlite3_bind_blob(insert_record_, static_cast<int>(key) + 2, values.back().data(),
+                      static_cast<int>(values.back().size()), SQLITE_STATIC);
   }
-
-  if (int16_t status = Prepare(&insert_record_, "INSERT INTO records(data) VALUES(?)"); status != kStatusOk) {
-    return fail(status);
-  }
-  sqlite3_bind_blob(insert_record_, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
-  rc = sqlite3_step(insert_record_);
+  const int rc = sqlite3_step(insert_record_);
   sqlite3_reset(insert_record_);
-  if (rc != SQLITE_DONE) return fail(StatusOf(rc));
-  const int64_t id = sqlite3_last_insert_rowid(db_);
+  return rc == SQLITE_DONE ? kStatusOk : StatusOf(sqlite3_extended_errcode(db_));
+}
 
-  for (size_t key = 0; key < values.size(); ++key) {
-    if (int16_t status =
-            Prepare(&insert_key_, "INSERT INTO key_values(key_number, value, record_id) VALUES(?, ?, ?)");
-        status != kStatusOk) {
-      return fail(status);
-    }
-    sqlite3_bind_int64(insert_key_, 1, static_cast<int64_t>(key));
-    sqlite3_bind_blob(insert_key_, 2, values[key].data(), static_cast<int>(values[key].size()), SQLITE_STATIC);
-    sqlite3_bind_int64(insert_key_, 3, id);
-    rc = sqlite3_step(insert_key_);
-    sqlite3_reset(insert_key_);
-    if (rc != SQLITE_DONE) return fail(StatusOf(rc));
-  }
-  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(StatusOf(rc));
+int16_t RecordFile::Begin() {
+  if (in_transaction_) return kStatusOk;
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return StatusOf(rc);
+  in_transaction_ = true;
   return kStatusOk;
+}
+
+int16_t RecordFile::Commit() {
+  if (!in_transaction_) return kStatusOk;
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Rollback();
+    return StatusOf(rc);
+  }
+  in_transaction_ = false;
+  return kStatusOk;
+}
+
+void RecordFile::Rollback() {
+  if (!in_transaction_) return;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  in_transaction_ = false;
 }
 
 int16_t RecordFile::Count(uint32_t* records, std::vector<uint32_t>* unique_values) {
@@ -245,8 +259,7 @@ int16_t RecordFile::Count(uint32_t* records, std::vector<uint32_t>* unique_value
   *records = static_cast<uint32_t>(count);
   unique_values->clear();
   for (size_t key = 0; key < spec_.keys.size(); ++key) {
-    const std::string sql =
-        "SELECT count(DISTINCT value) FROM key_values WHERE key_number=" + std::to_string(key);
+    const std::string sql = "SELECT count(DISTINCT k" + std::to_string(key) + ") FROM records";
     int unique = 0;
     rc = IntQuery(db_, sql.c_str(), &unique);
     if (rc != SQLITE_OK) return StatusOf(rc);

@@ -1,5 +1,6 @@
 // One record-manager file on disk: an SQLite database with the file's
-// specification, its records in insertion order and the values of its keys.
+// specification and its records in insertion order, each with the values of
+// its keys in indexed columns.
 // Every method answers with a record-manager status code (record_manager.h).
 #pragma once
 
@@ -33,10 +34,18 @@ class RecordFile {
   const FileSpec& spec() const { return spec_; }
   bool read_only() const { return read_only_; }
 
-  // Appends `record` with its key values in one transaction; duplicate key
-  // when a key without duplicates already holds one of its values.
+  // Appends `record` with its key values; duplicate key when a key without
+  // duplicates already holds one of its values. Outside a transaction the
+  // record is on disk when the call returns.
   // REQUIRES: the record's length suits the specification.
   int16_t Insert(std::span<const uint8_t> record);
+
+  // A transaction of this file: Begin (no change when one is open), Commit
+  // (on disk when it returns 0; a failed commit rolls back) and Rollback.
+  int16_t Begin();
+  int16_t Commit();
+  void Rollback();
+  bool in_transaction() const { return in_transaction_; }
 
   // The number of records and, per key, the number of distinct values.
   int16_t Count(uint32_t* records, std::vector<uint32_t>* unique_values);
@@ -52,9 +61,8 @@ class RecordFile {
   sqlite3* db_;
   FileSpec spec_;
   bool read_only_;
+  bool in_transaction_ = false;
   sqlite3_stmt* insert_record_ = nullptr;
-  sqlite3_stmt* insert_key_ = nullptr;
-  sqlite3_stmt* find_key_ = nullptr;
   sqlite3_stmt* record_after_ = nullptr;
 };
 

@@ -61,6 +61,13 @@ int16_t RecordManager::Call(uint16_t operation, uint8_t* position_block, void* d
     case kOpStepFirst:
     case kOpStepNext:
       return Step(position_block, operation == kOpStepFirst, data, data_length);
+    case kOpBeginTransaction:
+      if (in_transaction_) return kStatusTransactionActive;
+      in_transaction_ = true;
+      return kStatusOk;
+    case kOpEndTransaction:
+    case kOpAbortTransaction:
+      return EndTransaction(operation == kOpEndTransaction);
     default:
       return kStatusInvalidOperation;
   }
@@ -89,7 +96,9 @@ int16_t RecordManager::Open(uint8_t* position_block, const void* key, uint8_t ke
 }
 
 int16_t RecordManager::Close(uint8_t* position_block) {
-  if (FileOf(position_block) == nullptr) return kStatusFileNotOpen;
+  RecordFile* file = FileOf(position_block);
+  if (file == nullptr) return kStatusFileNotOpen;
+  if (file->in_transaction()) return kStatusNotInTransaction;
   files_.erase(LoadLeU32(position_block + kBlockHandle));
   std::memset(position_block, 0, kPositionBlockSize);
   return kStatusOk;
@@ -111,6 +120,10 @@ int16_t RecordManager::Insert(uint8_t* position_block, const void* data, const u
     return kStatusKeyBufferTooShort;
   }
   const std::span record(static_cast<const uint8_t*>(data), length);
+  if (in_transaction_ && !file->in_transaction()) {
+    if (const int16_t status = file->Begin(); status != kStatusOk) return status;
+    written_in_transaction_.push_back(file);
+  }
   if (const int16_t status = file->Insert(record); status != kStatusOk) return status;
   if (has_keys) {
     const std::string value = spec.KeyValue(static_cast<size_t>(key_number), record);
@@ -146,6 +159,21 @@ int16_t RecordManager::Stat(uint8_t* position_block, void* data, uint32_t* data_
   *data_length = size;
   std::memset(key, 0, kExtensionNameSize);
   return kStatusOk;
+}
+
+int16_t RecordManager::EndTransaction(bool commit) {
+  if (!in_transaction_) return kStatusNoTransaction;
+  int16_t status = kStatusOk;
+  for (RecordFile* file : written_in_transaction_) {
+    if (commit && status == kStatusOk) {
+      status = file->Commit();
+    } else {
+      file->Rollback();
+    }
+  }
+  written_in_transaction_.clear();
+  in_transaction_ = false;
+  return status;
 }
 
 int16_t RecordManager::Step(uint8_t* position_block, bool first, void* data, uint32_t* data_length) {

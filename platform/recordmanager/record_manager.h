@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace veltrano::recordmanager {
 
@@ -19,6 +20,9 @@ inline constexpr uint16_t kOpClose = 1;
 inline constexpr uint16_t kOpInsert = 2;
 inline constexpr uint16_t kOpCreate = 14;
 inline constexpr uint16_t kOpStat = 15;
+inline constexpr uint16_t kOpBeginTransaction = 19;
+inline constexpr uint16_t kOpEndTransaction = 20;
+inline constexpr uint16_t kOpAbortTransaction = 21;
 inline constexpr uint16_t kOpStepNext = 24;
 inline constexpr uint16_t kOpStepFirst = 33;
 
@@ -42,6 +46,9 @@ inline constexpr int16_t kStatusKeyPosition = 27;
 inline constexpr int16_t kStatusRecordLength = 28;
 inline constexpr int16_t kStatusKeyLength = 29;
 inline constexpr int16_t kStatusNotARecordFile = 30;
+inline constexpr int16_t kStatusTransactionActive = 37;
+inline constexpr int16_t kStatusNoTransaction = 39;
+inline constexpr int16_t kStatusNotInTransaction = 41;
 inline constexpr int16_t kStatusAccessDenied = 46;
 inline constexpr int16_t kStatusFileAlreadyExists = 59;
 inline constexpr int16_t kStatusFileLocked = 85;
@@ -72,6 +79,10 @@ inline constexpr uint32_t kExtensionNameSize = 64;
 //         kCreateNoReplace refuses to replace an existing file.
 // Stat:   data receives the file specification (data length is set to its
 //         size), key receives the extension name (all NUL: no extension).
+// Begin / End / Abort Transaction: the inserts between Begin and End reach
+//         the disk together when End returns 0 (file by file, in the order
+//         the files were first written); Abort (or a failed End) drops them.
+//         A file written in the transaction cannot be closed before its end.
 // Step First / Step Next: data receives the first / next record in the
 //         order of insertion (data length in: the buffer's size; out: the
 //         record's length); end of file after the last.
@@ -106,10 +117,13 @@ class RecordManager : public RecordManagerCall {
                  int8_t key_number);
   int16_t Stat(uint8_t* position_block, void* data, uint32_t* data_length, void* key, uint8_t key_length);
   int16_t Step(uint8_t* position_block, bool first, void* data, uint32_t* data_length);
+  int16_t EndTransaction(bool commit);
   RecordFile* FileOf(const uint8_t* position_block);
 
   std::map<uint32_t, std::unique_ptr<RecordFile>> files_;
   uint32_t next_handle_ = 1;
+  bool in_transaction_ = false;
+  std::vector<RecordFile*> written_in_transaction_;
 };
 
 }  // namespace veltrano::recordmanager

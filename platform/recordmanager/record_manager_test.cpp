@@ -287,3 +287,50 @@ TEST_F(RecordManagerTest, StatNeedsRoomForTheSpecificationAndTheExtensionName) {
 
 }  // namespace
 }  // namespace veltrano::recordmanager
+
+namespace veltrano::recordmanager {
+namespace {
+
+TEST_F(RecordManagerTest, TransactionsWriteTheirInsertsTogetherOrNotAtAll) {
+  const std::string first = PathOf("first.reg");
+  const std::string second = PathOf("second.reg");
+  ASSERT_EQ(Create(first, UniqueKeySpec()), kStatusOk);
+  ASSERT_EQ(Create(second, UniqueKeySpec(true)), kStatusOk);
+  Block a{}, b{}, none{};
+  ASSERT_EQ(Open(a, first), kStatusOk);
+  ASSERT_EQ(Open(b, second), kStatusOk);
+  uint32_t length = 0;
+  auto call = [&](uint16_t operation) { return rm_.Call(operation, none.data(), nullptr, &length, nullptr, 0, 0); };
+
+  EXPECT_EQ(call(kOpEndTransaction), kStatusNoTransaction);
+  EXPECT_EQ(call(kOpAbortTransaction), kStatusNoTransaction);
+  ASSERT_EQ(call(kOpBeginTransaction), kStatusOk);
+  EXPECT_EQ(call(kOpBeginTransaction), kStatusTransactionActive);
+  ASSERT_EQ(Insert(a, Record('1', 5)), kStatusOk);
+  ASSERT_EQ(Insert(b, Record('1', 5, 20)), kStatusOk);
+  EXPECT_EQ(Close(a), kStatusNotInTransaction) << "written in the open transaction";
+  ASSERT_EQ(call(kOpAbortTransaction), kStatusOk);
+  EXPECT_TRUE(ReadAll(a).empty());
+  EXPECT_TRUE(ReadAll(b).empty());
+
+  ASSERT_EQ(call(kOpBeginTransaction), kStatusOk);
+  ASSERT_EQ(Insert(a, Record('1', 5)), kStatusOk);
+  EXPECT_EQ(Insert(a, Record('1', 6)), kStatusDuplicateKey) << "refused, the transaction goes on";
+  ASSERT_EQ(Insert(b, Record('2', 5, 20)), kStatusOk);
+  ASSERT_EQ(call(kOpEndTransaction), kStatusOk);
+
+  RecordManager other;
+  Block read{};
+  std::string key = first;
+  key.resize(255, '\0');
+  ASSERT_EQ(other.Call(kOpOpen, read.data(), nullptr, &length, key.data(), 255, kModeReadOnly), kStatusOk);
+  Bytes buffer(100);
+  length = 100;
+  EXPECT_EQ(other.Call(kOpStepFirst, read.data(), buffer.data(), &length, nullptr, 0, 0), kStatusOk);
+  EXPECT_EQ(other.Call(kOpStepNext, read.data(), buffer.data(), &length, nullptr, 0, 0), kStatusEndOfFile);
+  EXPECT_EQ(ReadAll(b), std::vector<Bytes>{Record('2', 5, 20)});
+  EXPECT_EQ(Close(a), kStatusOk);
+}
+
+}  // namespace
+}  // namespace veltrano::recordmanager
