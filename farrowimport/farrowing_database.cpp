@@ -37,6 +37,9 @@ Status FarrowingDatabase::CommitMarks() {
 
 Result<std::vector<FarrowingRow>> FarrowingDatabase::RowsAfter(int64_t after, size_t limit) {
   after_ = after;
+  // Without the limit the SQLite driver would gather every remaining row on
+  // each call, making the import quadratic.
+  select_->LimitRows(limit);
   std::vector<FarrowingRow> rows;
   Status status = select_->Execute();
   while (status.ok() && rows.size() < limit) {

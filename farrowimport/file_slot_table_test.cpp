@@ -30,12 +30,6 @@ class CountingRecordManager : public rm::RecordManagerCall {
   std::vector<uint16_t> calls;
 };
 
-class RecordingErrorBox : public ErrorBox {
- public:
-  void Show(const std::string& caption, const std::string& text) override { boxes.push_back(caption + "|" + text); }
-  std::vector<std::string> boxes;
-};
-
 // Runs in a fresh current folder holding REG_FIL/ with both templates and
 // an empty folder data/.
 class FileSlotTableTest : public ::testing::Test {
@@ -58,7 +52,7 @@ class FileSlotTableTest : public ::testing::Test {
   testsupport::TempDir dir_;
   farrowingdb::ScopedCurrentPath cwd_;
   CountingRecordManager rm_;
-  RecordingErrorBox box_;
+  farrowingdb::RecordingErrorBox box_;
   ImportLog log_;
   TFileSlotTable slots_;
 };

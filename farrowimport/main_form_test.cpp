@@ -20,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingErrorBox : public ErrorBox {
- public:
-  void Show(const std::string& caption, const std::string& text) override { boxes.push_back(caption + "|" + text); }
-  std::vector<std::string> boxes;
-};
-
 QApplication& App() {
   static int argc = 1;
   static char name[] = "brovik_window_test";
@@ -59,7 +53,7 @@ class MainFormTest : public ::testing::Test {
 
   testsupport::TempDir dir_;
   recordmanager::RecordManager record_manager_;
-  RecordingErrorBox box_;
+  farrowingdb::RecordingErrorBox box_;
 };
 
 TEST_F(MainFormTest, SmallFixedWindowRunsTheImportWhenShownAndClosesItself) {

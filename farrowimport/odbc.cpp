@@ -91,6 +91,10 @@ void Connection::Rollback() { SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBA
 
 Statement::~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
 
+void Statement::LimitRows(SQLULEN rows) {
+  SQLSetStmtAttr(handle_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(rows), 0);
+}
+
 Status Statement::BindInteger(SQLUSMALLINT number, const int64_t* value) {
   if (!Succeeded(SQLBindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
                                   const_cast<int64_t*>(value), 0, nullptr))) {

@@ -55,6 +55,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Asks the driver for at most `rows` rows of a result; a driver that does
+  // not know the request returns more, which the caller need not read.
+  void LimitRows(SQLULEN rows);
   // Binds parameter `number` (from 1) to `*value`, read at each Execute.
   Status BindInteger(SQLUSMALLINT number, const int64_t* value);
   Status Execute();

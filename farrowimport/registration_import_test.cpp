@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 namespace rm = recordmanager;
 using Records = std::vector<std::vector<uint8_t>>;
 
-class RecordingErrorBox : public ErrorBox {
- public:
-  void Show(const std::string& caption, const std::string& text) override { boxes.push_back(caption + "|" + text); }
-  std::vector<std::string> boxes;
-};
-
 FarrowingRow Row(int64_t id, const std::string& sow, const std::string& time, const std::string& stop) {
   FarrowingRow row;
   row.id = id;
@@ -117,7 +111,7 @@ class RegistrationImportTest : public ::testing::Test {
   testsupport::TempDir dir_;
   farrowingdb::ScopedCurrentPath cwd_;
   rm::RecordManager rm_;
-  RecordingErrorBox box_;
+  farrowingdb::RecordingErrorBox box_;
   int64_t imported_ = 0;
   int64_t failed_ = 0;
 };
@@ -173,13 +167,7 @@ TEST_F(RegistrationImportTest, FailedInsertLeavesTheRowUnmarked) {
   // must go again while row 1, in the same transaction, stays.
   rm::FileSpec spec = farrowingdb::TerminalSpec();
   spec.keys = {{{1, 1, rm::kKeySegmented}, {5, 6, rm::kKeySegmented}, {3, 2, 0}}};
-  std::array<uint8_t, rm::kFileSpecSize> bytes;
-  rm::EncodeFileSpec(spec, 0, {}, bytes);
-  std::array<uint8_t, rm::kPositionBlockSize> block{};
-  std::string path = (dir_ / "reg" / "terminal.reg").string();
-  path.resize(255, '\0');
-  uint32_t length = rm::kFileSpecSize;
-  ASSERT_EQ(rm_.Call(rm::kOpCreate, block.data(), bytes.data(), &length, path.data(), 255, 0), 0);
+  ASSERT_TRUE(farrowingdb::CreateRecordFile(dir_ / "reg" / "terminal.reg", spec).ok());
 
   std::vector<FarrowingRow> rows = {Row(1, "101", "05.03.07 10:00:00", "11:30:00"),
                                     Row(2, "101", "04.03.07 12:00:00", "13:30:00"),

@@ -1,7 +1,7 @@
 // The three records written into Herdwise's registration files, encoded
 // field by field (integers little-endian, day numbers high byte first,
 // texts in the OEM code page right-justified with leading blanks, no
-// terminator). See docs/records.md for the byte tables.
+// terminator). See docs/records.md for the byte tables and the rules.
 #pragma once
 
 #include <cstdint>

@@ -168,23 +168,26 @@ rm::FileSpec TerminalSpec() {
               {3, 2, rm::kKeyDuplicates});
 }
 
+Status CreateRecordFile(const fs::path& file, const rm::FileSpec& spec) {
+  rm::RecordManager manager;
+  std::array<uint8_t, rm::kFileSpecSize> bytes;
+  rm::EncodeFileSpec(spec, 0, {}, bytes);
+  std::array<uint8_t, rm::kPositionBlockSize> block{};
+  std::string path = file.string();
+  path.resize(255, '\0');
+  uint32_t length = rm::kFileSpecSize;
+  if (int16_t status = manager.Call(rm::kOpCreate, block.data(), bytes.data(), &length, path.data(), 255, 0);
+      status != rm::kStatusOk) {
+    return Status::IoError("cannot create " + file.string() + ": status " + std::to_string(status));
+  }
+  return Status::Ok();
+}
+
 Status WriteRegistrationTemplates(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  rm::RecordManager manager;
-  for (const auto& [name, spec] : {std::pair{"ottla.reg", OttlaSpec()}, std::pair{"terminal.reg", TerminalSpec()}}) {
-    std::array<uint8_t, rm::kFileSpecSize> bytes;
-    rm::EncodeFileSpec(spec, 0, {}, bytes);
-    std::array<uint8_t, rm::kPositionBlockSize> block{};
-    std::string path = (folder / name).string();
-    path.resize(255, '\0');
-    uint32_t length = rm::kFileSpecSize;
-    if (int16_t status = manager.Call(rm::kOpCreate, block.data(), bytes.data(), &length, path.data(), 255, 0);
-        status != rm::kStatusOk) {
-      return Status::IoError("cannot create " + (folder / name).string() + ": status " + std::to_string(status));
-    }
-  }
-  return Status::Ok();
+  if (Status status = CreateRecordFile(folder / "ottla.reg", OttlaSpec()); !status.ok()) return status;
+  return CreateRecordFile(folder / "terminal.reg", TerminalSpec());
 }
 
 Result<std::vector<std::vector<uint8_t>>> ReadRecords(const fs::path& file) {

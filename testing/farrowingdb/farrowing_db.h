@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "farrowimport/error_box.h"
 #include "farrowimport/farrowing_row.h"
 #include "platform/base/status.h"
 #include "platform/recordmanager/file_spec.h"
@@ -38,6 +40,9 @@ std::vector<FarrowingRow> GenerateRows(size_t count, uint32_t seed);
 recordmanager::FileSpec OttlaSpec();
 recordmanager::FileSpec TerminalSpec();
 
+// Creates an empty record-manager file (replacing one that is there).
+Status CreateRecordFile(const std::filesystem::path& file, const recordmanager::FileSpec& spec);
+
 // Writes `folder`/ottla.reg and `folder`/terminal.reg, empty, creating the folder.
 Status WriteRegistrationTemplates(const std::filesystem::path& folder);
 
@@ -50,6 +55,13 @@ Status WriteHerdwiseIni(const std::filesystem::path& program_folder, const std::
 }  // namespace veltrano::farrowingdb
 
 namespace veltrano::farrowingdb {
+
+// An error box that keeps "caption|text" of every box shown.
+class RecordingErrorBox : public brovik::ErrorBox {
+ public:
+  void Show(const std::string& caption, const std::string& text) override { boxes.push_back(caption + "|" + text); }
+  std::vector<std::string> boxes;
+};
 
 // Makes `folder` the current folder for the object's lifetime (the import
 // finds its templates in ./REG_FIL/ and writes its log there).
