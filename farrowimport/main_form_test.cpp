@@ -1,0 +1,116 @@
+#include "farrowimport/main_form.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process/process.h"
+#include "testing/farrowingdb/farrowing_db.h"
+#include "testing/support/file_text.h"
+#include "testing/support/temp_dir.h"
+
+namespace veltrano::brovik {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "brovik_window_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// A folder with REG_FIL/, db/database.mdb (three sample rows), herdwise.ini
+// and reg/.
+class MainFormTest : public ::testing::Test {
+ protected:
+  MainFormTest() {
+    App();
+    EXPECT_TRUE(farrowingdb::WriteRegistrationTemplates(dir_ / "REG_FIL").ok());
+    fs::create_directories(dir_ / "db");
+    fs::create_directories(dir_ / "reg");
+    EXPECT_TRUE(farrowingdb::WriteFarrowingDatabase(dir_ / "db" / "database.mdb", farrowingdb::GenerateRows(3, 7)).ok());
+    EXPECT_TRUE(farrowingdb::WriteHerdwiseIni(dir_.path(), (dir_ / "db").string()).ok());
+  }
+
+  MainFormSetup Setup(ImportLog& log) {
+    MainFormSetup setup;
+    setup.registration_directory = (dir_ / "reg").string() + "/";
+    setup.herdwise_ini = dir_ / "herdwise.ini";
+    setup.record_manager = &record_manager_;
+    setup.log = &log;
+    setup.error_box = &box_;
+    return setup;
+  }
+
+  testsupport::TempDir dir_;
+  recordmanager::RecordManager record_manager_;
+  farrowingdb::RecordingErrorBox box_;
+};
+
+TEST_F(MainFormTest, SmallFixedWindowRunsTheImportWhenShownAndClosesItself) {
+  farrowingdb::ScopedCurrentPath cwd(dir_.path());
+  ImportLog log(dir_ / "brovik.log");
+  TMainForm form(Setup(log));
+  EXPECT_EQ(form.windowTitle(), "Ottla Importer");
+  EXPECT_EQ(form.size(), QSize(137, 103));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed border";
+  EXPECT_TRUE(form.children().empty()) << "no controls";
+  EXPECT_FALSE(form.outcome());
+
+  form.show();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 20000);
+  ASSERT_TRUE(form.outcome());
+  EXPECT_EQ(*form.outcome(), RegistrationImport::Outcome::kFinished);
+  EXPECT_TRUE(box_.boxes.empty());
+  const auto marks = farrowingdb::ReadImportedMarks(dir_ / "db" / "database.mdb");
+  ASSERT_TRUE(marks.ok());
+  for (const auto& [id, marked] : *marks) EXPECT_TRUE(marked) << id;
+  EXPECT_EQ(farrowingdb::ReadRecords(dir_ / "reg" / "terminal.reg")->empty(), false);
+}
+
+TEST_F(MainFormTest, DatabaseFailureLeavesTheWindowOpenBehindItsBox) {
+  farrowingdb::ScopedCurrentPath cwd(dir_.path());
+  ASSERT_TRUE(farrowingdb::WriteHerdwiseIni(dir_.path(), (dir_ / "elsewhere").string()).ok());
+  ImportLog log(dir_ / "brovik.log");
+  TMainForm form(Setup(log));
+  form.show();
+  QTRY_VERIFY_WITH_TIMEOUT(form.outcome().has_value(), 20000);
+  EXPECT_EQ(*form.outcome(), RegistrationImport::Outcome::kDatabaseFailed);
+  EXPECT_TRUE(form.isVisible());
+  ASSERT_EQ(box_.boxes.size(), 1u);
+  EXPECT_EQ(box_.boxes[0].rfind("Ottla Import|cannot connect to the database", 0), 0u) << box_.boxes[0];
+  for (int slot = 0; slot < TFileSlotTable::kSlotCount; ++slot) EXPECT_FALSE(form.file_slots().IsOpen(slot));
+  form.close();
+}
+
+TEST_F(MainFormTest, ProgramImportsAsABatchAndEndsWithZero) {
+  testsupport::WriteFileBytes(dir_ / "brovik.log", "an older log\n");
+  process::StartOptions options;
+  options.working_directory = dir_.path();
+  options.environment = {{"BROVIK_PROGRAM_FOLDER", dir_.path().string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  const auto run = process::Run({BROVIK_PROGRAM, (dir_ / "reg").string() + "/", "ignored"}, std::chrono::seconds(60),
+                                options);
+  ASSERT_TRUE(run.ok());
+  EXPECT_EQ(run->outcome, process::Outcome::kExited);
+  EXPECT_EQ(run->exit_code, 0);
+  const std::string log = testsupport::ReadFileBytes(dir_ / "brovik.log");
+  EXPECT_EQ(log.rfind("ConnectionString\n", 0), 0u) << log;
+  EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+  const auto marks = farrowingdb::ReadImportedMarks(dir_ / "db" / "database.mdb");
+  ASSERT_TRUE(marks.ok());
+  EXPECT_EQ(marks->size(), 3u);
+  for (const auto& [id, marked] : *marks) EXPECT_TRUE(marked) << id;
+  EXPECT_EQ(farrowingdb::ReadRecords(dir_ / "reg" / "ottla.reg")->empty(), false);
+}
+
+}  // namespace
+}  // namespace veltrano::brovik
