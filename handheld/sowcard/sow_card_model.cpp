@@ -123,6 +123,22 @@ Status SowCardModel::RewriteEvent(int kind, int row) {
   return events_.Rewrite(list.positions[static_cast<size_t>(row)], list.rows[static_cast<size_t>(row)]);
 }
 
+SowCardModel::MasterDataEdit SowCardModel::PrepareMasterDataEdit() const {
+  const SowRecord& s = sow();
+  MasterDataEdit edit;
+  edit.own_record = s.file_number() > set_.header(DataFileId::kSoer).base_count;
+  edit.pen_editable = lists_.all_empty() && s.current_pen() == s.entry_pen();
+  return edit;
+}
+
+Result<int> SowCardModel::PrepareRemoval() {
+  if (!has_sow() || state_.status == kStatusFarrowed) return -1;
+  if (state_.status != kStatusRemoved) {
+    if (Status s = AppendEvent(kEventRemoval, 0, 0); !s.ok()) return s;
+  }
+  return lists_.main.count() - 1;
+}
+
 Status SowCardModel::DeleteEventRecord(int64_t position, EventRecord& record) {
   return events_.Delete(position, record);
 }

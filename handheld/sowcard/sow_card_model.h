@@ -83,6 +83,19 @@ class SowCardModel {
   // file (dropped when it is the file's last record).
   Status DeleteEventRecord(int64_t position, EventRecord& record);
 
+  // --- What the field editor opens on -----------------------------------
+  struct MasterDataEdit {
+    bool own_record = false;   // made on the handheld: every field may change
+    bool pen_editable = false;  // no events yet and still in her entry pen
+  };
+  // REQUIRES: has_sow().
+  MasterDataEdit PrepareMasterDataEdit() const;
+
+  // The main-list row a removal is edited in: a sow not yet removed first
+  // gets a new removal dated today. -1 (nothing to edit) with no sow shown
+  // or a nursing sow.
+  Result<int> PrepareRemoval();
+
   void set_feeding_follower(FeedingFollower follower) { feeding_follower_ = std::move(follower); }
 
  private:

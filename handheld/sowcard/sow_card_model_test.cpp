@@ -180,5 +180,27 @@ TEST_F(SowCardModelTest, FailedWritesAreReportedAndShowNothingAsSaved) {
   EXPECT_FALSE(m.RewriteEvent(kEventSupplementary, 3).ok());  // no such row
 }
 
+TEST_F(SowCardModelTest, RemovalAndMasterDataEditsNeedASow) {
+  SowCardModel& m = Open({EventBytes(2, 3, 10)}, {});
+  m.set_sow_index(-1);
+  ASSERT_TRUE(m.LoadEvents(true).ok());
+  EXPECT_EQ(*m.PrepareRemoval(), -1);  // no sow: nothing is appended
+  EXPECT_EQ(Le32At(Haen(), 4), 0);
+
+  m.set_sow_index(1);
+  ASSERT_TRUE(m.LoadEvents(true).ok());
+  EXPECT_EQ(*m.PrepareRemoval(), -1);  // nursing
+  EXPECT_FALSE(m.PrepareMasterDataEdit().own_record);
+  EXPECT_FALSE(m.PrepareMasterDataEdit().pen_editable);
+
+  m.set_sow_index(2);
+  ASSERT_TRUE(m.LoadEvents(true).ok());
+  EXPECT_EQ(*m.PrepareRemoval(), 0);   // a removal dated today, to be edited
+  EXPECT_EQ(m.lists().main.rows[0].LoadedKind(), kEventRemoval);
+  ASSERT_TRUE(m.DeriveCycle(3, nullptr).ok());
+  EXPECT_EQ(*m.PrepareRemoval(), 0);   // removed already: the same row again
+  EXPECT_EQ(m.lists().main.count(), 1);
+}
+
 }  // namespace
 }  // namespace veltrano::trugo
