@@ -98,7 +98,7 @@ Result<int> GiltFile::FindByIdText(std::string_view text) const {
     });
   } else {
     const std::optional<int64_t> n = LeadingNumber(text);
-    if (!n) return -1;
+    if (!n || *n < 0) return -1;  // ids without a running number give -1: never a match
     s = ForEach([&](int index, const GiltRecord& g) {
       if (GiltLbnr(g.dyr_id()) == *n && (found < 0 || g.birth_day() > found_birth)) {
         found = index;

@@ -91,6 +91,7 @@ TEST_F(GiltFileTest, SearchByIdTextOrRunningNumber) {
   EXPECT_EQ(*gilts.FindByIdText("1234"), 4);
   EXPECT_EQ(*gilts.FindByIdText(""), -1);
   EXPECT_EQ(*gilts.FindByIdText("999"), -1);
+  EXPECT_EQ(*gilts.FindByIdText("-1"), -1);  // "123450" has no running number
 }
 
 TEST_F(GiltFileTest, RecordsAreWrittenWholeAndOnlyWithinTheFile) {

@@ -61,7 +61,12 @@ Result<GiltTakeOver::Found> GiltTakeOver::Find(Kind kind, std::string_view old_t
       case Kind::kDyrId:
         if (text.empty()) return false;
         if (text.size() > kRunningNumberLength) return g.dyr_id() == text;
-        return GiltLbnr(g.dyr_id()) == std::strtol(std::string(text).c_str(), nullptr, 10);
+        {
+          // Ids shorter than 7 characters have no running number (-1), so
+          // a typed "-1" must not find them.
+          const int32_t lbnr = GiltLbnr(g.dyr_id());
+          return lbnr >= 0 && lbnr == std::strtol(std::string(text).c_str(), nullptr, 10);
+        }
       case Kind::kTag:
         return tag != 0 && g.transponder() == tag;
       case Kind::kTextTag:
