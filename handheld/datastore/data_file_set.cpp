@@ -227,7 +227,7 @@ bool DataFileSet::CheckFileLength(const DataFileSpec& spec, uint64_t size) {
   const DataFileHeader& h = header(spec.id);
   int64_t records = 0;
   int64_t required = 0;
-  int record_size = spec.record_size;
+  int64_t record_size = spec.record_size;
   switch (spec.counts) {
     case CountRule::kNone:
       return true;
@@ -252,6 +252,17 @@ bool DataFileSet::CheckFileLength(const DataFileSpec& spec, uint64_t size) {
         records = h.base_count;
       }
       break;
+    case CountRule::kCells:
+      // One animal's cells; the file holds them for every animal, so a count
+      // it cannot hold even once is damage (and would size every read by it).
+      if (h.base_count < 0) break;
+      required = spec.records_start + int64_t{h.base_count} * kVisitCellSize;
+      if (static_cast<int64_t>(size) < required) {
+        return ShowFileFailure(Printf("%s is shorter than its header says: %" PRId32 " cells per animal need %" PRId64
+                                      " bytes, the file holds %" PRIu64 " bytes",
+                                      std::string(spec.name).c_str(), h.base_count, required, size));
+      }
+      return true;
   }
   if (records < 0 || h.base_count < 0) {
     return ShowFileFailure(Printf("%s: the header's record counts (%" PRId32 ", %" PRId32 ") are damaged",
@@ -472,12 +483,12 @@ void DataFileSet::MoveDataFiles() {
   if (had_journal_list_) MoveDataFile(kJournalListName);
 }
 
-int DataFileSet::RecordSize(DataFileId id) const {
+int64_t DataFileSet::RecordSize(DataFileId id) const {
   switch (id) {
     case kStiData:
     case kStiData2: return pen_record_length_;
     case kBesog:
-    case kPBesog: return header(id).base_count * kVisitCellSize;
+    case kPBesog: return int64_t{header(id).base_count} * kVisitCellSize;
     default: return SpecOf(id).record_size;
   }
 }
@@ -502,6 +513,13 @@ Status DataFileSet::WriteRecord(DataFileId id, int64_t index, std::span<const ui
 Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t> record) {
   DataFileHeader& h = headers_[Index(id)];
   const int64_t index = int64_t{h.base_count} + h.added_count;
+  // The counts are int32 words: a file already at the largest count takes no
+  // more (nor does one whose counts are damaged).
+  if (h.base_count < 0 || h.added_count < 0 || index >= INT32_MAX) {
+    return Status::InvalidArgument(Printf("%s holds the largest number of records (%" PRId32 " + %" PRId32
+                                          "); no record can be added",
+                                          std::string(SpecOf(id).name).c_str(), h.base_count, h.added_count));
+  }
   if (Status s = WriteRecord(id, index, record); !s.ok()) return s;
   uint8_t word[4];
   StoreLe32(word, h.added_count + 1);

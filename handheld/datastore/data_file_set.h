@@ -165,7 +165,7 @@ class DataFileSet {
 
   // Bytes per record (pen files: the pen record length; visit files: the
   // cells per animal times 8).
-  int RecordSize(DataFileId id) const;
+  int64_t RecordSize(DataFileId id) const;
   // File offset of record `index`.
   int64_t RecordOffset(DataFileId id, int64_t index) const;
 
@@ -175,7 +175,8 @@ class DataFileSet {
   // Writes record `index` in place.
   Status WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record);
   // Writes `record` behind the last one, then rewrites addedCount. Returns
-  // the new record's index.
+  // the new record's index; refused when the counts are at their largest
+  // (base + added would pass the largest int32) or damaged.
   Result<int64_t> AppendRecord(DataFileId id, std::span<const uint8_t> record);
 
   // Drops the last record appended on the handheld: addedCount - 1 is

@@ -16,6 +16,7 @@ namespace veltrano::trugo {
 namespace {
 
 using namespace veltrano::trugo::testing;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -37,7 +38,14 @@ class DataFileSetTest : public ::testing::Test {
   fs::path Data() const { return root_ / "My Documents"; }
   void Put(std::string_view name, const Bytes& bytes) { WriteFile(Data() / std::string(name), bytes); }
   Bytes Get(std::string_view name) const { return ReadFile(Data() / std::string(name)); }
-  int32_t GenerationOf(std::string_view name) const { return Le32At(Get(name), 8); }
+  // The header alone (of a file too large to read whole).
+  Bytes Get12(std::string_view name) const {
+    std::ifstream in(Data() / std::string(name), std::ios::binary);
+    Bytes b(12);
+    in.read(reinterpret_cast<char*>(b.data()), 12);
+    return b;
+  }
+  int32_t GenerationOf(std::string_view name) const { return Le32At(Get12(name), 8); }
 
   // Soer.dat with the given sows (all from the desktop), and a settings file.
   void PutSows(int32_t generation, const std::vector<std::string>& numbers) {
@@ -243,6 +251,84 @@ TEST_F(DataFileSetTest, FileShorterThanItsCountsIsReportedNotRead) {
   EXPECT_FALSE(set_.OpenDataFiles());
   EXPECT_THAT(prompts_.shown.at(0), HasSubstr("Hold.dat is shorter"));
   set_.CloseDataFiles();
+}
+
+TEST_F(DataFileSetTest, CountsTheFileCannotHoldAreRefusedByName) {
+  struct Case {
+    const char* name;
+    const char* needs;  // the file this one is opened with
+    Bytes bytes;
+    const char* why;
+  };
+  Bytes two_sows_of_three_cells = HeaderBytes(3, 0, 1);
+  PutZeros(two_sows_of_three_cells, 2 * 3 * 8);
+  const Case cases[] = {
+      // Cells per animal: their size would overflow an int, or every read of
+      // an animal's visits would take 2 GB.
+      {"Besog.dat", "Trans.dat", HeaderBytes(0x10000000, 0, 1), "shorter than its header says"},
+      {"Besog.dat", "Trans.dat", HeaderBytes(0x0FFFFFFF, 0, 1), "shorter than its header says"},
+      {"Besog.dat", "Trans.dat", HeaderBytes(-1, 0, 1), "damaged"},
+      {"PBesog.dat", "PTrans.dat", HeaderBytes(0x7FFFFFFF, 0, 1), "shorter than its header says"},
+      // The young-stock file's added count is checked as well as its base count.
+      {"Ungdyr.dat", nullptr, HeaderBytes(0, 0x7FFFFFFF, 1), "shorter than its header says"},
+      {"Ungdyr.dat", nullptr, HeaderBytes(0, -1, 1), "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.why);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    PutSows(1, {"1"});
+    if (c.needs != nullptr) {
+      Put(c.needs, HeaderBytes(0, 0, 1));
+      if (std::string_view(c.needs) == "PTrans.dat") Put("Polte.dat", HeaderBytes(0, 0, 1));
+    }
+    Put(c.name, c.bytes);
+    prompts_.shown.clear();
+    EXPECT_FALSE(set_.OpenDataFiles());
+    ASSERT_EQ(prompts_.shown.size(), 2u);
+    EXPECT_THAT(prompts_.shown[0], AllOf(HasSubstr(c.name), HasSubstr(c.why)));
+    EXPECT_EQ(prompts_.shown[1], "rows 32");
+    set_.CloseDataFiles();
+  }
+
+  // Cells that the file holds open, and the sizes follow from them.
+  fs::remove_all(Data());
+  fs::create_directories(Data());
+  PutSows(1, {"1"});
+  Put("Trans.dat", HeaderBytes(0, 0, 1));
+  Put("Besog.dat", two_sows_of_three_cells);
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  EXPECT_EQ(set_.RecordSize(DataFileId::kBesog), 24);
+  EXPECT_EQ(set_.RecordOffset(DataFileId::kBesog, 1), 36);
+  set_.CloseDataFiles();
+
+  // A file that really holds 0x10000000 cells per animal (sparse): its record
+  // size is 2 GiB and no int overflows on the way.
+  Put("Besog.dat", HeaderBytes(0x10000000, 0, 2));
+  Put("Trans.dat", HeaderBytes(0, 0, 2));
+  fs::resize_file(Data() / "Besog.dat", 12 + (uint64_t{1} << 31));
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  EXPECT_EQ(set_.RecordSize(DataFileId::kBesog), int64_t{1} << 31);
+  EXPECT_EQ(set_.RecordOffset(DataFileId::kBesog, 3), 12 + 3 * (int64_t{1} << 31));
+  set_.CloseDataFiles();
+}
+
+TEST_F(DataFileSetTest, AnAppendPastTheLargestCountIsRefused) {
+  // A young-stock file that really holds the largest number of records (a
+  // sparse file, so it takes no room).
+  PutSows(1, {"1"});
+  Put("Ungdyr.dat", HeaderBytes(0, 0x7FFFFFFF, 1));
+  fs::resize_file(Data() / "Ungdyr.dat", 12 + uint64_t{0x7FFFFFFF} * 44);
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  const Bytes record(44, 0x11);
+  auto appended = set_.AppendRecord(DataFileId::kUngdyr, record);
+  ASSERT_FALSE(appended.ok());
+  EXPECT_THAT(appended.status().message(), HasSubstr("Ungdyr.dat"));
+  EXPECT_EQ(set_.header(DataFileId::kUngdyr).added_count, 0x7FFFFFFF);
+  EXPECT_EQ(fs::file_size(Data() / "Ungdyr.dat"), 12 + uint64_t{0x7FFFFFFF} * 44);
+  EXPECT_EQ(Le32At(Get12("Ungdyr.dat"), 4), 0x7FFFFFFF);
+  set_.CloseDataFiles();
+  fs::remove(Data() / "Ungdyr.dat");
 }
 
 TEST_F(DataFileSetTest, HoldIdSeriesBeyondTheRoomOf100KeepTheirOffsets) {
@@ -554,6 +640,24 @@ TEST_F(DataFileSetTest, FailedGenerationWriteLeavesASetThatOpensAgain) {
   for (const char* name : {"Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat"}) EXPECT_EQ(GenerationOf(name), 3) << name;
   ASSERT_TRUE(set_.OpenDataFiles());
   EXPECT_EQ(GenerationOf("Trans.dat"), 4);
+}
+
+TEST_F(DataFileSetTest, DesktopSowsOutOfOrderAreFoundAndTheFileIsKept) {
+  PutSows(1, {"1", "2", "30", "4", "5"});
+  Bytes soer = Get("Soer.dat");
+  ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+  SowTable& table = set_.sow_table();
+  for (const char* number : {"1", "2", "30", "4", "5"}) {
+    const int index = table.FindSowIndex(number);
+    ASSERT_TRUE(table.SowFound()) << number;
+    EXPECT_EQ(table.at(index).number(), number);
+  }
+  EXPECT_EQ(table.at(4).number(), "30");
+  EXPECT_EQ(table.at(4).file_number(), 3);
+  // The records lie in the file as the desktop wrote them (only the
+  // generation word changed).
+  soer[8] = 2;
+  EXPECT_EQ(Get("Soer.dat"), soer);
 }
 
 TEST_F(DataFileSetTest, SampleHerdOpensWithEverySowFindable) {

@@ -57,6 +57,7 @@ enum class CountRule {
   kBase,           // baseCount records
   kBasePlusAdded,  // baseCount + addedCount records
   kSpecial,        // the file's own rule (Hold.dat, the pen-set files)
+  kCells,          // baseCount is the cells per animal: one animal's cells must fit
 };
 
 struct DataFileSpec {

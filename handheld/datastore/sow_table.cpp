@@ -66,35 +66,46 @@ void SowTable::FinishLoad(int desktop_count) {
   inserted_count_ = stored_ - desktop_count;
   order_.resize(static_cast<size_t>(desktop_count));
   std::iota(order_.begin(), order_.end(), 0);
-  if (inserted_count_ == 0) return;
-  // The handheld's sows by key; the file position breaks ties, which keeps
-  // equal numbers in file order.
-  struct Appended {
+  // A file out of order keeps its records as they lie; only the index is
+  // sorted, so every sow can still be found. The file position breaks ties,
+  // which keeps equal numbers in file order.
+  struct Keyed {
     unsigned __int128 key;
     int32_t position;
   };
-  std::vector<Appended> appended;
-  appended.reserve(static_cast<size_t>(inserted_count_));
-  for (int32_t i = desktop_count; i < stored_; ++i) appended.push_back(Appended{SortKey(records_[i]), i});
-  std::sort(appended.begin(), appended.end(), [](const Appended& x, const Appended& y) {
+  const auto by_key = [](const Keyed& x, const Keyed& y) {
     return x.key != y.key ? x.key < y.key : x.position < y.position;
-  });
-  // Merge the two sorted runs. The desktop's sows are in storage order, so a
-  // run of them is a range of positions; the end of each run is found by
-  // galloping from the previous one, which looks at few desktop records
+  };
+  if (!DesktopInOrder()) {
+    std::vector<Keyed> desktop;
+    desktop.reserve(static_cast<size_t>(desktop_count));
+    for (int32_t i = 0; i < desktop_count; ++i) desktop.push_back(Keyed{SortKey(records_[i]), i});
+    std::sort(desktop.begin(), desktop.end(), by_key);
+    for (size_t k = 0; k < desktop.size(); ++k) order_[k] = desktop[k].position;
+  }
+  if (inserted_count_ == 0) return;
+  // The handheld's sows by key.
+  std::vector<Keyed> appended;
+  appended.reserve(static_cast<size_t>(inserted_count_));
+  for (int32_t i = desktop_count; i < stored_; ++i) appended.push_back(Keyed{SortKey(records_[i]), i});
+  std::sort(appended.begin(), appended.end(), by_key);
+  // Merge the two sorted runs. The end of each run of desktop sows is found
+  // by galloping from the previous one, which looks at few desktop records
   // when the handheld's sows are a small part of the herd.
-  const auto before = [&](int32_t position, unsigned __int128 key) { return SortKey(records_[position]) < key; };
+  const auto before = [&](int32_t k, unsigned __int128 key) {
+    return SortKey(records_[order_[static_cast<size_t>(k)]]) < key;
+  };
   std::vector<int32_t> merged;
   merged.reserve(order_.capacity());
-  int32_t d = 0;  // desktop sows placed so far: positions [0, d)
-  for (const Appended& entry : appended) {
+  int32_t d = 0;  // desktop sows placed so far: order_[0, d)
+  for (const Keyed& entry : appended) {
     int32_t low = d;   // [d, low) sort before the key
     int32_t high = d;  // [high, desktop_count) may not
     for (int32_t step = 1; high < desktop_count && before(high, entry.key); step *= 2) {
       low = high + 1;
       high = std::min(desktop_count, high + step);
     }
-    while (low < high) {  // the first position in [low, high) that does not sort before
+    while (low < high) {  // the first index in [low, high) that does not sort before
       const int32_t mid = low + (high - low) / 2;
       if (before(mid, entry.key)) {
         low = mid + 1;
@@ -102,11 +113,22 @@ void SowTable::FinishLoad(int desktop_count) {
         high = mid;
       }
     }
-    for (; d < low; ++d) merged.push_back(d);
+    for (; d < low; ++d) merged.push_back(order_[static_cast<size_t>(d)]);
     merged.push_back(entry.position);
   }
-  for (; d < desktop_count; ++d) merged.push_back(d);
+  for (; d < desktop_count; ++d) merged.push_back(order_[static_cast<size_t>(d)]);
   order_ = std::move(merged);
+}
+
+bool SowTable::DesktopInOrder() const {
+  if (desktop_count_ < 2) return true;
+  unsigned __int128 previous = SortKey(records_[0]);
+  for (int32_t i = 1; i < desktop_count_; ++i) {
+    const unsigned __int128 key = SortKey(records_[i]);
+    if (key < previous) return false;
+    previous = key;
+  }
+  return true;
 }
 
 void SowTable::Clear() {

@@ -31,9 +31,11 @@ class SowTable {
   // Loading, in two steps: StartLoad empties the table and returns room for
   // `count` records, which the caller fills with the records of the sow file
   // in file order; FinishLoad then takes the first `desktop_count` as the
-  // desktop's (already in order, taken as they lie) and places the rest,
-  // appended on the handheld, at their sorted places. One whose number
-  // equals another one's goes before it.
+  // desktop's and places the rest, appended on the handheld, at their sorted
+  // places. One whose number equals another one's goes before it.
+  // The desktop writes its part in order; one pass checks that, and when it
+  // is not, the index over the desktop's records is sorted (the records stay
+  // as they lie), so every sow is still found.
   // REQUIRES: 0 <= desktop_count <= count.
   std::span<SowRecord> StartLoad(int count);
   void FinishLoad(int desktop_count);
@@ -70,6 +72,7 @@ class SowTable {
   // Storage for `capacity_` records, of which the first `stored_` are set.
   // Raw allocation: loading reads the file straight into it.
   void Reserve(int capacity);
+  bool DesktopInOrder() const;
 
   std::unique_ptr<SowRecord, Release> storage_;
   SowRecord* records_ = nullptr;

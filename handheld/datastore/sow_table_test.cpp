@@ -96,6 +96,52 @@ TEST(SowTableTest, LoadingPlacesAppendedSowsAsInsertingThemOneByOneWould) {
   }
 }
 
+TEST(SowTableTest, DesktopSowsOutOfOrderAreAllFoundAndKeptAsStored) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> desktop;
+    std::vector<std::string> appended;
+  };
+  const Case cases[] = {
+      {"one out of place", {"1", "2", "30", "4", "5", "6", "7"}, {}},
+      {"reversed", {"900", "80", "70", "7", "6"}, {"75", "1"}},
+      {"longer before shorter", {"10", "9", "11"}, {"8"}},
+      {"equal numbers", {"5", "3", "5", "3"}, {"4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SowRecord> records;
+    for (const std::string& n : c.desktop) records.push_back(Sow(static_cast<int>(records.size() + 1), n));
+    for (const std::string& n : c.appended) records.push_back(Sow(static_cast<int>(records.size() + 1), n));
+    SowTable table;
+    Load(table, records, static_cast<int>(c.desktop.size()));
+    ASSERT_EQ(table.size(), static_cast<int>(records.size()));
+    for (int i = 1; i < table.size(); ++i) {
+      EXPECT_LE(CompareSowNumbers(table.at(i - 1).number(), table.at(i).number()), 0) << i;
+    }
+    // Every sow is found, and each record is the one stored at its position.
+    for (const SowRecord& record : records) {
+      const int index = table.FindSowIndex(record.number());
+      ASSERT_TRUE(table.SowFound()) << record.number();
+      EXPECT_EQ(table.at(index).number(), record.number());
+      const int position = table.at(index).file_number() - 1;
+      EXPECT_EQ(records[static_cast<size_t>(position)].number(), record.number());
+    }
+    // Equal numbers stay in file order.
+    for (int i = 1; i < table.size(); ++i) {
+      if (table.at(i - 1).number() == table.at(i).number()) {
+        EXPECT_LT(table.at(i - 1).file_number(), table.at(i).file_number());
+      }
+    }
+    // A new number still goes to its sorted place.
+    const int at = table.FindSowIndex("65");
+    EXPECT_FALSE(table.SowFound());
+    table.Insert(at, Sow(table.size() + 1, "65"));
+    EXPECT_EQ(table.at(table.FindSowIndex("65")).number(), "65");
+    EXPECT_TRUE(table.SowFound());
+  }
+}
+
 TEST(SowTableTest, AnimalIdsAndLitterFilter) {
   EXPECT_EQ(FormatAnimalId(-123450678), "12345-00678");
   EXPECT_EQ(FormatAnimalId(0), "");

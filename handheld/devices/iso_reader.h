@@ -145,6 +145,9 @@ class IsoReader {
   struct Frame {
     MultiFrameHeader header;
     std::vector<uint8_t> data;
+    // The tag format as it stood when the frame arrived: a read answer is
+    // checked and taken by this one value, whatever a caller sets meanwhile.
+    int16_t tag_format = 0;
   };
 
   const Clock& clock() const;
@@ -184,7 +187,7 @@ class IsoReader {
   void ReceiveOwnTag(size_t record_size, char letter);
   void PollMultiReader();
   std::optional<Frame> ReadMultiFrame();
-  bool FrameUsable(const Frame& frame) const;
+  static bool FrameUsable(const Frame& frame);
   void RetryVoltage();
   void TakeVoltage(const Frame& frame, bool first);
   void TakeKey(const Frame& frame);

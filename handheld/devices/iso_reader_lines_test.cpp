@@ -66,6 +66,18 @@ TEST(IsoReaderLinesTest, DestronTwelveDigitsTextTag) {
   EXPECT_EQ(rig.reader->id_text(), "Destron   DTR-1");
 }
 
+TEST(IsoReaderLinesTest, DestronLineWellOverItsLengthGivesNoTag) {
+  // Its last digits must not come back as a short tag of their own.
+  ReaderRig rig(kReaderDestron, kTagFormat5Digits);
+  rig.Open();
+  rig.messenger.Take();
+  FeedAndStep(rig, " 000000000000000000000000000042\r\n");
+  EXPECT_TRUE(rig.messenger.Take().empty());
+  FeedAndStep(rig, " 0000012345\r\n");
+  EXPECT_EQ(rig.messenger.Take(), Messages{WM_READER_TAG});
+  EXPECT_EQ(rig.reader->tag_number(), 12345);
+}
+
 TEST(IsoReaderLinesTest, DestronSilenceKeepsTheLink) {
   ReaderRig rig(kReaderDestron);
   rig.Open();

@@ -46,7 +46,7 @@ std::optional<IsoReader::Frame> IsoReader::ReadMultiFrame() {
   if (ReadBytes(std::span<uint8_t>(head.data() + 1, head.size() - 1)) != head.size() - 1) return std::nullopt;
   const auto header = DecodeMultiHeader(head);
   if (!header) return std::nullopt;
-  Frame frame{*header, {}};
+  Frame frame{*header, {}, tag_format_.load()};
   if (header->n > 0) {
     if (header->n > multi_frame::kMaxReceivedData) return std::nullopt;
     std::vector<uint8_t> rest(header->n + multi_frame::kDataSumSize);
@@ -58,7 +58,7 @@ std::optional<IsoReader::Frame> IsoReader::ReadMultiFrame() {
   return frame;
 }
 
-bool IsoReader::FrameUsable(const Frame& frame) const {
+bool IsoReader::FrameUsable(const Frame& frame) {
   // A frame too short for what its command carries is a bad frame.
   const size_t n = frame.data.size();
   const char cls = frame.header.frame_class;
@@ -68,7 +68,7 @@ bool IsoReader::FrameUsable(const Frame& frame) const {
   if (cls == multi_frame::kClassCommand && command == multi_frame::kReadTag) {
     if (n == 1) return true;
     if (n >= 2 && frame.data[1] == 'N') return n >= kNumberAnswerMin;
-    return n >= (TextFormat(tag_format_.load()) ? kIsoTextAnswerMin : kTagAnswerMin);
+    return n >= (TextFormat(frame.tag_format) ? kIsoTextAnswerMin : kTagAnswerMin);
   }
   return true;
 }
@@ -137,7 +137,7 @@ void IsoReader::TakeReadAnswer(const Frame& frame) {
   const char letter = static_cast<char>(data[1]);
   const char* bytes = reinterpret_cast<const char*>(data.data());
   TagDigits digits = SplitHexTag(std::string_view(bytes + n - 10, 10));
-  const int16_t format = tag_format_.load();
+  const int16_t format = frame.tag_format;
   int32_t number;
   if (TextFormat(format)) {
     const int country = static_cast<int>(HexTagValue(std::string_view(bytes + n - 14, 3)) & 0xFFFFF);

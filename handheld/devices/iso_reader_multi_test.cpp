@@ -208,6 +208,32 @@ TEST(IsoReaderMultiTest, ReadAnswers) {
   }
 }
 
+TEST(IsoReaderMultiTest, AnAnswerIsTakenInTheFormatItArrivedIn) {
+  // A 12-byte answer is whole for the ISO format but too short for the text
+  // formats; the format changes while the answer is being taken (the first
+  // thing sent then is 'C','O').
+  ReaderRig rig(kReaderMultiReader, kTagFormatIso);
+  Connect(rig);
+  StartRead(rig);
+  rig.line->SetResponder([&rig](const Bytes& written, FakeSerialLine&) {
+    if (written == EncodeMultiFrame('C', 'O')) rig.reader->SetSettings("COM8:", 5, kTagFormat15Digits);
+  });
+  rig.line->Feed(EncodeMultiFrame('C', 'A', testing::Bytes("0A1CBE991A14")));
+  rig.Steps(1);
+  EXPECT_EQ(rig.reader->state(), kReaderReading);
+  EXPECT_EQ(rig.messenger.Take(), Messages{WM_READER_TAG});
+  EXPECT_EQ(rig.reader->tag_number(), -345679012);
+  EXPECT_EQ(rig.reader->tag_text(), "");
+  rig.line->SetResponder(nullptr);
+
+  // The next answer is taken in the new format.
+  StartRead(rig);
+  rig.line->Feed(ReadAnswer('A', "0D0", "1CBE991A14"));
+  rig.Steps(1);
+  EXPECT_EQ(rig.messenger.Take(), Messages{WM_READER_TAG});
+  EXPECT_EQ(rig.reader->tag_text(), "208123456789012");
+}
+
 TEST(IsoReaderMultiTest, TimeoutAnswerShowsTimeoutAndPostsNoTag) {
   ReaderRig rig(kReaderMultiReader);
   Connect(rig);

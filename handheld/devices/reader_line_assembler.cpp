@@ -30,6 +30,7 @@ ReaderLineAssembler::ReaderLineAssembler(int16_t kind)
 
 void ReaderLineAssembler::Reset() {
   inside_ = false;
+  dropping_ = false;
   line_.clear();
 }
 
@@ -42,6 +43,11 @@ void ReaderLineAssembler::Start(std::optional<char> first) {
 std::optional<std::string> ReaderLineAssembler::Feed(uint8_t byte) {
   const bool psion = kind_ == kReaderPsion;
   if (!psion && byte == kCr) return std::nullopt;
+  const uint8_t line_end = psion ? reader_line::kPsionEnd : kLf;
+  if (dropping_) {
+    if (byte == line_end) dropping_ = false;
+    return std::nullopt;
+  }
   if (kind_ == kReaderAllflex && byte == reader_line::kAllflexStart) {
     Start(static_cast<char>(byte));
     return std::nullopt;
@@ -58,13 +64,14 @@ std::optional<std::string> ReaderLineAssembler::Feed(uint8_t byte) {
     if (kind_ == kReaderDestron && byte >= '0' && byte <= '9') Start(static_cast<char>(byte));
     return std::nullopt;
   }
-  if (byte == (psion ? reader_line::kPsionEnd : kLf)) {
+  if (byte == line_end) {
     std::string line = std::move(line_);
     Reset();
     return line;
   }
-  if (line_.size() >= max_) {  // over-long: drop it and wait for the next start
+  if (line_.size() >= max_) {  // over-long: drop it with the rest of it
     Reset();
+    dropping_ = true;
     return std::nullopt;
   }
   line_.push_back(static_cast<char>(byte));

@@ -22,8 +22,10 @@ inline constexpr uint8_t kPsionEnd = 0x10;
 }  // namespace reader_line
 
 // Collects one line. A byte that would make the line longer than its kind
-// allows drops the line; bytes outside a line are ignored (except those that
-// start one). Never holds more than the kind's maximum.
+// allows drops the line, and every further byte up to that line's end is
+// ignored too (start bytes included), so the tail of an over-long line never
+// passes for a line of its own. Bytes outside a line are ignored (except
+// those that start one). Never holds more than the kind's maximum.
 class ReaderLineAssembler {
  public:
   // REQUIRES: kind is kReaderAllflex, kReaderDestron or kReaderPsion.
@@ -32,7 +34,8 @@ class ReaderLineAssembler {
   // Takes one byte; returns the line when this byte ended it.
   std::optional<std::string> Feed(uint8_t byte);
 
-  // Next position in the line, or -1 outside a line.
+  // Next position in the line, or -1 outside a line (also while the rest of
+  // a dropped line is ignored).
   int index() const { return inside_ ? static_cast<int>(line_.size()) : -1; }
   void Reset();
 
@@ -42,6 +45,7 @@ class ReaderLineAssembler {
   int16_t kind_;
   size_t max_;
   bool inside_ = false;
+  bool dropping_ = false;  // ignoring the rest of an over-long line
   std::string line_;
 };
 

@@ -31,13 +31,18 @@ TEST(ReaderLineAssemblerTest, LinesOfEachKind) {
       {"allflex L restarts", kReaderAllflex, "L12L34\n", {"L34"}},
       {"allflex 40 taken", kReaderAllflex, l40 + "\n", {l40}},
       {"allflex 41 dropped, next taken", kReaderAllflex, l41 + "\nL5\n", {"L5"}},
+      // The rest of a dropped line is no line, whatever it holds.
+      {"allflex dropped rest ignored", kReaderAllflex, l41 + "L123\r\nL5\n", {"L5"}},
       {"destron space starts", kReaderDestron, "ab 0000012345\r\n", {"0000012345"}},
       {"destron digit starts", kReaderDestron, "x123\n", {"123"}},
       {"destron 18 taken", kReaderDestron, d18 + "\n", {d18}},
       {"destron 19 dropped", kReaderDestron, " " + d18 + "5\n", {}},
+      {"destron dropped tail is no tag", kReaderDestron, " " + d18 + "0123456 00042\r\n 0000012345\r\n",
+       {"0000012345"}},
       {"psion", kReaderPsion, "zz#123456789012345\x10", {"123456789012345"}},
       {"psion 20 taken", kReaderPsion, "#" + p20 + "\x10", {p20}},
       {"psion 21 dropped", kReaderPsion, "#" + p20 + "9\x10#1\x10", {"1"}},
+      {"psion dropped rest ignored", kReaderPsion, "#" + p20 + "99#12\x10#1\x10", {"1"}},
       {"psion keeps CR", kReaderPsion, "#1\r2\x10", {"1\r2"}},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,5 @@
 #include "handheld/shell/about_dialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "handheld/resources/dialogs/dialog_templates.h"
 
 namespace veltrano::trugo {
@@ -11,13 +8,7 @@ AboutDialog::AboutDialog(QWidget* parent) : Dialog(DialogTemplateById(kAboutTemp
 
 bool AboutDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  // Centred over the screen that opened it (or the primary screen).
-  const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-  QRect area = over != nullptr ? over->geometry() : QRect();
-  if (area.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {
-    area = QGuiApplication::primaryScreen()->availableGeometry();
-  }
-  if (!area.isEmpty()) move(area.center() - rect().center());
+  CenterWindow();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/main_window.h"
 
 namespace veltrano::trugo {
 
@@ -48,10 +49,12 @@ bool HandheldApp::StartUp() {
 void HandheldApp::RunMainMenu(const std::function<void(MainMenuDialog&)>& on_shown) {
   MainMenuDialog menu(*files_);
   MainMenuWindow = &menu;
+  ui::SetMainWindow(&menu);  // every other screen opens on it
   if (on_shown) {
     QTimer::singleShot(0, &menu, [&menu, on_shown] { on_shown(menu); });
   }
   menu.DoModal();
+  ui::SetMainWindow(nullptr);
   MainMenuWindow = nullptr;
 }
 

@@ -21,9 +21,6 @@ namespace veltrano::trugo {
 
 namespace {
 
-// A little smaller than the dialog font, so that the captions fit their cells.
-constexpr int kCaptionFontPixelSize = 10;
-
 int IconIndex(int id) {
   for (int i = 0; i < 16; ++i) {
     if (menu_ids::kIcons[i] == id) return i;
@@ -39,11 +36,6 @@ MainMenuDialog::MainMenuDialog(DataFileSet& files, QWidget* parent)
     : Dialog(DialogTemplateById(kMainMenuTemplate), parent), files_(files) {
   // The menu is the program's one main window: the handheld's whole screen.
   setFixedSize(ui::kScreenClientWidth, ui::kScreenClientHeight);
-  QFont caption_font = font();
-  caption_font.setPixelSize(kCaptionFontPixelSize);
-  for (int id : menu_ids::kCaptions) {
-    if (QWidget* caption = GetDlgItem(id)) caption->setFont(caption_font);
-  }
   for (const ui::ControlTemplate& ct : dialog_template().controls) {
     const int index = IconIndex(ct.id);
     if (index < 0) continue;

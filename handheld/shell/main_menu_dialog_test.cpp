@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/images/images.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/bitmaps.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/image_list.h"
+#include "platform/ui/main_window.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
 #include "testing/sampleherd/sample_herd.h"
@@ -155,6 +159,45 @@ TEST_F(MainMenuDialogTest, MainMenuRunsModallyUntilItIsClosed) {
     menu.PostMessage(ui::WM_CLOSE);
   });
   EXPECT_TRUE(shown);
+}
+
+TEST_F(MainMenuDialogTest, ScreensOpenOnTheMainMenusClientArea) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  QRect menu_area;
+  QRect screen_place;
+  QObject::connect(&closer_, &QTimer::timeout, [&screen_place] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != ui::MainWindow()) {
+      screen_place = modal->geometry();
+      modal->close();
+    }
+  });
+  app->RunMainMenu([&](MainMenuDialog& menu) {
+    EXPECT_EQ(ui::MainWindow(), &menu);
+    EXPECT_EQ(menu.size(), QSize(ui::kScreenClientWidth, ui::kScreenClientHeight));  // the handheld's screen
+    menu_area = QRect(menu.mapToGlobal(QPoint(0, 0)), menu.size());
+    closer_.start(50);
+    menu.RunSync(0, 0);  // the synchronisation screen, taller than half the screen
+    menu.PostMessage(ui::WM_CLOSE);
+  });
+  EXPECT_EQ(ui::MainWindow(), nullptr);
+  ASSERT_FALSE(screen_place.isEmpty());
+  EXPECT_EQ(screen_place.topLeft(), menu_area.topLeft());
+  EXPECT_TRUE(menu_area.contains(screen_place));
+}
+
+TEST_F(MainMenuDialogTest, TemplateNamesTheCaptionsTheMenuSets) {
+  // The layout check measures what the template names; it must be what
+  // SetCaptions writes.
+  const ui::DialogTemplate& tmpl = DialogTemplateById(kMainMenuTemplate);
+  for (const CaptionRow& caption : kCaptionRows) {
+    const auto ct = std::find_if(tmpl.controls.begin(), tmpl.controls.end(), [&](const auto& c) { return c.id == caption.control; });
+    ASSERT_NE(ct, tmpl.controls.end()) << caption.control;
+    ASSERT_EQ(ct->run_time_texts.size(), 1u) << caption.control;
+    EXPECT_EQ(ct->run_time_texts[0].table, 1) << caption.control;
+    EXPECT_EQ(ct->run_time_texts[0].row, caption.row) << caption.control;
+  }
 }
 
 TEST_F(MainMenuDialogTest, KeyZeroOpensTheGeneralMenu) {

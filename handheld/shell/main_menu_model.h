@@ -34,11 +34,9 @@ inline constexpr int kProgressBar = 1003;
 // Barn slot k shows its caption in kBarnCaptions[k] and its icon in kBarnIcons[k].
 inline constexpr int kBarnCaptions[7] = {1083, 1085, 1087, 1089, 1117, 1119, 1121};
 inline constexpr int kBarnIcons[7] = {1084, 1086, 1088, 1090, 1118, 1120, 1122};
-// All 16 icons and captions, cell by cell.
+// All 16 icons, cell by cell.
 inline constexpr int kIcons[16] = {1051, 1053, 1055, 1058, 1060, 1062, 1072, 1074,
                                    1084, 1086, 1088, 1090, 1116, 1118, 1120, 1122};
-inline constexpr int kCaptions[16] = {1052, 1054, 1056, 1057, 1059, 1061, 1071, 1073,
-                                      1083, 1085, 1087, 1089, 1115, 1117, 1119, 1121};
 }  // namespace menu_ids
 
 // The main menu's timer that starts the first synchronisation.

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "handheld/shell/handheld_app.h"
+#include "platform/ui/dialog_font.h"
 #include "platform/ui/ui_host.h"
 
 int main(int argc, char** argv) {
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Trugo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Trugo"));
   veltrano::ui::SetProgramCaption(QStringLiteral("Trugo"));
+  if (!veltrano::ui::DialogFontInstalled()) {
+    std::fprintf(stderr, "trugo: the dialog font %s is not installed (Debian package fonts-liberation); texts may not fit their controls\n",
+                 veltrano::ui::kDialogFontFamily);
+  }
 
   veltrano::trugo::HandheldOptions options;
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())

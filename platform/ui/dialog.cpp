@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "platform/ui/dialog_font.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/key_events.h"
+#include "platform/ui/main_window.h"
 #include "platform/ui/ui_host.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -19,9 +21,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), Window(this), template_(tmpl) {
   internal::EnsureKeyRouter();
   setWindowTitle(QString::fromStdString(template_.caption));
-  QFont dialog_font = font();
-  dialog_font.setPixelSize(kDialogFontPixelSize);
-  setFont(dialog_font);
+  setFont(DialogFont());
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor::fromRgb(kBackgroundColour));
   setPalette(pal);
@@ -35,6 +35,7 @@ Dialog::~Dialog() = default;
 void Dialog::PrepareToShow() {
   if (initialised_) return;
   initialised_ = true;
+  PlaceInOpeningArea(false);
   const bool focus_first = OnInitDialog();
   if (focus_first && !ended_) {
     for (const ControlTemplate& ct : template_.controls) {
@@ -59,6 +60,21 @@ void Dialog::Create() {
   PrepareToShow();
   if (!ended_) show();
 }
+
+// Dialogs open on the handheld's one screen: the main window's client area;
+// before the program has a main window (tests, a dialog of its own), the
+// client area of the window that opened it, else where the windowing
+// system puts it.
+void Dialog::PlaceInOpeningArea(bool centred) {
+  if (MainWindow() == this) return;
+  QRect area = MainClientArea();
+  const QWidget* opener = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (area.isEmpty() && opener != nullptr) area = QRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+  if (area.isEmpty()) return;
+  setGeometry(PlaceInClientArea(area, size(), centred));
+}
+
+void Dialog::CenterWindow() { PlaceInOpeningArea(true); }
 
 void Dialog::EndDialog(int result) {
   ended_ = true;

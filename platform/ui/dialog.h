@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/dialog_template.h"
@@ -54,6 +55,9 @@ class Dialog : public QDialog, public Window {
   QListWidget* List(int id) const;
   QProgressBar* Progress(int id) const;
   UpDownControl* Spin(int id) const;
+  // The widget built for entry `index` of the template, or the control bound
+  // in its place; null for an index outside the template.
+  QWidget* TemplateControl(std::size_t index) const;
   // The id of a control of this dialog; -1 for other widgets.
   int GetDlgCtrlID(const QWidget* widget) const;
   // The id of the control that has the keyboard focus; 0 when none has.
@@ -85,6 +89,12 @@ class Dialog : public QDialog, public Window {
   // REQUIRES: `id` is in the template; `control` outlives the dialog or is
   // destroyed before it (members of the screen are fine).
   void BindControl(int id, QWidget& control);
+
+  // Dialogs open with their client area at the top-left of the main
+  // window's client area (main_window.h). CenterWindow, called from
+  // OnInitDialog, centres the dialog in that area instead, never left of or
+  // above it.
+  void CenterWindow();
 
   void SetWindowText(const QString& text);
   QString GetWindowText() const;
@@ -146,9 +156,11 @@ class Dialog : public QDialog, public Window {
   void Register(int id, QWidget* widget);
   void WireNotifications(int id, QWidget* widget, const ControlTemplate& ct);
   void PrepareToShow();
+  void PlaceInOpeningArea(bool centred);
 
   DialogTemplate template_;
   std::map<int, QWidget*> controls_;
+  std::vector<QWidget*> template_controls_;  // by template entry
   bool ended_ = false;
   int end_result_ = 0;
   bool modal_ = false;

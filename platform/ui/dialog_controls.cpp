@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/control.h"
@@ -63,6 +64,7 @@ void Dialog::BuildControls() {
     widget->setHidden((ct.style & kHidden) != 0);
     widget->setEnabled((ct.style & kDisabled) == 0);
     if (ct.id != -1) Register(ct.id, widget);
+    template_controls_.push_back(widget);
     WireNotifications(ct.id, widget, ct);
     previous = widget;
   }
@@ -223,6 +225,10 @@ QListWidget* Dialog::List(int id) const { return Item<QListWidget>(id); }
 QProgressBar* Dialog::Progress(int id) const { return Item<QProgressBar>(id); }
 UpDownControl* Dialog::Spin(int id) const { return Item<UpDownControl>(id); }
 
+QWidget* Dialog::TemplateControl(std::size_t index) const {
+  return index < template_controls_.size() ? template_controls_[index] : nullptr;
+}
+
 int Dialog::GetDlgCtrlID(const QWidget* widget) const {
   const int id = ControlIdOf(widget);
   return GetDlgItem(id) == widget && widget != nullptr ? id : -1;
@@ -368,6 +374,7 @@ void Dialog::BindControl(int id, QWidget& control) {
     auto* spin = dynamic_cast<UpDownControl*>(widget);
     if (spin != nullptr && spin->buddy() == old) spin->SetBuddy(&control, spin->set_buddy_int());
   }
+  std::replace(template_controls_.begin(), template_controls_.end(), old, &control);
   delete old;
   Register(id, &control);
   if (ct != nullptr) WireNotifications(id, &control, *ct);

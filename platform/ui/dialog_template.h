@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrano::ui {
@@ -52,6 +53,19 @@ enum ControlStyle : std::uint32_t {
   kOwnerDraw = 1u << 21,
 };
 
+// A text that a screen puts into a control while it runs (a caption from the
+// text tables, a name it chooses), so that the layout check measures it as
+// well as the template's own text: a row of one of the program's text tables
+// (`table` from 1), in every language, or a `fixed` text.
+struct RunTimeText {
+  int table = 0;
+  int row = 0;
+  std::string fixed;
+};
+
+inline RunTimeText TableRow(int table, int row) { return {table, row, {}}; }
+inline RunTimeText FixedText(std::string text) { return {0, 0, std::move(text)}; }
+
 struct ControlTemplate {
   ControlKind kind = ControlKind::kStatic;
   int id = -1;               // control id; -1 for statics nobody addresses
@@ -61,6 +75,7 @@ struct ControlTemplate {
   int bitmap = 0;            // kBitmap: bitmap resource id
   int limit = 0;             // kEdit: most bytes the text may hold; 0 = no limit
   std::string class_name;    // kCustom: window class
+  std::vector<RunTimeText> run_time_texts;  // texts the screen sets (ScreenSets)
 };
 
 struct DialogTemplate {
@@ -68,6 +83,13 @@ struct DialogTemplate {
   std::string caption;       // UTF-8
   int cx = 0, cy = 0;        // dialog units
   std::vector<ControlTemplate> controls;
+
+  // Notes the texts the screen puts into control `id` while it runs.
+  void ScreenSets(int id, std::vector<RunTimeText> texts) {
+    for (ControlTemplate& ct : controls) {
+      if (ct.id == id) ct.run_time_texts.insert(ct.run_time_texts.end(), texts.begin(), texts.end());
+    }
+  }
 };
 
 }  // namespace veltrano::ui

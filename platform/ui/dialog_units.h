@@ -16,8 +16,6 @@ inline constexpr int kDluDenominatorY = 2;
 // The handheld's screen: the client area every screen must fit.
 inline constexpr int kScreenClientWidth = 240;
 inline constexpr int kScreenClientHeight = 268;
-// The pixel height of the dialog font (the templates' 8-point font).
-inline constexpr int kDialogFontPixelSize = 11;
 
 constexpr int DluToPixelsX(int units) {
   return (units * kDluNumeratorX + (units >= 0 ? kDluDenominatorX / 2 : -kDluDenominatorX / 2)) /

@@ -51,7 +51,7 @@ TEST, SEND, GET, CREATE, BACKUP, POLL, POLL_WITH_DATA = range(7)
 EMPTY, READY_FOR_PDA, IN_PDA, READY_FOR_PC = 0, 2, 4, 6
 
 FAULTS = ("none", "bad-magic", "silent", "status", "drop-download", "evil-name",
-          "long-list", "too-many-files")
+          "long-list", "too-many-files", "stall-upload")
 
 OPTIONS = None
 LOCK = threading.Lock()
@@ -216,6 +216,12 @@ class Handler(socketserver.BaseRequestHandler):
             if not folder:
                 self.reply(2)
                 return
+            if OPTIONS.fault == "stall-upload":
+                # Small buffers, so the handheld's sends soon find no room.
+                self.request.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                self.reply(0)
+                time.sleep(OPTIONS.idle_timeout)  # accepts the upload, never reads it
+                return
             self.reply(0)
             self.upload(folder, command)
         elif command == GET:
@@ -363,7 +369,8 @@ def main():
                         help="misbehave: bad-magic replies, silent (never replies), status (reply --status "
                              "to every hello), drop-download (close after --drop-after content bytes), "
                              "evil-name (serve one file named --evil-name), long-list (21 list entries), "
-                             "too-many-files (a set header of 51 files)")
+                             "too-many-files (a set header of 51 files), stall-upload (accepts an upload and "
+                             "never reads it)")
     parser.add_argument("--status", type=int, default=5, help="reply status of --fault status")
     parser.add_argument("--drop-after", type=int, default=1000, help="content bytes before the drop")
     parser.add_argument("--evil-name", default="../x", help="file name served by --fault evil-name")

@@ -92,11 +92,14 @@ void SyncClient::ShowFileMessage(const std::string& text) {
 std::string SyncClient::DiskName(std::string_view ansi) const { return codepage::ToUtf8(ansi, ansi_code_page_); }
 std::string SyncClient::AnsiName(std::string_view utf8) const { return codepage::FromUtf8(utf8, ansi_code_page_); }
 
+std::chrono::microseconds SyncClient::LinkWait() const {
+  return std::chrono::seconds(std::max(link_.Timeout, 0)) + std::chrono::microseconds(10000);
+}
+
 bool SyncClient::ReceiveExact(uint8_t* buffer, size_t size) {
   if (!socket_) return false;
-  const auto wait = std::chrono::seconds(std::max(link_.Timeout, 0)) + std::chrono::microseconds(10000);
   while (size > 0) {
-    auto got = socket_->Receive(std::span<uint8_t>(buffer, size), wait);
+    auto got = socket_->Receive(std::span<uint8_t>(buffer, size), LinkWait());
     if (!got.ok()) {
       if (trace_) trace_("receive: " + got.status().ToString());
       return false;
@@ -108,7 +111,13 @@ bool SyncClient::ReceiveExact(uint8_t* buffer, size_t size) {
 }
 
 bool SyncClient::SendBytes(std::span<const uint8_t> bytes, LinkStep step) {
-  if (socket_ && socket_->Send(bytes).ok()) return true;
+  // Bounded like every receive: a peer that stops reading fails the exchange
+  // instead of holding the screen for good.
+  if (socket_) {
+    const Status sent = socket_->Send(bytes, LinkWait());
+    if (sent.ok()) return true;
+    if (trace_) trace_("send: " + sent.ToString());
+  }
   Fail(step);
   return false;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,8 @@ class SyncClient {
   void SetTrace(SyncTrace trace) { trace_ = std::move(trace); }
 
   // Reads exactly `size` bytes, waiting at most the time-out (plus 10 ms)
-  // for each piece. Shows nothing.
+  // for each piece. Shows nothing. Sends wait as long for the peer to take
+  // more; the exchange as a whole has no bound, so a slow link is never cut.
   bool ReceiveExact(uint8_t* buffer, size_t size);
   // Closes the connection, if any.
   void CloseLink();
@@ -105,6 +107,7 @@ class SyncClient {
   const std::array<uint8_t, kStatusListSize>& status_list() const { return status_list_; }
 
  private:
+  std::chrono::microseconds LinkWait() const;
   void SetPhase(SyncPhase next);
   void Fail(LinkStep step);
   void ShowFileMessage(const std::string& text);

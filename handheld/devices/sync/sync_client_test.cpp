@@ -235,6 +235,28 @@ TEST_F(SyncClientTest, UploadKeepsEverythingWhenTheReplyNeverComes) {
   EXPECT_TRUE(files_.LocalDataPending());
 }
 
+TEST_F(SyncClientTest, APeerThatStopsReadingFailsTheUploadWithinTheTimeout) {
+  StartPeerWithDevice(4, {"--fault", "stall-upload"});
+  WriteFileBytes(Data() / "Herdwise.dat", "Ver154");
+  // Far more than the socket buffers of both sides hold.
+  WriteFileBytes(Data() / "Soer.dat", std::string(16 << 20, 'S'));
+  files_.SetLocalDataPending(true);
+  link_.Timeout = 1;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client_.SendFileSet(SyncCommand::kSend));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 1s);
+  EXPECT_LT(took, 30s);
+  ExpectFailureShown("No connection to: VeltSync (send files)");
+  const auto stalled = [](const std::string& line) {
+    return line.starts_with("send: ") && line.find("time-out") != std::string::npos;
+  };
+  EXPECT_NE(std::find_if(trace_.begin(), trace_.end(), stalled), trace_.end());
+  EXPECT_EQ(FileNames(Data()), (std::vector<std::string>{"Herdwise.dat", "Soer.dat"}));
+  EXPECT_TRUE(files_.LocalDataPending());
+  EXPECT_FALSE(reporter_.progress_visible);
+}
+
 TEST_F(SyncClientTest, BackupDeletesNothing) {
   StartPeerWithDevice(4);
   WriteFileBytes(Data() / "Herdwise.dat", "Ver154");

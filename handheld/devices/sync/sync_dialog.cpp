@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "handheld/datastore/data_file_set.h"
-#include "handheld/devices/sync/sync_template.h"
+#include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/resources/texts/text_table.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/soft_input_panel.h"
@@ -35,7 +36,7 @@ QString Dotted(const Ipv4Bytes& a) { return QStringLiteral("%1.%2.%3.%4").arg(a[
 }  // namespace
 
 SyncDialog::SyncDialog(DataFileSet& files, QWidget* parent, SyncSocketFactory& sockets)
-    : Dialog(SyncDialogTemplate(), parent),
+    : Dialog(DialogTemplateById(kSyncTemplate), parent),
       registry_(files.root().RegistryFile()),
       link_(ReadSyncSettings(registry_)),
       grid_(0, 0, 0, 0) {

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 #include <optional>
 
-#include "handheld/devices/sync/sync_template.h"
+#include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/devices/sync/sync_test_support.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/soft_input_panel.h"

@@ -21,8 +21,10 @@ class SyncSocket {
 
   virtual Status Connect(const sockaddr_in& address) = 0;
 
-  // Sends every byte of `bytes` (kIoError when the connection fails first).
-  virtual Status Send(std::span<const uint8_t> bytes) = 0;
+  // Sends every byte of `bytes`, waiting at most `timeout` each time the
+  // connection takes no more. kTimedOut when it took nothing for that long
+  // (a peer that stopped reading), kIoError when the connection fails first.
+  virtual Status Send(std::span<const uint8_t> bytes, std::chrono::microseconds timeout) = 0;
 
   // Waits at most `timeout` for the connection to become readable, then
   // receives up to buffer.size() bytes. kTimedOut on a time-out, kUnavailable

@@ -16,10 +16,10 @@ class CountingSocket : public SyncSocket {
   ~CountingSocket() override { Close(); }
 
   Status Connect(const sockaddr_in& address) override { return inner_->Connect(address); }
-  Status Send(std::span<const uint8_t> bytes) override {
+  Status Send(std::span<const uint8_t> bytes, std::chrono::microseconds timeout) override {
     if (dropped_) return Status::IoError("dropped");
     factory_.send_sizes_.push_back(bytes.size());
-    return inner_->Send(bytes);
+    return inner_->Send(bytes, timeout);
   }
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds timeout) override {
     if (dropped_) return Status::Unavailable("dropped");

@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -33,12 +36,15 @@ class TcpSyncSocket : public SyncSocket {
     return result == 0 ? Status::Ok() : Status::Unavailable(Errno("connect"));
   }
 
-  Status Send(std::span<const uint8_t> bytes) override {
+  Status Send(std::span<const uint8_t> bytes, std::chrono::microseconds timeout) override {
     while (!bytes.empty()) {
+      // Never blocks in send(): a peer that stops reading fills the buffers,
+      // and only the bounded wait may then hold the caller.
+      if (Status ready = Wait(POLLOUT, timeout); !ready.ok()) return ready;
       // MSG_NOSIGNAL: a peer that went away is an error, not the end of the program.
-      const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (sent < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
         return Status::IoError(Errno("send"));
       }
       bytes = bytes.subspan(static_cast<size_t>(sent));
@@ -47,14 +53,7 @@ class TcpSyncSocket : public SyncSocket {
   }
 
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds timeout) override {
-    pollfd pfd{fd_, POLLIN, 0};
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    int ready;
-    do {
-      ready = ::poll(&pfd, 1, static_cast<int>(ms));
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return Status::IoError(Errno("poll"));
-    if (ready == 0) return Status::TimedOut("no data within the time-out");
+    if (Status ready = Wait(POLLIN, timeout); !ready.ok()) return ready;
     ssize_t got;
     do {
       got = ::recv(fd_, buffer.data(), buffer.size(), 0);
@@ -70,6 +69,23 @@ class TcpSyncSocket : public SyncSocket {
   }
 
  private:
+  // Waits at most `timeout` until the connection is ready for `events`.
+  Status Wait(short events, std::chrono::microseconds timeout) {
+    pollfd pfd{fd_, events, 0};
+    // A huge time-out setting waits long, never for ever (poll takes a negative as that).
+    const auto ms = std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), 0, INT_MAX);
+    int ready;
+    do {
+      ready = ::poll(&pfd, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return Status::IoError(Errno("poll"));
+    if (ready == 0) {
+      return Status::TimedOut(events == POLLOUT ? "the peer took no data within the time-out"
+                                                : "no data within the time-out");
+    }
+    return Status::Ok();
+  }
+
   int fd_;
 };
 

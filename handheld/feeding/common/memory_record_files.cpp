@@ -29,7 +29,7 @@ int32_t MemoryRecordFiles::BaseCount(DataFileId id) const {
   return it == files_.end() ? 0 : it->second.base_count;
 }
 
-int MemoryRecordFiles::RecordSize(DataFileId id) const {
+int64_t MemoryRecordFiles::RecordSize(DataFileId id) const {
   auto it = files_.find(id);
   return it == files_.end() ? 0 : it->second.record_size;
 }

@@ -28,7 +28,7 @@ class MemoryRecordFiles : public RecordFiles {
 
   bool IsOpen(DataFileId id) const override { return files_.count(id) != 0; }
   int32_t BaseCount(DataFileId id) const override;
-  int RecordSize(DataFileId id) const override;
+  int64_t RecordSize(DataFileId id) const override;
   Result<size_t> ReadRecord(DataFileId id, int64_t index, std::span<uint8_t> record) override;
   Status WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) override;
 

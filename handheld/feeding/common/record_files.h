@@ -18,7 +18,7 @@ class RecordFiles {
   virtual bool IsOpen(DataFileId id) const = 0;
   // The header's first word (the record count of the pen files).
   virtual int32_t BaseCount(DataFileId id) const = 0;
-  virtual int RecordSize(DataFileId id) const = 0;
+  virtual int64_t RecordSize(DataFileId id) const = 0;
   // Reads record `index`; returns the bytes read, fewer at the end of the file.
   virtual Result<size_t> ReadRecord(DataFileId id, int64_t index, std::span<uint8_t> record) = 0;
   virtual Status WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) = 0;
@@ -31,7 +31,7 @@ class DataFileRecords : public RecordFiles {
 
   bool IsOpen(DataFileId id) const override { return set_.is_open(id); }
   int32_t BaseCount(DataFileId id) const override { return set_.header(id).base_count; }
-  int RecordSize(DataFileId id) const override { return set_.RecordSize(id); }
+  int64_t RecordSize(DataFileId id) const override { return set_.RecordSize(id); }
   Result<size_t> ReadRecord(DataFileId id, int64_t index, std::span<uint8_t> record) override {
     return set_.ReadRecord(id, index, record);
   }

@@ -28,7 +28,7 @@ Result<FoundPen> FindPen(RecordFiles& files, PenFile pen_file, int16_t pen) {
   const PenFileLayout layout = LayoutOf(pen_file);
   FoundPen found;
   if (!files.IsOpen(layout.file)) return found;
-  const int size = files.RecordSize(layout.file);
+  const int64_t size = files.RecordSize(layout.file);
   if (size < layout.key_offset + 2) {
     return Status::Corruption(std::string(SpecOf(layout.file).name) + ": pen records too short for their pen number");
   }

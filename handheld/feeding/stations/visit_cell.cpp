@@ -34,7 +34,7 @@ std::string VisitCell::FeedText() const {
 }
 
 Result<std::vector<VisitCell>> ReadVisitCells(RecordFiles& files, DataFileId file, int64_t animal_index) {
-  const int size = files.RecordSize(file);
+  const int64_t size = files.RecordSize(file);
   std::vector<VisitCell> cells;
   if (size <= 0) return cells;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));

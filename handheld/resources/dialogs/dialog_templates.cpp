@@ -12,6 +12,7 @@ namespace {
 const std::map<int, ui::DialogTemplate>& AllTemplates() {
   static const std::map<int, ui::DialogTemplate> all = {
       {kAboutTemplate, templates::About()},
+      {kSyncTemplate, templates::Sync()},
       {kMainMenuTemplate, templates::MainMenu()},
   };
   return all;
@@ -22,6 +23,12 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
 const ui::DialogTemplate* FindDialogTemplate(int id) {
   auto it = AllTemplates().find(id);
   return it == AllTemplates().end() ? nullptr : &it->second;
+}
+
+std::vector<int> DialogTemplateNumbers() {
+  std::vector<int> numbers;
+  for (const auto& [number, tmpl] : AllTemplates()) numbers.push_back(number);
+  return numbers;
 }
 
 const ui::DialogTemplate& DialogTemplateById(int id) {

@@ -2,11 +2,14 @@
 // themselves from these tables (ui::Dialog); the layout is in dialog units.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/dialog_template.h"
 
 namespace veltrano::trugo {
 
 inline constexpr int kAboutTemplate = 100;
+inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
 
 // The template with that number. REQUIRES: the number is one of the
@@ -15,5 +18,8 @@ const ui::DialogTemplate& DialogTemplateById(int id);
 
 // The template, or null when the program has none of that number.
 const ui::DialogTemplate* FindDialogTemplate(int id);
+
+// The numbers of all templates, ascending (the layout check walks them).
+std::vector<int> DialogTemplateNumbers();
 
 }  // namespace veltrano::trugo

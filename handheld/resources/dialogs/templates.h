@@ -7,5 +7,6 @@ namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate Sync();
 
 }  // namespace veltrano::trugo::templates

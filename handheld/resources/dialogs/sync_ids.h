@@ -1,14 +1,8 @@
-// Template 121: the synchronisation screen.
+// The control ids of template 121, the synchronisation screen.
 #pragma once
 
-#include "platform/ui/dialog_template.h"
+namespace veltrano::trugo::sync::sync_ids {
 
-namespace veltrano::trugo::sync {
-
-inline constexpr int kSyncTemplate = 121;
-
-// Control ids of template 121.
-namespace sync_ids {
 inline constexpr int kOk = 1;
 inline constexpr int kJobList = 1002;
 inline constexpr int kProgress = 1003;
@@ -19,8 +13,5 @@ inline constexpr int kDeviceName = 1011;
 inline constexpr int kPort = 1012;
 inline constexpr int kTimeout = 1013;
 inline constexpr int kOwnAddresses = 1034;
-}  // namespace sync_ids
 
-ui::DialogTemplate SyncDialogTemplate();
-
-}  // namespace veltrano::trugo::sync
+}  // namespace veltrano::trugo::sync::sync_ids

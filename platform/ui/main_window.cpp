@@ -1,0 +1,36 @@
+#include "platform/ui/main_window.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+namespace veltrano::ui {
+
+namespace {
+
+QPointer<QWidget>& CurrentMainWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+}  // namespace
+
+void SetMainWindow(QWidget* window) { CurrentMainWindow() = window; }
+
+QWidget* MainWindow() { return CurrentMainWindow().data(); }
+
+QRect MainClientArea() {
+  const QWidget* main = MainWindow();
+  if (main == nullptr) return QRect();
+  return QRect(main->mapToGlobal(QPoint(0, 0)), main->size());
+}
+
+QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred) {
+  QPoint top_left = area.topLeft();
+  if (centred) {
+    top_left += QPoint(std::max(0, (area.width() - size.width()) / 2), std::max(0, (area.height() - size.height()) / 2));
+  }
+  return QRect(top_left, size);
+}
+
+}  // namespace veltrano::ui

@@ -1,0 +1,25 @@
+// The program's main window: the handheld shows one screen at a time, so
+// every dialog opens on it, at the top-left of its client area, and never
+// above or beside it.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace veltrano::ui {
+
+// Makes `window` the main window (null: none). The program sets its main
+// screen while that runs; the layer forgets a main window that is destroyed.
+void SetMainWindow(QWidget* window);
+QWidget* MainWindow();
+
+// The main window's client area in screen coordinates; empty when there is
+// no main window.
+QRect MainClientArea();
+
+// Where a dialog's client area of `size` opens: at the top-left of
+// `area`, or, with `centred`, in its middle, never left of or above it.
+QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred);
+
+}  // namespace veltrano::ui
