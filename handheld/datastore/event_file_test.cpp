@@ -15,27 +15,11 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 namespace fs = std::filesystem;
 
-// An event record by hand: animal, kindFlags, day; then the given bytes
-// from offset 11 on.
-Bytes EventBytes(int animal, int kind_flags, int day, const Bytes& kind_fields = {}) {
-  Bytes b;
-  PutLe16(b, animal);
-  b.push_back(static_cast<uint8_t>(kind_flags));
-  b.push_back(0);
-  PutLe16(b, day);
-  PutZeros(b, 5);
-  Append(b, kind_fields);
-  PutZeros(b, 44 - b.size());
-  return b;
-}
-
 class EventFileTest : public ::testing::Test {
  protected:
   EventFileTest() : root_(FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::create_directories(Data());
-    Bytes soer = HeaderBytes(3, 0, 1);
-    for (int i = 1; i <= 3; ++i) Append(soer, SowBytes(i, std::to_string(i)));
-    WriteFile(Data() / "Soer.dat", soer);
+    WriteFile(Data() / "Soer.dat", SowFileBytes({"1", "2", "3"}));
     WriteFile(Data() / "Herdwise.dat", SettingsBytes());
   }
 

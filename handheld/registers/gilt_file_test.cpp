@@ -15,27 +15,11 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 namespace fs = std::filesystem;
 
-// A gilt record by hand: DyrId at 53, birth day at 9 (unaligned), sex 20,
-// transponder 28, order 32, status 34, text transponder 67.
-Bytes GiltBytes(std::string_view dyr_id, int birth_day, int sex = 0, int32_t tag = 0, int order = -1, int status = 0) {
-  Bytes b(87, 0);
-  b[1] = 0x7E;  // the desktop's own byte
-  StoreLe16(&b[9], static_cast<int16_t>(birth_day));
-  b[20] = static_cast<uint8_t>(sex);
-  StoreLe32(&b[28], tag);
-  StoreLe16(&b[32], static_cast<int16_t>(order));
-  b[34] = static_cast<uint8_t>(status);
-  std::copy(dyr_id.begin(), dyr_id.end(), b.begin() + 53);
-  return b;
-}
-
 class GiltFileTest : public ::testing::Test {
  protected:
   GiltFileTest() : root_(FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::create_directories(Data());
-    Bytes soer = HeaderBytes(1, 0, 1);
-    Append(soer, SowBytes(1, "1"));
-    WriteFile(Data() / "Soer.dat", soer);
+    WriteFile(Data() / "Soer.dat", SowFileBytes({"1"}));
     WriteFile(Data() / "Herdwise.dat", SettingsBytes());
   }
   GiltFile& Open(const std::vector<Bytes>& gilts, int events = 0) {

@@ -15,29 +15,11 @@ using namespace veltrano::trugo::testing;
 using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
-// A gilt by hand: breed 4, birth day 9, ear tag 11, index 18, sex 20,
-// flags 21, transponder 28, order 32, status 34, DyrId 53.
-Bytes GiltBytes(std::string_view dyr_id, int32_t tag, int sex = 0, int order = -1, int status = 0) {
-  Bytes b(87, 0);
-  std::copy_n("LY", 2, b.begin() + 4);
-  StoreLe16(&b[9], 8500);
-  std::copy_n("E7", 2, b.begin() + 11);
-  StoreLe16(&b[18], 112);
-  b[20] = static_cast<uint8_t>(sex);
-  StoreLe32(&b[28], tag);
-  StoreLe16(&b[32], static_cast<int16_t>(order));
-  b[34] = static_cast<uint8_t>(status);
-  std::copy(dyr_id.begin(), dyr_id.end(), b.begin() + 53);
-  return b;
-}
-
 class GiltTakeOverTest : public ::testing::Test {
  protected:
   GiltTakeOverTest() : root_(FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::create_directories(Data());
-    Bytes soer = HeaderBytes(1, 0, 1);
-    Append(soer, SowBytes(1, "1"));
-    WriteFile(Data() / "Soer.dat", soer);
+    WriteFile(Data() / "Soer.dat", SowFileBytes({"1"}));
     settings_ = SettingsBytes();
   }
   GiltTakeOver& Open(const std::vector<Bytes>& gilts) {
@@ -74,7 +56,7 @@ class GiltTakeOverTest : public ::testing::Test {
 
 TEST_F(GiltTakeOverTest, DyrIdTakesTheGiltsDataAndReservesIt) {
   settings_[50] = 1;  // farm from the DyrId
-  GiltTakeOver& take = Open({GiltBytes("123450012345", 5001)});
+  GiltTakeOver& take = Open({GiltBytes("123450012345", 8500, 0, 5001)});
   ASSERT_TRUE(*take.ByDyrId(sow_, "", "123450012345"));
   EXPECT_EQ(sow_.dyr_id(), "123450012345");
   EXPECT_EQ(sow_.transponder(), 5001);
@@ -87,7 +69,7 @@ TEST_F(GiltTakeOverTest, DyrIdTakesTheGiltsDataAndReservesIt) {
 }
 
 TEST_F(GiltTakeOverTest, RunningNumberFindsTheGiltByItsFiveDigits) {
-  GiltTakeOver& take = Open({GiltBytes("DK0012399", 0), GiltBytes("DK0054321", 0)});
+  GiltTakeOver& take = Open({GiltBytes("DK0012399", 8500), GiltBytes("DK0054321", 8500)});
   ASSERT_TRUE(*take.ByDyrId(sow_, "", "543"));
   EXPECT_EQ(sow_.dyr_id(), "DK0054321");
   EXPECT_EQ(sow_.farm(), 0);
@@ -96,7 +78,7 @@ TEST_F(GiltTakeOverTest, RunningNumberFindsTheGiltByItsFiveDigits) {
 }
 
 TEST_F(GiltTakeOverTest, MovingTheTagToAnotherGiltReleasesTheFirst) {
-  GiltTakeOver& take = Open({GiltBytes("DK0000001", 7001), GiltBytes("DK0000002", 7002)});
+  GiltTakeOver& take = Open({GiltBytes("DK0000001", 8500, 0, 7001), GiltBytes("DK0000002", 8500, 0, 7002)});
   ASSERT_TRUE(*take.ByTag(sow_, 0, 7001, false));
   ASSERT_TRUE(*take.ByTag(sow_, 7001, 7002, true));
   EXPECT_EQ(sow_.transponder(), 7002);
@@ -113,8 +95,8 @@ TEST_F(GiltTakeOverTest, MovingTheTagToAnotherGiltReleasesTheFirst) {
 }
 
 TEST_F(GiltTakeOverTest, RefusedGiltsChangeNothing) {
-  GiltTakeOver& take = Open({GiltBytes("BOAR000001", 1, 1), GiltBytes("DEAD000002", 2, 0, -1, 1),
-                             GiltBytes("ORDR000003", 3, 0, 0)});
+  GiltTakeOver& take = Open({GiltBytes("BOAR000001", 8500, 1, 1), GiltBytes("DEAD000002", 8500, 0, 2, -1, 1),
+                             GiltBytes("ORDR000003", 8500, 0, 3, 0)});
   const Bytes before = ReadFile(Data() / "Polte.dat");
   EXPECT_FALSE(*take.ByTag(sow_, 0, 1, true));
   EXPECT_FALSE(*take.ByTag(sow_, 0, 2, true));
@@ -135,7 +117,7 @@ TEST_F(GiltTakeOverTest, RefusedGiltsChangeNothing) {
 }
 
 TEST_F(GiltTakeOverTest, UnknownValueIsKeptOnlyWhenConfirmed) {
-  GiltTakeOver& take = Open({GiltBytes("DK0000001", 7001)});
+  GiltTakeOver& take = Open({GiltBytes("DK0000001", 8500, 0, 7001)});
   prompts_.answers = {kIdCancel, kIdOk};
   EXPECT_FALSE(*take.ByDyrId(sow_, "", "12345"));
   EXPECT_EQ(sow_.dyr_id(), "");
@@ -150,7 +132,7 @@ TEST_F(GiltTakeOverTest, UnknownValueIsKeptOnlyWhenConfirmed) {
 }
 
 TEST_F(GiltTakeOverTest, FailedGiltWriteLeavesSowAndGiltsAsTheyWere) {
-  GiltTakeOver& take = Open({GiltBytes("DK0000001", 7001), GiltBytes("DK0000002", 7002)});
+  GiltTakeOver& take = Open({GiltBytes("DK0000001", 8500, 0, 7001), GiltBytes("DK0000002", 8500, 0, 7002)});
   ASSERT_TRUE(*take.ByTag(sow_, 0, 7001, false));
   const SowRecord before = sow_;
   const Bytes polte = ReadFile(Data() / "Polte.dat");

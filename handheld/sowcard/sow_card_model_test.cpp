@@ -16,16 +16,6 @@ using namespace veltrano::trugo::testing;
 using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
-Bytes EventBytes(int animal, int kind_flags, int day) {
-  Bytes b;
-  PutLe16(b, animal);
-  b.push_back(static_cast<uint8_t>(kind_flags));
-  b.push_back(0);
-  PutLe16(b, day);
-  PutZeros(b, 44 - b.size());
-  return b;
-}
-
 // A sow file of three sows (numbers 1, 2, 3), her current pen "7" for
 // sow 2, and the given events.
 class SowCardModelTest : public ::testing::Test {
