@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "handheld/datastore/data_file_set.h"
+#include "bench/silent_prompts.h"
 #include "testing/sampleherd/sample_herd.h"
 
 namespace {
@@ -24,18 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace veltrano;
 using namespace veltrano::trugo;
-
-class SilentPrompts : public DataStorePrompts {
- public:
-  int MessageBox(std::string_view text, std::string_view, PromptButtons) override {
-    std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()), text.data());
-    return kIdCancel;
-  }
-  int TableMessageBox(std::span<const int> rows, int, PromptButtons) override {
-    std::fprintf(stderr, "unexpected message row %d\n", rows.empty() ? -1 : rows[0]);
-    return kIdCancel;
-  }
-};
+using veltrano::bench::SilentPrompts;
 
 struct Herd {
   fs::path root;

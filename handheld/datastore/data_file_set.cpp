@@ -526,6 +526,36 @@ Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t
   return index;
 }
 
+Status DataFileSet::DropLastRecord(DataFileId id) {
+  if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
+  DataFileHeader& h = headers_[Index(id)];
+  if (h.added_count <= 0) return Status::InvalidArgument("no record appended on the handheld");
+  uint8_t word[4];
+  StoreLe32(word, h.added_count - 1);
+  if (Status s = file(id)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  --h.added_count;
+  return Status::Ok();
+}
+
+Status DataFileSet::WriteSow(const SowRecord& record) {
+  const DataFileHeader& h = header(DataFileId::kSoer);
+  const int64_t number = record.file_number();
+  if (number < 1 || number > int64_t{h.base_count} + h.added_count) {
+    return Status::InvalidArgument("sow file number " + std::to_string(number) + " lies outside Soer.dat");
+  }
+  return WriteRecord(DataFileId::kSoer, number - 1, record.bytes());
+}
+
+Status DataFileSet::CreateSow(int index, SowRecord record) {
+  const DataFileHeader& h = header(DataFileId::kSoer);
+  const int64_t next = int64_t{h.base_count} + h.added_count + 1;
+  if (next > INT16_MAX) return Status::InvalidArgument("Soer.dat holds no room for another sow");
+  record.set_file_number(static_cast<int16_t>(next));
+  Result<int64_t> appended = AppendRecord(DataFileId::kSoer, record.bytes());
+  if (!appended.ok()) return appended.status();
+  return InsertSow(index, record);
+}
+
 Status DataFileSet::InsertSow(int index, const SowRecord& record) {
   sow_table_.Insert(index, record);
   return CreateMissingSideRecords(std::span<const SowRecord>(&record, 1));

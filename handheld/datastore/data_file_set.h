@@ -183,6 +183,21 @@ class DataFileSet {
   // (base + added would pass the largest int32) or damaged.
   Result<int64_t> AppendRecord(DataFileId id, std::span<const uint8_t> record);
 
+  // Drops the last record appended on the handheld: addedCount - 1 is
+  // written; the record's bytes stay behind the counted ones.
+  // REQUIRES: addedCount > 0.
+  Status DropLastRecord(DataFileId id);
+
+  // Writes a sow record in place at its file number. A file number outside
+  // the sow file fails and writes nothing.
+  Status WriteSow(const SowRecord& record);
+
+  // Creates a sow: `record` gets the next file number, is appended to the
+  // sow file (addedCount raised) and inserted into the sow table at `index`
+  // (from FindSowIndex) with her side records. When the append fails
+  // nothing is inserted.
+  Status CreateSow(int index, SowRecord record);
+
   // Inserts a copy of `record` into the sow table at `index` (from
   // FindSowIndex) and creates the sow's missing records in the open per-sow
   // side files. The caller writes the sow record itself.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "handheld/datastore/day_number.h"
+#include "handheld/datastore/data_set_test_support.h"
 #include "handheld/datastore/test_bytes.h"
 #include "platform/base/clock.h"
 #include "testing/sampleherd/sample_herd.h"
@@ -19,43 +20,6 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
-
-// Answers the prompts from a script and records what was shown.
-class ScriptedPrompts : public DataStorePrompts {
- public:
-  int MessageBox(std::string_view text, std::string_view caption, PromptButtons) override {
-    shown.push_back(std::string(text));
-    EXPECT_EQ(caption, "Trugo");
-    return Next();
-  }
-  int TableMessageBox(std::span<const int> rows, int language_index, PromptButtons) override {
-    std::string text = "rows";
-    for (int row : rows) text += " " + std::to_string(row);
-    shown.push_back(text);
-    languages.push_back(language_index);
-    return Next();
-  }
-  int Next() {
-    if (answers.empty()) return kIdOk;
-    const int answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  }
-
-  std::vector<int> answers;
-  std::vector<std::string> shown;
-  std::vector<int> languages;
-};
-
-// A settings file: the version tag, then zeros up to the size the handheld
-// writes, with the language byte at 48.
-Bytes SettingsBytes(std::string_view tag = "Ver154", uint8_t language = 1) {
-  Bytes b(tag.begin(), tag.end());
-  b.resize(3318, 0);
-  b[6] = 0;
-  b[48] = language;
-  return b;
-}
 
 size_t OpenDescriptors() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));

@@ -35,6 +35,13 @@ class FixedRecord {
   void SetTextAt(int offset, int size, std::string_view text) {
     StoreFixedText(bytes_.data() + offset, static_cast<size_t>(size), text);
   }
+  // A text field that a text may fill to the brim, with no terminator then
+  // (the text transponders): at most `size` bytes, NULs behind the text.
+  void SetBrimTextAt(int offset, int size, std::string_view text) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(size));
+    std::copy_n(text.begin(), n, bytes_.begin() + offset);
+    std::fill(bytes_.begin() + offset + static_cast<std::ptrdiff_t>(n), bytes_.begin() + offset + size, 0);
+  }
 
  protected:
   FixedRecord() : bytes_{} {}

@@ -56,6 +56,50 @@ inline Bytes SowBytes(int file_number, std::string_view number) {
   return b;
 }
 
+// A sow file whose sows (all the desktop's) carry these numbers.
+inline Bytes SowFileBytes(const std::vector<std::string>& numbers, int32_t generation = 1) {
+  Bytes b = HeaderBytes(static_cast<int32_t>(numbers.size()), 0, generation);
+  for (size_t i = 0; i < numbers.size(); ++i) Append(b, SowBytes(static_cast<int>(i + 1), numbers[i]));
+  return b;
+}
+
+// A 44-byte event record: animal, kindFlags, day, then `kind_fields` from
+// offset 11 on.
+inline Bytes EventBytes(int animal, int kind_flags, int day, const Bytes& kind_fields = {}) {
+  Bytes b;
+  PutLe16(b, animal);
+  b.push_back(static_cast<uint8_t>(kind_flags));
+  b.push_back(0);
+  PutLe16(b, day);
+  PutZeros(b, 5);
+  Append(b, kind_fields);
+  PutZeros(b, 44 - b.size());
+  return b;
+}
+
+// An 87-byte gilt record: byte 1 the desktop's own, breed "LY" at 4, birth
+// day at 9 (unaligned), ear tag "E7" at 11, index 112 at 18, sex 20,
+// transponder 28, order 32, status 34, DyrId 53.
+inline Bytes GiltBytes(std::string_view dyr_id, int birth_day, int sex = 0, int32_t tag = 0, int order = -1,
+                       int status = 0) {
+  Bytes b(87, 0);
+  b[1] = 0x7E;
+  b[4] = 'L';
+  b[5] = 'Y';
+  b[9] = static_cast<uint8_t>(birth_day & 0xFF);
+  b[10] = static_cast<uint8_t>((birth_day >> 8) & 0xFF);
+  b[11] = 'E';
+  b[12] = '7';
+  b[18] = 112;
+  b[20] = static_cast<uint8_t>(sex);
+  for (int i = 0; i < 4; ++i) b[static_cast<size_t>(28 + i)] = static_cast<uint8_t>((tag >> (8 * i)) & 0xFF);
+  b[32] = static_cast<uint8_t>(order & 0xFF);
+  b[33] = static_cast<uint8_t>((order >> 8) & 0xFF);
+  b[34] = static_cast<uint8_t>(status);
+  std::copy(dyr_id.begin(), dyr_id.end(), b.begin() + 53);
+  return b;
+}
+
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -146,7 +146,8 @@ class Generator {
   // The desktop's events sorted by sow, then the handheld's in any order.
   Status Events() {
     const auto path = PathOf("Haen.dat");
-    const int added = o_.sows > 0 ? o_.events / 20 : 0;
+    const int share = o_.handheld_events >= 0 ? std::min(o_.handheld_events, o_.events) : o_.events / 20;
+    const int added = o_.sows > 0 ? share : 0;
     const int base = o_.sows > 0 ? o_.events - added : 0;
     RecordWriter out(path, Header(base, added));
     const int owners = std::max(desktop_sows(), 1);

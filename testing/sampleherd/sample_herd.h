@@ -18,6 +18,7 @@ struct SampleHerdOptions {
   int sows = 200;              // sows in "Soer.dat", appended ones included
   int appended = 20;           // of those, sows appended on the handheld
   int events = 2000;           // records in "Haen.dat" (5% of them appended on the handheld)
+  int handheld_events = -1;    // of those, appended on the handheld; -1: 5%
   int gilts = 30;              // gilts in "Polte.dat"; 0 leaves out every gilt file
   int pens = 24;               // DM5020 pens in "StiData.dat"; 0 leaves out the pen files
   bool stations = true;        // "Trans.dat" and "Besog.dat"
