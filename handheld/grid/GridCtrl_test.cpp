@@ -388,7 +388,7 @@ TEST_F(GridCtrlTest, HoldOnACheckBoxDoesNotToggle) {
 }
 
 TEST_F(GridCtrlTest, DoubleTapOnAHeaderDividerFitsThatColumn) {
-  grid().SetCellText(5, 1, "a rather long text");
+  grid().SetCellText(5, 1, "a rather long text, wider than an empty cell");
   const int before = grid().GetColumnWidth(1);
   // The last two pixel columns of header cell 1 are its right divider.
   QTest::mouseDClick(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 1, before - 2, 5));
@@ -397,7 +397,7 @@ TEST_F(GridCtrlTest, DoubleTapOnAHeaderDividerFitsThatColumn) {
   EXPECT_GT(fitted, before);
   EXPECT_EQ(fitted, grid().GetCell(5, 1)->MeasureCell().width());
   // The first pixel columns of header cell 2 mean the column to its left.
-  grid().SetCellText(6, 1, "an even longer text than that one");
+  grid().SetCellText(6, 1, "an even longer text than that one, wider than an empty cell");
   QTest::mouseDClick(&grid(), Qt::LeftButton, {}, WidgetPoint(0, 2, 1, 5));
   Settle();
   EXPECT_GT(grid().GetColumnWidth(1), fitted);
