@@ -145,9 +145,12 @@ TEST_F(GenericDialogsTest, InputBoxWithoutSecondLabelWritesOnlyTheFirstAndEscape
   }
   {
     InputBoxDialog box(app_->files());
+    ui::SoftInputPanel::Reset();
     box.Prepare("Nr", &first);
     box.Create();
+    QApplication::setActiveWindow(&box);
     box.Edit(ids::kFirstEdit)->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::SoftInputPanel::IsUp(); }, 5000));  // raised for the first field
     box.SetDlgItemText(ids::kFirstEdit, "12");
     QTest::keyClick(box.Edit(ids::kFirstEdit), Qt::Key_Escape);
     EXPECT_TRUE(box.ended());
