@@ -69,4 +69,13 @@ std::string SowNumberOfErrorLine(std::string_view line) {
   return FirstField(line);
 }
 
+std::vector<std::string> SplitStoredNames(std::string_view bytes) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at + kStoredNameLength <= bytes.size(); at += kStoredNameLength) {
+    const std::string_view name = bytes.substr(at, kStoredNameLength);
+    names.emplace_back(name.substr(0, name.find('\0')));
+  }
+  return names;
+}
+
 }  // namespace veltrano::trugo

@@ -37,6 +37,12 @@ int32_t JournalNumberOfLine(std::string_view line);
 // characters and at the first ",", leading blanks skipped.
 std::string SowNumberOfErrorLine(std::string_view line);
 
+// The names "DM6000.dat" holds in front of its pen records: 16 bytes each,
+// from byte kStoredNamesStart on, shown up to their first zero byte.
+inline constexpr int kStoredNamesStart = 12;
+inline constexpr int kStoredNameLength = 16;
+std::vector<std::string> SplitStoredNames(std::string_view bytes);
+
 // The sow-range dialog's fields.
 inline constexpr int kSowRangeNumberMin = 1, kSowRangeNumberMax = 999000;
 inline constexpr int kSowRangeCountMin = 1, kSowRangeCountMax = 999;

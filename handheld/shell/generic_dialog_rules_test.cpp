@@ -32,5 +32,13 @@ TEST(GenericDialogRulesTest, ErrorLogLinesGiveTheirSowNumber) {
   EXPECT_EQ(SowNumberOfErrorLine(""), "");
 }
 
+TEST(GenericDialogRulesTest, StoredNamesEndAtTheirZeroByteAndAPartialNameIsDropped) {
+  std::string bytes(16, '\0');
+  bytes.replace(0, 5, "Stald");
+  bytes += "Farestald 2 ABCD";  // all 16 bytes used
+  bytes += "cut";
+  EXPECT_EQ(SplitStoredNames(bytes), (std::vector<std::string>{"Stald", "Farestald 2 ABCD"}));
+}
+
 }  // namespace
 }  // namespace veltrano::trugo

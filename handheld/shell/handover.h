@@ -3,6 +3,10 @@
 // screen reads them in its constructor or OnInitDialog. UI thread only.
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 namespace veltrano::trugo {
 
 class MainMenuDialog;
@@ -19,5 +23,13 @@ extern int CardGiltIndex;
 // The view and pen a pen screen opens with (0, 0: plain, no pen).
 extern int PenScreenMode;
 extern int PenScreenPen;
+
+// Runs the sow card modally over `parent` on CardSowIndex and CardOpenMode.
+// The card installs itself here; screens of the shell that open it (the
+// error log) reach it only through this, and while no card is installed
+// RunSowCard shows nothing and returns false.
+using SowCardRunner = std::function<void(QWidget* parent)>;
+void SetSowCardRunner(SowCardRunner runner);
+bool RunSowCard(QWidget* parent);
 
 }  // namespace veltrano::trugo

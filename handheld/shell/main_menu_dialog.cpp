@@ -8,6 +8,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
+#include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/feed_net_alert_poster.h"
 #include "handheld/shell/file_backup.h"
 #include "handheld/shell/handover.h"
@@ -192,7 +193,7 @@ void MainMenuDialog::OnIconHold(int id) {
 
 void MainMenuDialog::ShowGeneralMenu() {
   const bool network = files_.NetworkSyncMode();
-  const bool error_log = network && files_.DataFileExists("errors.txt");
+  const bool error_log = network && files_.DataFileExists(kErrorLogName);
   const ui::Menu menu = BuildGeneralMenu(network, error_log);
   ui::PopupRequest request;
   request.menu = &menu;
@@ -203,6 +204,9 @@ void MainMenuDialog::ShowGeneralMenu() {
     case general_menu::kLanguage:
       // The language screen opens here once it is part of the program.
       FollowLanguage();
+      break;
+    case general_menu::kErrorLog:
+      ShowErrorLog();
       break;
     case general_menu::kFileBackup:
       FileBackup();
@@ -245,20 +249,27 @@ void MainMenuDialog::RunSync(int set_up_mode, int backup) {
     dialog.backup = static_cast<uint8_t>(backup);
     dialog.DoModal();
   }
-  ReopenDataFiles(backup == 0);
+  // After a download the desktop's remarks on the data come first.
+  if (ReopenDataFiles(backup == 0) && backup == 0 && files_.DataFileExists(kErrorLogName)) ShowErrorLog();
 }
 
-void MainMenuDialog::ReopenDataFiles(bool refresh) {
+bool MainMenuDialog::ReopenDataFiles(bool refresh) {
   if (!files_.OpenDataFiles() || !files_.LocalDataPending()) {
     // Nothing to work on: the program ends.
     PostMessage(ui::WM_CLOSE);
-    return;
+    return false;
   }
   ApplyLanguageOf(files_);
   if (refresh) {
     SetCaptions();
     FillBarnSlots();
   }
+  return true;
+}
+
+void MainMenuDialog::ShowErrorLog() {
+  ErrorLogDialog log(files_, this);
+  log.DoModal();
 }
 
 }  // namespace veltrano::trugo

@@ -32,6 +32,8 @@ class MainMenuDialog : public ui::Dialog {
   // Closes the data files, synchronises, opens them again; the menu closes
   // (and the program ends) when that fails or no data is left.
   void RunSync(int set_up_mode, int backup);
+  // The lines of "errors.txt", from which the sow card opens on a sow.
+  void ShowErrorLog();
   // Closes the data files, copies them to a folder the user names, opens
   // them again.
   void FileBackup();
@@ -55,7 +57,8 @@ class MainMenuDialog : public ui::Dialog {
   void FollowLanguage();
   void OnIconTap(int id);
   void OnIconHold(int id);
-  void ReopenDataFiles(bool refresh);
+  // False when the set could not be opened again (the menu then closes).
+  bool ReopenDataFiles(bool refresh);
 
   DataFileSet& files_;
   std::array<IconButton, 16> icons_;

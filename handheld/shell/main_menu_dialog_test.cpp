@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "handheld/resources/images/images.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
+#include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/bitmaps.h"
@@ -73,6 +75,22 @@ class MainMenuDialogTest : public ::testing::Test {
       }
     });
     closer_.start(50);
+  }
+
+  // Closes every modal screen that opens over the menu and notes its kind.
+  void CloseAndNoteModalScreens(std::vector<std::string>* kinds) {
+    QObject::connect(&closer_, &QTimer::timeout, [kinds] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        kinds->push_back(dynamic_cast<ErrorLogDialog*>(modal) != nullptr ? "error log" : "other");
+        modal->close();
+      }
+    });
+    closer_.start(50);
+  }
+
+  void WriteErrorLog(bool network) {
+    std::ofstream out(DeviceRoot{temp_.path()}.DataFolder(network) / "errors.txt", std::ios::binary);
+    out << "  4711, farrowing before mating\r\n";
   }
 
   void SaveScreenshot(MainMenuDialog& menu, const std::string& name) {
@@ -216,6 +234,41 @@ TEST_F(MainMenuDialogTest, KeyZeroOpensTheGeneralMenu) {
   EXPECT_EQ(host_.questions()[0].menu_ids, (std::vector<int>{1, 2, 4, 5, 6, 7}));
   EXPECT_EQ(host_.questions()[0].position, menu.mapToGlobal(QPoint(2, 54)));
   EXPECT_FALSE(menu.ended());
+}
+
+TEST_F(MainMenuDialogTest, GeneralMenuOpensTheErrorLogInNetworkMode) {
+  WriteHerd(true);
+  SetNetworkSync();
+  WriteErrorLog(true);
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(app->files().LocalDataPending());
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  std::vector<std::string> closed;
+  CloseAndNoteModalScreens(&closed);
+  host_.AnswerMenu(general_menu::kErrorLog);
+  menu.ShowGeneralMenu();
+  const std::vector<int>& offered = host_.questions()[0].menu_ids;
+  EXPECT_NE(std::find(offered.begin(), offered.end(), general_menu::kErrorLog), offered.end());
+  EXPECT_EQ(closed, (std::vector<std::string>{"error log"}));
+}
+
+TEST_F(MainMenuDialogTest, SynchronisationShowsTheErrorLogTheDesktopLeft) {
+  WriteHerd();
+  WriteErrorLog(false);
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  std::vector<std::string> closed;
+  CloseAndNoteModalScreens(&closed);
+  menu.RunSync(0, 0);
+  EXPECT_EQ(closed, (std::vector<std::string>{"other", "error log"}));
+  // A backup to the synchronisation service leaves the menu as it is.
+  closed.clear();
+  menu.RunSync(0, 1);
+  EXPECT_EQ(closed, (std::vector<std::string>{"other"}));
 }
 
 TEST_F(MainMenuDialogTest, FileBackupCopiesTheSetAndReopensIt) {

@@ -14,6 +14,10 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kAboutTemplate, templates::About()},
       {kSyncTemplate, templates::Sync()},
       {kMainMenuTemplate, templates::MainMenu()},
+      {kInputBoxTemplate, templates::InputBox()},
+      {kPickListTemplate, templates::PickList()},
+      {kErrorLogTemplate, templates::ErrorLog()},
+      {kSowRangeTemplate, templates::SowRange()},
   };
   return all;
 }

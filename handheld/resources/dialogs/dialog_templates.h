@@ -9,8 +9,12 @@
 namespace veltrano::trugo {
 
 inline constexpr int kAboutTemplate = 100;
+inline constexpr int kInputBoxTemplate = 114;
+inline constexpr int kPickListTemplate = 118;
 inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
+inline constexpr int kErrorLogTemplate = 129;
+inline constexpr int kSowRangeTemplate = 148;
 
 // The template with that number. REQUIRES: the number is one of the
 // constants above (an unknown number is a programming error and aborts).

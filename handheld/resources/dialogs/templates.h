@@ -6,7 +6,11 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate ErrorLog();
+ui::DialogTemplate InputBox();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate PickList();
+ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
 
 }  // namespace veltrano::trugo::templates
