@@ -4,7 +4,9 @@
 // closes; the grids take the code page of the herd's language.
 #include "handheld/shell/handheld_app.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <span>
 
@@ -12,8 +14,10 @@
 #include "handheld/devices/reader_setup.h"
 #include "handheld/devices/serial_port_termios.h"
 #include "handheld/feeding/link/feed_net_link.h"
+#include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridText.h"
 #include "handheld/resources/texts/language.h"
+#include "handheld/shell/language_dialog.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "platform/registry/registry.h"
 #include "handheld/shell/sample_herd_fixture.h"
@@ -132,15 +136,29 @@ TEST_F(HandheldAppTest, GridsTakeTheCodePageOfTheHerdsLanguage) {
   EXPECT_EQ(::veltrano::trugo::LanguageIndex, kRussian);
   EXPECT_EQ(::veltrano::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Д"));
 
-  // The language choice (general menu, entry 1) leaves English: the grids
-  // follow with Western ANSI.
+  // The language choice (general menu, entry 1): the user ticks English and
+  // taps OK. The grids follow with Western ANSI, the captions change and the
+  // settings file keeps the choice.
   MainMenuDialog menu(app.files());
   menu.Create();
-  ::veltrano::trugo::LanguageIndex = 1;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [] {
+    auto* screen = dynamic_cast<LanguageDialog*>(QApplication::activeModalWidget());
+    if (screen == nullptr) return;
+    auto* box = dynamic_cast<grid::CGridCellCheck*>(screen->language_grid().GetCell(0, 3));
+    if (box != nullptr) box->SetCheck(1, true);
+    screen->SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  });
+  chooser.start(50);
   host_.AnswerMenu(general_menu::kLanguage);
   menu.ShowGeneralMenu();
+  EXPECT_EQ(::veltrano::trugo::LanguageIndex, 1);
   EXPECT_EQ(::veltrano::trugo::grid::ToDisplayText("\xC4"), QString::fromUtf8("Ä"));
   EXPECT_EQ(menu.GetDlgItemText(1052), "General");
+  EXPECT_EQ(menu.GetDlgItemText(1054), "Sows");
+  std::ifstream settings(DeviceRoot{temp_.path()}.MyDocuments() / std::string(kSettingsFileName), std::ios::binary);
+  settings.seekg(layout::kLanguageIndex);
+  EXPECT_EQ(settings.get(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/hold_notify_wnd.h"
 #include "handheld/shell/language_codec.h"
+#include "handheld/shell/language_dialog.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/ui_host.h"
@@ -78,7 +79,11 @@ ui::LRESULT MainMenuDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM w
   return 0;
 }
 
-void MainMenuDialog::FollowLanguage() {
+void MainMenuDialog::ChooseLanguage() {
+  {
+    LanguageDialog dialog(files_, this);
+    dialog.DoModal();
+  }
   UseLanguage(::veltrano::trugo::LanguageIndex);
   SetCaptions();
 }
@@ -177,9 +182,7 @@ void MainMenuDialog::OnIconTap(int id) {
 void MainMenuDialog::OnIconHold(int id) {
   switch (id) {
     case menu_ids::kGeneralIcon:
-      // The language screen opens here once it is part of the program; the
-      // captions and grids follow the language it leaves.
-      FollowLanguage();
+      ChooseLanguage();
       return;
     case menu_ids::kSyncIcon:
       RunSync(1, 0);
@@ -202,8 +205,7 @@ void MainMenuDialog::ShowGeneralMenu() {
   const int chosen = ui::TrackPopupMenu(request);
   switch (chosen) {
     case general_menu::kLanguage:
-      // The language screen opens here once it is part of the program.
-      FollowLanguage();
+      ChooseLanguage();
       break;
     case general_menu::kErrorLog:
       ShowErrorLog();

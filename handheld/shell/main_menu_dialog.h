@@ -53,8 +53,9 @@ class MainMenuDialog : public ui::Dialog {
 
  private:
   void StartFeedingWorker();
-  // After the language choice: the texts and the grids follow the column.
-  void FollowLanguage();
+  // The language screen; afterwards the texts and the grids follow the
+  // language it leaves in force.
+  void ChooseLanguage();
   void OnIconTap(int id);
   void OnIconHold(int id);
   // False when the set could not be opened again (the menu then closes).

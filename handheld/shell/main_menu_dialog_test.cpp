@@ -14,6 +14,10 @@
 #include "handheld/shell/about_dialog.h"
 #include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/handheld_app.h"
+#include "handheld/shell/hold_notify_wnd.h"
+#include "handheld/shell/language_dialog.h"
+#include "handheld/datastore/handheld_settings.h"
+#include "handheld/grid/GridCellCheck.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/dialog_units.h"
@@ -359,6 +363,42 @@ TEST_F(MainMenuDialogTest, AboutBoxShowsNameAndVersion) {
   about.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
   EXPECT_TRUE(about.ended());
   EXPECT_EQ(about.dialog_result(), ui::IDOK);
+}
+
+TEST_F(MainMenuDialogTest, HoldOnTheGeneralIconOpensTheLanguageScreen) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  ::veltrano::trugo::LanguageIndex = 0;
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  ASSERT_EQ(menu.GetDlgItemText(1052), "Generelt");
+  // The user ticks English and leaves without OK: the captions follow the
+  // language in force, the settings file keeps its byte.
+  bool seen = false;
+  QObject::connect(&closer_, &QTimer::timeout, [&seen] {
+    auto* screen = dynamic_cast<LanguageDialog*>(QApplication::activeModalWidget());
+    if (screen == nullptr) return;
+    seen = true;
+    auto* box = dynamic_cast<grid::CGridCellCheck*>(screen->language_grid().GetCell(0, 3));
+    if (box != nullptr) box->SetCheck(1, true);
+    screen->close();
+  });
+  closer_.start(50);
+  const fs::path settings = app->files().DataFilePath(kSettingsFileName);
+  const auto StoredByte = [&settings] {
+    std::ifstream in(settings, std::ios::binary);
+    in.seekg(settings_layout::kLanguageIndex);
+    return in.get();
+  };
+  const int stored = StoredByte();
+  ui::NotifyHeader hold{&menu.icon(menu_ids::kGeneralIcon), static_cast<std::uintptr_t>(menu_ids::kGeneralIcon),
+                        kHoldActivateCode};
+  menu.SendMessage(ui::WM_NOTIFY, menu_ids::kGeneralIcon, reinterpret_cast<ui::LPARAM>(&hold));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(::veltrano::trugo::LanguageIndex, 1);
+  EXPECT_EQ(menu.GetDlgItemText(1052), "General");
+  EXPECT_EQ(StoredByte(), stored);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kInputBoxTemplate, templates::InputBox()},
       {kPickListTemplate, templates::PickList()},
       {kErrorLogTemplate, templates::ErrorLog()},
+      {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
   };
   return all;

@@ -14,6 +14,7 @@ inline constexpr int kPickListTemplate = 118;
 inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
 inline constexpr int kErrorLogTemplate = 129;
+inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
 
 // The template with that number. REQUIRES: the number is one of the

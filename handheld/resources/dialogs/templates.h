@@ -8,6 +8,7 @@ namespace veltrano::trugo::templates {
 ui::DialogTemplate About();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate InputBox();
+ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();

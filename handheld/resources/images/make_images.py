@@ -250,6 +250,103 @@ def strip_image(index):
     return c
 
 
+# The flags' own white is kept off pure white, which the image list takes as
+# transparent.
+FLAGWHITE = (250, 250, 250, 255)
+NAVY = (20, 40, 120, 255)
+ORANGE = (230, 130, 30, 255)
+
+
+def hstripes(c, colours):
+    top, height = 5, 22
+    for i, colour in enumerate(colours):
+        c.rect(0, top + height * i // len(colours), 31, top + height * (i + 1) // len(colours) - 1, colour)
+
+
+def vstripes(c, colours):
+    for i, colour in enumerate(colours):
+        c.rect(32 * i // len(colours), 5, 32 * (i + 1) // len(colours) - 1, 26, colour)
+
+
+def nordic_cross(c, field, cross, inner=None):
+    c.rect(0, 5, 31, 26, field)
+    c.rect(9, 5, 14, 26, cross)
+    c.rect(0, 13, 31, 18, cross)
+    if inner:
+        c.rect(11, 5, 12, 26, inner)
+        c.rect(0, 15, 31, 16, inner)
+
+
+def union_jack(c):
+    c.rect(0, 5, 31, 26, NAVY)
+    for d in range(-1, 2):
+        c.line(0, 5 + d, 31, 26 + d, RED)
+        c.line(0, 26 + d, 31, 5 + d, RED)
+    c.rect(12, 5, 19, 26, FLAGWHITE)
+    c.rect(0, 12, 31, 19, FLAGWHITE)
+    c.rect(14, 5, 17, 26, RED)
+    c.rect(0, 14, 31, 17, RED)
+
+
+def stars_and_stripes(c):
+    for i in range(7):
+        c.rect(0, 5 + 3 * i, 31, 5 + 3 * i + 2, RED if i % 2 == 0 else FLAGWHITE)
+    c.rect(0, 5, 13, 15, NAVY)
+    for y in range(7, 15, 3):
+        for x in range(2, 13, 3):
+            c.put(x, y, FLAGWHITE)
+
+
+def greek(c):
+    for i in range(9):
+        c.rect(0, 5 + 22 * i // 9, 31, 5 + 22 * (i + 1) // 9 - 1, BLUE if i % 2 == 0 else FLAGWHITE)
+    c.rect(0, 5, 12, 16, BLUE)
+    c.rect(5, 5, 7, 16, FLAGWHITE)
+    c.rect(0, 10, 12, 11, FLAGWHITE)
+
+
+def czech(c):
+    hstripes(c, [FLAGWHITE, RED])
+    c.polygon([(0, 5), (0, 26), (15, 15.5)], BLUE)
+
+
+def macedonian(c):
+    c.rect(0, 5, 31, 26, RED)
+    c.ellipse(16, 15.5, 5, 5, YELLOW)
+
+
+# Flag k of strip 145 belongs to text column k: DK, GB, FI, SV, PL, DE, HU, SP,
+# GR, IT, SL, MK, HR, RU, CZ, US.
+FLAGS = [
+    lambda c: nordic_cross(c, RED, FLAGWHITE),
+    union_jack,
+    lambda c: nordic_cross(c, FLAGWHITE, BLUE),
+    lambda c: nordic_cross(c, BLUE, YELLOW),
+    lambda c: hstripes(c, [FLAGWHITE, RED]),
+    lambda c: hstripes(c, [BLACK, RED, YELLOW]),
+    lambda c: hstripes(c, [RED, FLAGWHITE, GREEN]),
+    lambda c: hstripes(c, [RED, YELLOW, YELLOW, RED]),
+    greek,
+    lambda c: vstripes(c, [GREEN, FLAGWHITE, RED]),
+    lambda c: hstripes(c, [FLAGWHITE, BLUE, RED]),
+    macedonian,
+    lambda c: hstripes(c, [RED, FLAGWHITE, BLUE]),
+    lambda c: hstripes(c, [FLAGWHITE, BLUE, RED]),
+    czech,
+    stars_and_stripes,
+]
+
+
+def flag_strip():
+    """Strip 145: the 16 language flags, 32 x 32 each, white = transparent."""
+    strip = Canvas(32 * len(FLAGS), 32, WHITE)
+    for index, draw in enumerate(FLAGS):
+        flag = Canvas(32, 32, WHITE)
+        draw(flag)
+        strip.blit(flag, 32 * index, 0)
+    return strip
+
+
 def main():
     for number, draw in ICONS.items():
         with open(os.path.join(HERE, f"{number}.png"), "wb") as out:
@@ -263,6 +360,8 @@ def main():
         strip.blit(strip_image(index), 17 * index, 0)
     with open(os.path.join(HERE, "146.png"), "wb") as out:
         out.write(strip.png())
+    with open(os.path.join(HERE, "145.png"), "wb") as out:
+        out.write(flag_strip().png())
 
 
 if __name__ == "__main__":
