@@ -10,24 +10,17 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridTypes.h"
 #include "handheld/resources/texts/language.h"
-#include "handheld/shell/handheld_app.h"
 #include "handheld/datastore/handheld_settings.h"
-#include "platform/ui/scripted_ui_host.h"
-#include "platform/ui/test_application.h"
-#include "testing/sampleherd/sample_herd.h"
-#include "testing/support/temp_dir.h"
+#include "handheld/shell/handheld_app.h"
+#include "handheld/shell/sample_herd_fixture.h"
 
 namespace veltrano::trugo {
 namespace {
 
-class LanguageDialogTest : public ::testing::Test {
+class LanguageDialogTest : public SampleHerdFixture {
  protected:
-  static void SetUpTestSuite() { ui::TestApplication(); }
-
   void SetUp() override {
-    sampleherd::SampleHerdOptions options;
-    options.root = temp_.path();
-    ASSERT_TRUE(sampleherd::WriteSampleHerd(options).ok());
+    SampleHerdFixture::SetUp();
     app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
     ASSERT_TRUE(app_->StartUp());
   }
@@ -61,8 +54,6 @@ class LanguageDialogTest : public ::testing::Test {
     box->SetCheck(box->GetCheck() != 0 ? 0 : 1, true);
   }
 
-  testsupport::TempDir temp_;
-  ui::ScriptedUiHost host_;
   std::unique_ptr<HandheldApp> app_;
   int saved_language_ = LanguageIndex;
 };
