@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "handheld/devices/reader_types.h"
+#include "platform/base/text.h"
 
 namespace veltrano::trugo {
 
@@ -27,18 +28,8 @@ TagDigits SplitHexTag(std::string_view ten_hex_chars) {
 }
 
 int32_t AtolText(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Digits stop counting just beyond the int32 range; the clamp comes after
-  // the sign, so the most negative value stays reachable.
-  constexpr int64_t kBeyond = int64_t{std::numeric_limits<int32_t>::max()} + 2;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), kBeyond);
-  }
-  return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, std::numeric_limits<int32_t>::min(),
+  // The clamp comes after the sign, so the most negative value stays reachable.
+  return static_cast<int32_t>(std::clamp<int64_t>(LeadingInteger(text), std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
 

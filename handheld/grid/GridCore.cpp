@@ -8,6 +8,7 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridSysColours.h"
 #include "handheld/grid/GridText.h"
+#include "platform/base/text.h"
 
 namespace veltrano::trugo::grid {
 
@@ -579,30 +580,10 @@ int CompareCellTexts(const CGridCellBase* a, const CGridCellBase* b, int32_t) {
   return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
-namespace {
-
-// The whole number a text starts with, as the C library reads it (blanks,
-// a sign, digits); held at the ends of the range instead of overflowing.
-int64_t LeadingNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const int digit = text[i] - '0';
-    if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
-
-}  // namespace
-
 int CompareCellNumbers(const CGridCellBase* a, const CGridCellBase* b, int32_t) {
   if (!a || !b) return 0;
-  const int64_t va = LeadingNumber(a->GetTextValue());
-  const int64_t vb = LeadingNumber(b->GetTextValue());
+  const int64_t va = LeadingInteger(a->GetTextValue());
+  const int64_t vb = LeadingInteger(b->GetTextValue());
   return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
