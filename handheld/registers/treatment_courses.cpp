@@ -10,14 +10,6 @@ namespace veltrano::trugo {
 
 uint8_t TreatmentChanged = 0;
 
-bool TreatmentCourseRecord::is_blank() const {
-  return std::all_of(bytes_.begin(), bytes_.end(), [](uint8_t b) { return b == 0; });
-}
-
-bool YoungStockCourseRecord::is_blank() const {
-  return std::all_of(bytes_.begin(), bytes_.end(), [](uint8_t b) { return b == 0; });
-}
-
 namespace {
 
 // The course file of a family and the file whose records the courses point
@@ -61,18 +53,18 @@ Result<int16_t> SourceDay(DataFileSet& set, const CourseFiles& files, int64_t po
 // --- What differs between the animal-keyed and the text-keyed records ----
 
 bool Matches(const TreatmentCourseRecord& r, int16_t animal, int32_t journal) {
-  return !r.is_blank() && r.animal() == animal && r.journal() == journal;
+  return !r.is_blank() && r.animal() == animal && r.journal_number() == journal;
 }
 bool Matches(const YoungStockCourseRecord& r, std::string_view key, int32_t journal) {
-  return !r.is_blank() && r.key() == key && r.journal() == journal;
+  return !r.is_blank() && r.key() == key && r.journal_number() == journal;
 }
 
 Result<int16_t> LastTreatmentDay(DataFileSet& set, const CourseFiles& files, const TreatmentCourseRecord& r) {
-  return SourceDay(set, files, r.carried_out() > 0 ? r.carried_out() : r.created_by());
+  return SourceDay(set, files, r.done_event() > 0 ? r.done_event() : r.start_event());
 }
 Result<int16_t> LastTreatmentDay(DataFileSet& set, const CourseFiles& files, const YoungStockCourseRecord& r) {
-  if (r.carried_out() >= 0) return SourceDay(set, files, r.carried_out());
-  if (r.created_by() >= 0) return SourceDay(set, files, r.created_by());
+  if (r.done_event() >= 0) return SourceDay(set, files, r.done_event());
+  if (r.start_event() >= 0) return SourceDay(set, files, r.start_event());
   return r.last_day();
 }
 
@@ -87,11 +79,11 @@ template <typename Record>
 Record StepRecord(const Record& keyed, int32_t journal, int16_t step, int16_t due_day, int32_t created_by) {
   Record r;
   CopyKey(keyed, r);
-  r.set_journal(journal);
+  r.set_journal_number(journal);
   r.set_step(step);
   r.set_due_day(due_day);
-  r.set_created_by(created_by);
-  r.MarkDue();
+  r.set_start_event(created_by);
+  r.Reopen();
   return r;
 }
 
@@ -103,7 +95,7 @@ Status WriteCourse(DataFileSet& set, DataFileId file, int64_t position, const Re
 template <typename Record>
 Status Advance(DataFileSet& set, const CourseFiles& files, int position, Record& record, int32_t event) {
   TreatmentChanged = 1;
-  LookupJournalText(set.journal_list(), record.journal(), 19);
+  LookupJournalText(set.journal_list(), record.journal_number(), 19);
   // A step number from the file is only trusted within the step table.
   const int step = record.step();
   if (step >= 1 && step < kCourseStepCount && CourseStepTable[static_cast<size_t>(step)] != 0) {
@@ -111,14 +103,14 @@ Status Advance(DataFileSet& set, const CourseFiles& files, int position, Record&
     if (next > INT16_MAX) return Status::InvalidArgument("the course file holds no room for another step");
     const int due = record.due_day() + CourseStepTable[static_cast<size_t>(step)] -
                     CourseStepTable[static_cast<size_t>(step - 1)];
-    const Record follow = StepRecord(record, record.journal(), static_cast<int16_t>(step + 1),
+    const Record follow = StepRecord(record, record.journal_number(), static_cast<int16_t>(step + 1),
                                      static_cast<int16_t>(due), event);
     Result<int64_t> appended = set.AppendRecord(files.courses, follow.bytes());
     if (!appended.ok()) return appended.status();
     record.set_follow_up(static_cast<int16_t>(*appended));
   }
   if (position < 0) return Status::Ok();
-  record.set_carried_out(event);
+  record.set_done_event(event);
   return WriteCourse(set, files.courses, position, record);
 }
 
@@ -137,7 +129,7 @@ Status Undo(DataFileSet& set, const CourseFiles& files, int position, Record& re
   const int16_t follow_up = record.follow_up();
   TreatmentChanged = 1;
   record.set_follow_up(0);
-  record.MarkDue();
+  record.Reopen();
   if (Status s = WriteCourse(set, files.courses, position, record); !s.ok()) return s;
   if (follow_up < 1) return Status::Ok();  // 0: the step had no follow-up
   return RemoveCourseRecord<Record>(set, files.courses, follow_up);
@@ -156,7 +148,7 @@ Result<int> Register(DataFileSet& set, DataStorePrompts& prompts, const CourseFi
       prompts.MessageBox(kTreatmentBeforeLast, kProgramCaption, PromptButtons::kOk);
       return kTreatmentRefused;
     }
-    if (!found->is_due()) break;  // that course is finished: a new one starts
+    if (found->done()) break;  // that course is finished: a new one starts
     if (day != found->due_day() &&
         prompts.MessageBox(kTreatmentOffCourse, kProgramCaption, PromptButtons::kOkCancel) != kIdOk) {
       return kTreatmentRefused;
@@ -213,10 +205,10 @@ Status TakeBackSowTreatment(DataFileSet& set, int16_t animal, int32_t journal, i
     Result<TreatmentCourseRecord> r = ReadAt<TreatmentCourseRecord>(set, kSowCourses.courses, position);
     if (!r.ok()) return r.status();
     if (!Matches(*r, animal, journal)) continue;
-    if (r->created_by() == event) {
+    if (r->start_event() == event) {
       return RemoveCourseRecord<TreatmentCourseRecord>(set, kSowCourses.courses, position);
     }
-    if (!r->is_due() && r->carried_out() == event) {
+    if (r->done() && r->done_event() == event) {
       return UndoSowTreatment(set, static_cast<int>(position), *r);
     }
   }

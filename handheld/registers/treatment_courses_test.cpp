@@ -92,17 +92,17 @@ TEST_F(TreatmentCoursesTest, AFirstTreatmentStartsACourseWhoseStepsFollowOnTheir
   EXPECT_EQ(step2.animal(), 1);
   EXPECT_EQ(step2.due_day(), 103);
   EXPECT_EQ(step2.step(), 2);
-  EXPECT_EQ(step2.created_by(), 0);
-  EXPECT_TRUE(step2.is_due());
+  EXPECT_EQ(step2.start_event(), 0);
+  EXPECT_FALSE(step2.done());
 
   // On its due day: no question, carried out, and the third step appended.
   ASSERT_EQ(*RegisterSowTreatment(set, prompts_, 1, 103, 500, 1), kTreatmentAccepted);
   EXPECT_TRUE(prompts_.shown.empty());
-  EXPECT_EQ(Course(0).carried_out(), 1);
+  EXPECT_EQ(Course(0).done_event(), 1);
   EXPECT_EQ(Course(0).follow_up(), 1);
   EXPECT_EQ(Course(1).step(), 3);
   EXPECT_EQ(Course(1).due_day(), 107);
-  EXPECT_EQ(Course(1).created_by(), 1);
+  EXPECT_EQ(Course(1).start_event(), 1);
   EXPECT_EQ(AddedOnFile(), 2);
 
   // Off its day: asked; Cancel refuses, OK carries it out. The last step has
@@ -110,9 +110,9 @@ TEST_F(TreatmentCoursesTest, AFirstTreatmentStartsACourseWhoseStepsFollowOnTheir
   prompts_.answers = {kIdCancel};
   EXPECT_EQ(*RegisterSowTreatment(set, prompts_, 1, 105, 500, 2), kTreatmentRefused);
   EXPECT_EQ(prompts_.shown.back(), kTreatmentOffCourse);
-  EXPECT_TRUE(Course(1).is_due());
+  EXPECT_FALSE(Course(1).done());
   ASSERT_EQ(*RegisterSowTreatment(set, prompts_, 1, 105, 500, 2), kTreatmentAccepted);
-  EXPECT_EQ(Course(1).carried_out(), 2);
+  EXPECT_EQ(Course(1).done_event(), 2);
   EXPECT_EQ(Course(1).follow_up(), 0);
   EXPECT_EQ(CourseCount(), 2);
 
@@ -127,7 +127,7 @@ TEST_F(TreatmentCoursesTest, ATreatmentBeforeTheLastIsRefusedAndAnEntryWithoutSt
   DataFileSet& set = Open({CourseBytes(1, 103, 500, 2, 0, 1, 0)});  // made by the treatment on day 103
   EXPECT_EQ(*RegisterSowTreatment(set, prompts_, 1, 100, 500, 0), kTreatmentRefused);
   EXPECT_EQ(prompts_.shown.back(), kTreatmentBeforeLast);
-  EXPECT_TRUE(Course(0).is_due());
+  EXPECT_FALSE(Course(0).done());
 
   ASSERT_EQ(*RegisterSowTreatment(set, prompts_, 1, 100, 501, 0), kTreatmentAccepted);
   EXPECT_EQ(CourseCount(), 1);
@@ -142,7 +142,7 @@ TEST_F(TreatmentCoursesTest, UndoDropsAFollowUpAtTheEndAndBlanksOneElsewhere) {
   DataFileSet& set = Open({CourseBytes(1, 103, 500, 2, 1, 0, 1), CourseBytes(1, 107, 500, 3, 0, 1, 0)}, 1);
   TreatmentCourseRecord r = Course(0);
   ASSERT_TRUE(UndoSowTreatment(set, 0, r).ok());
-  EXPECT_TRUE(Course(0).is_due());
+  EXPECT_FALSE(Course(0).done());
   EXPECT_EQ(Course(0).follow_up(), 0);
   EXPECT_EQ(CourseCount(), 1);
   EXPECT_EQ(AddedOnFile(), 0);
@@ -164,7 +164,7 @@ TEST_F(TreatmentCoursesTest, TakingBackATreatmentTouchesOnlyItsOwnAnimalsRecords
                            CourseBytes(1, 107, 500, 3, 0, 1, 0)});
   // The treatment at event 1 carried out record 2: reopened, follow-up dropped.
   ASSERT_TRUE(TakeBackSowTreatment(set, 1, 500, 1).ok());
-  EXPECT_TRUE(Course(2).is_due());
+  EXPECT_FALSE(Course(2).done());
   EXPECT_EQ(CourseCount(), 3);
   // The first treatment (event 0) made record 2: it goes (the file's last, so
   // dropped); the blank record and sow 2's step stay as they were.
@@ -172,7 +172,7 @@ TEST_F(TreatmentCoursesTest, TakingBackATreatmentTouchesOnlyItsOwnAnimalsRecords
   EXPECT_EQ(CourseCount(), 2);
   EXPECT_TRUE(Course(0).is_blank());
   EXPECT_EQ(Course(1).animal(), 2);
-  EXPECT_TRUE(Course(1).is_due());
+  EXPECT_FALSE(Course(1).done());
   // Nothing of a journal the sow never had.
   ASSERT_TRUE(TakeBackSowTreatment(set, 1, 999, 0).ok());
 }
@@ -183,7 +183,7 @@ TEST_F(TreatmentCoursesTest, StepNumbersOutsideTheStepTableMakeNoFollowUp) {
   for (int position = 0; position < 3; ++position) {
     TreatmentCourseRecord r = Course(position);
     ASSERT_TRUE(AdvanceSowTreatment(set, position, r, 1).ok());
-    EXPECT_EQ(Course(position).carried_out(), 1);
+    EXPECT_EQ(Course(position).done_event(), 1);
   }
   EXPECT_EQ(CourseCount(), 3);
 }
@@ -204,8 +204,8 @@ TEST_F(TreatmentCoursesTest, YoungStockCoursesAreKeyedByTextAndDueWhileNotCarrie
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->key(), "H12");
   EXPECT_EQ(r->due_day(), 203);
-  EXPECT_EQ(r->carried_out(), -1);
-  EXPECT_EQ(r->created_by(), 0);
+  EXPECT_EQ(r->done_event(), -1);
+  EXPECT_EQ(r->start_event(), 0);
 
   // Another key is another course; the due step is done off its day with OK.
   ASSERT_EQ(*RegisterYoungStockTreatment(set, prompts_, "H13", 204, 500, 1), kTreatmentAccepted);
@@ -213,11 +213,11 @@ TEST_F(TreatmentCoursesTest, YoungStockCoursesAreKeyedByTextAndDueWhileNotCarrie
       << ::testing::PrintToString(prompts_.shown);
   EXPECT_EQ(prompts_.shown.back(), kTreatmentOffCourse);
   YoungStockCourseRecord done = *ReadYoungStockCourseRecord(set, 0);
-  EXPECT_EQ(done.carried_out(), 1);
+  EXPECT_EQ(done.done_event(), 1);
   EXPECT_EQ(done.follow_up(), 2);
 
   ASSERT_TRUE(UndoYoungStockTreatment(set, 0, done).ok());
-  EXPECT_EQ(ReadYoungStockCourseRecord(set, 0)->carried_out(), -1);
+  EXPECT_EQ(ReadYoungStockCourseRecord(set, 0)->done_event(), -1);
   EXPECT_EQ(set.header(DataFileId::kUBehand).added_count, 2);
 }
 
