@@ -49,6 +49,8 @@ class CardTest : public ::testing::Test {
   // Writes the set's files; `extra` are further files (name, bytes).
   SowCardModel& Open(const std::vector<Bytes>& desktop, const std::vector<Bytes>& handheld,
                      const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
+    set_.reset();
+    std::filesystem::remove_all(Data());
     std::filesystem::create_directories(Data());
     Bytes soer = HeaderBytes(3, 0, 1);
     for (int i = 1; i <= 3; ++i) {
@@ -66,7 +68,8 @@ class CardTest : public ::testing::Test {
     WriteFile(Data() / "Haen.dat", haen);
     WriteFile(Data() / "Herdwise.dat", settings_);
     for (const auto& [name, bytes] : extra) WriteFile(Data() / name, bytes);
-    set_ = std::make_unique<DataFileSet>(DeviceRoot{root_}, faulty_, prompts_);
+    faulty_ = std::make_unique<WriteFaultFileSystem>(failing_file_, &fail_writes_);
+    set_ = std::make_unique<DataFileSet>(DeviceRoot{root_}, *faulty_, prompts_);
     EXPECT_TRUE(set_->OpenDataFiles());
     model_ = std::make_unique<SowCardModel>(*set_);
     return *model_;
@@ -88,8 +91,8 @@ class CardTest : public ::testing::Test {
   ScopedClockOverride clock_guard_;
   Bytes settings_;
   bool fail_writes_ = false;
-  std::string failing_file_ = "Haen.dat";
-  WriteFaultFileSystem faulty_{failing_file_, &fail_writes_};
+  std::string failing_file_ = "Haen.dat";  // set before Open
+  std::unique_ptr<WriteFaultFileSystem> faulty_;
   ScriptedPrompts prompts_;
   std::unique_ptr<DataFileSet> set_;
   std::unique_ptr<SowCardModel> model_;

@@ -168,7 +168,7 @@ std::vector<StationField> VelosFields() {
       {6, 13, kInt16, kList, 0, 2, "Type", 155},
       {11, 15, kUint8, kCheck, 0, 1, "L\xE5st", -1},
   };
-  AddFeedTable(f, 16, 5, 3, 12, 5);
+  AddFeedTable(f, 16, 5, 5, 12, 5);
   return f;
 }
 
