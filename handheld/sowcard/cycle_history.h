@@ -49,7 +49,8 @@ struct CycleStatistics {
 using StatisticsTexts = std::array<std::array<std::string, 2>, 5>;
 StatisticsTexts FormatStatistics(const CycleStatistics& s);
 
-enum class CycleCellKind { kPlain, kDate, kText, kNumber, kCheck };
+// kRule: a drop-down of work-list rule names (the work page).
+enum class CycleCellKind { kPlain, kDate, kText, kNumber, kCheck, kRule };
 
 struct CycleCell {
   int row = 0, column = 0;
