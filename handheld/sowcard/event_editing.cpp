@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
@@ -188,6 +189,15 @@ Status EventEditing::RememberSowPiglets(int16_t weaned) {
   return model_.WriteSow(s, 0);
 }
 
+int16_t EventEditing::RuleByName(int list, std::string_view name) const {
+  if (!rule_names_) return 0;
+  const std::vector<std::string> names = rule_names_(list);
+  for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
+    if (names[static_cast<size_t>(i)] == name) return static_cast<int16_t>(i + 1);
+  }
+  return 0;
+}
+
 // --- Typed values ------------------------------------------------------------------
 
 bool EventEditing::TakeEventField(const EditorFieldSpec& spec, EventRecord& e, std::string_view text, bool checked) {
@@ -210,20 +220,9 @@ bool EventEditing::TakeEventField(const EditorFieldSpec& spec, EventRecord& e, s
     case EditorType::kCheck:
       SetEventFieldNumber(e, spec.field, checked ? 1 : 0);
       return true;
-    case EditorType::kRule: {
-      int rule = 0;
-      if (rule_names_) {
-        const std::vector<std::string> names = rule_names_(e.rule_list());
-        for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
-          if (names[static_cast<size_t>(i)] == text) {
-            rule = i + 1;
-            break;
-          }
-        }
-      }
-      e.set_rule(static_cast<int16_t>(rule));
+    case EditorType::kRule:
+      e.set_rule(RuleByName(e.rule_list(), text));
       return true;
-    }
     default:
       break;
   }
@@ -315,6 +314,70 @@ EditOutcome EventEditing::CycleEdit(int item, int column, std::string_view text,
   return out;
 }
 
+// --- The list pages ------------------------------------------------------------------------
+
+EditOutcome EventEditing::EndListEdit(int page, int item, int column, std::string_view text,
+                                      std::string_view column2_text, bool accepted) {
+  if (!accepted || !model_.has_sow()) return {};
+  EditKey key{2 + page, item, column, std::string(text), false};
+  if (IsRepeat(key)) return {};
+  EditOutcome out = ListEdit(page, item, column, text, column2_text);
+  if (out.answer == kEditAccepted) Accept(std::move(key));
+  return out;
+}
+
+EditOutcome EventEditing::ListEdit(int page, int item, int column, std::string_view text,
+                                   std::string_view column2_text) {
+  const int kind = KindOfListPage(page);
+  if (kind == 0) return Refused();
+  EventRowList& list = model_.lists().ForKind(kind);
+  if (column == 1) {
+    const int day = ParseDay(text);
+    if (day == 0 || day < model_.status_day()) return Refused();
+    EditOutcome out;
+    out.show_page = true;
+    if (item < 0) {
+      const int16_t rule = kind == kEventWorkItem ? RuleByName(model_.status(), column2_text) : 0;
+      if (Status s = AppendEvent(kind, static_cast<int16_t>(day), rule); !s.ok()) return Refused(std::move(s));
+      return out;
+    }
+    if (item >= list.count()) return Refused();
+    EventRecord changed = list.rows[static_cast<size_t>(item)];
+    changed.set_day(static_cast<int16_t>(day));
+    out = StoreRow(kind, item, changed);
+    out.show_page = out.answer == kEditAccepted;
+    return out;
+  }
+  if (item < 0 || item >= list.count()) return Refused();
+  EventRecord changed = list.rows[static_cast<size_t>(item)];
+  static constexpr EditorField kSupplementaryColumns[] = {F::kSupCode, F::kSupCount};
+  static constexpr EditorField kMedicineColumns[] = {F::kJournal, F::kAmount, F::kPigs, F::kVoucher,
+                                                     F::kMedicinePerson, F::kRemark};
+  static constexpr EditorField kWorkColumns[] = {F::kRule, F::kWorkPerson};
+  std::span<const EditorField> columns = kind == kEventSupplementary ? std::span<const EditorField>(kSupplementaryColumns)
+                                         : kind == kEventMedicine    ? std::span<const EditorField>(kMedicineColumns)
+                                                                     : std::span<const EditorField>(kWorkColumns);
+  const int index = column - 2;
+  if (index < 0 || index >= static_cast<int>(columns.size())) return Refused();
+  const EditorField field = columns[static_cast<size_t>(index)];
+  const EditorFieldSpec* spec = FindSpec(kind, field);
+  if (field == F::kJournal) {
+    const std::optional<int32_t> number = TakeBackNumber(EditorType::kInt32, text);
+    if (!number) return Refused();
+    Result<bool> ok = CheckJournal(kind, item, changed.day(), *number, changed.journal_number());
+    if (!ok.ok()) return Refused(ok.status());
+    if (!*ok) return Refused();
+    changed.set_journal_number(*number);
+  } else if (spec == nullptr || !TakeEventField(*spec, changed, text, false)) {
+    return Refused();
+  }
+  EditOutcome out = StoreRow(kind, item, changed);
+  if (out.answer != kEditAccepted) return out;
+  out.show_page = field == F::kJournal || field == F::kRule || field == F::kSupCode;
+  out.recompute = kind == kEventSupplementary && model_.settings().PigletLossRangeInUse();
+  return out;
+}
+
 // --- Enter on a page cell ---------------------------------------------------------------
 
 Result<Activation> EventEditing::ActivatePageCell(int page, int grid_row, int column, int item,
@@ -346,16 +409,7 @@ Result<Activation> EventEditing::ActivatePageCell(int page, int grid_row, int co
         if (!made.ok()) return made.status();
         if (!*made) return act;
       } else {
-        int16_t rule = 0;
-        if (kind == kEventWorkItem && rule_names_) {
-          const std::vector<std::string> names = rule_names_(model_.status());
-          for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
-            if (names[static_cast<size_t>(i)] == column2_text) {
-              rule = static_cast<int16_t>(i + 1);
-              break;
-            }
-          }
-        }
+        const int16_t rule = kind == kEventWorkItem ? RuleByName(model_.status(), column2_text) : 0;
         if (Status s = AppendEvent(kind, 0, rule); !s.ok()) return s;
       }
       row = model_.lists().ForKind(kind).count() - 1;
@@ -379,16 +433,7 @@ Result<Activation> EventEditing::ActivatePageCell(int page, int grid_row, int co
     act.row = item;
     if (list_kind == kEventWorkItem) {
       act.what = Activation::kRuleEditor;
-      act.rule_index = -1;
-      if (rule_names_) {
-        const std::vector<std::string> names = rule_names_(model_.status());
-        for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
-          if (names[static_cast<size_t>(i)] == column2_text) {
-            act.rule_index = i;
-            break;
-          }
-        }
-      }
+      act.rule_index = RuleByName(model_.status(), column2_text) - 1;
     } else if (list_kind == kEventSupplementary) {
       act.what = Activation::kCodeList;
       act.code = e.code();

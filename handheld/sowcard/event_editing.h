@@ -105,6 +105,12 @@ class EventEditing {
   // the cell's main-list index (-1 the new-event cell).
   EditOutcome EndCycleEdit(int item, int column, std::string_view text, bool checked, bool accepted);
 
+  // The end of an in-place edit on the supplementary, medicine or work page
+  // (`page` 4..6); `item` the entry's index in its list, -1 the new-entry or
+  // a due row, whose column 2 holds `column2_text` (a due rule's name).
+  EditOutcome EndListEdit(int page, int item, int column, std::string_view text, std::string_view column2_text,
+                          bool accepted);
+
   // Enter on (row, column) of `page` (a failed feeding write after a new
   // event is returned as the error, with the editor open on the event); `item` the cell's item data,
   // `editable_new_cell` whether a new-event cell is editable, `column2_text`
@@ -155,6 +161,10 @@ class EventEditing {
   void Accept(EditKey key) { last_edit_ = std::move(key); }
   EditOutcome CycleEdit(int item, int column, std::string_view text, bool checked);
   EditOutcome EditorEdit(int row, std::string_view text, bool checked);
+  EditOutcome ListEdit(int page, int item, int column, std::string_view text, std::string_view column2_text);
+  // The rule index + 1 of the rule named `name` in list `list`, searched
+  // from the last rule down; 0 when none.
+  int16_t RuleByName(int list, std::string_view name) const;
   // Writes a changed row of the kind's list; on failure the row is put back.
   EditOutcome StoreRow(int kind, int row, const EventRecord& changed);
   Status FeedWithEditedRow();

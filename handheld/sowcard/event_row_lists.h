@@ -51,6 +51,7 @@ struct SowEventLists {
       default: return main;
     }
   }
+  const EventRowList& ForKind(int kind) const { return const_cast<SowEventLists*>(this)->ForKind(kind); }
   void clear() {
     main.clear();
     supplementary.clear();

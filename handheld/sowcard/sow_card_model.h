@@ -31,6 +31,7 @@ class SowCardModel {
   explicit SowCardModel(DataFileSet& set);
 
   DataFileSet& set() { return set_; }
+  const DataFileSet& set() const { return set_; }
   const HandheldSettings& settings() const { return set_.settings(); }
 
   // --- The shown sow ----------------------------------------------------
