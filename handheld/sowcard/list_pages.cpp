@@ -178,6 +178,24 @@ PageLayout BuildWorkPage(const SowCardModel& model, const WorkListRuleSet& rules
   return page;
 }
 
+std::optional<DeleteTarget> DeleteTargetOf(const SowCardModel& model, const EditorState& editor, bool editor_editing,
+                                           int page, int item, bool grid_editing) {
+  if (editor.kind != 0) {
+    if (editor_editing || editor.kind == kEventMasterData) return std::nullopt;
+    return DeleteTarget{editor.kind, editor.row};
+  }
+  if (grid_editing || item < 0) return std::nullopt;
+  if (page >= 0 && page <= 3) {
+    const EventRowList& main = model.lists().main;
+    if (item >= main.count()) return std::nullopt;
+    return DeleteTarget{main.rows[static_cast<size_t>(item)].EditedKind(), item};
+  }
+  if (page == 4) return DeleteTarget{kEventSupplementary, item};
+  if (page == 5) return DeleteTarget{kEventMedicine, item};
+  if (page == 6) return DeleteTarget{kEventWorkItem, item};
+  return std::nullopt;
+}
+
 bool CanDelete(const SowCardModel& model, const DeleteTarget& target) {
   if (!model.has_sow() || target.kind < kEventMating || target.kind > kEventWorkItem) return false;
   const EventRowList& list = model.lists().ForKind(target.kind);

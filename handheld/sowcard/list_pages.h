@@ -32,6 +32,12 @@ struct DeleteTarget {
   int row = -1;
 };
 
+// The entry of the field editor (while its grid edits no cell), else of the
+// page grid's focused cell (`item` its item data; pages 0-3 the main list,
+// 4-6 their lists; nothing on page 7 or for a row without an entry).
+std::optional<DeleteTarget> DeleteTargetOf(const SowCardModel& model, const EditorState& editor, bool editor_editing,
+                                           int page, int item, bool grid_editing);
+
 // Only the last entry of its list, made on the handheld, can be deleted.
 bool CanDelete(const SowCardModel& model, const DeleteTarget& target);
 
