@@ -338,6 +338,55 @@ TEST_F(SowCardDialogTest, MainMenuSowIconOpensTheCardWithoutASow) {
   SetSowCardRunner(nullptr);
 }
 
+TEST_F(SowCardDialogTest, PageMenuKeysAndPenOrderStepping) {
+  const int index = SowWithHistory();
+  CardSowIndex = index;
+  SowCardDialog card(*files_);
+  card.Create();
+
+  // '#' opens the page menu; the farrowing page is chosen. The sample herd
+  // has a visits file, so the station page is offered as "Besøg".
+  host_.AnswerMenu(kPageFarrowing + 1);
+  QApplication::setActiveWindow(&card);
+  card.event_grid().setFocus();
+  QTest::keyClick(&card.event_grid(), Qt::Key_NumberSign);
+  QTest::qWait(10);
+  ASSERT_EQ(card.page(), kPageFarrowing);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].menu_ids.size(), 8u);
+  EXPECT_EQ(host_.questions()[0].menu_texts.back().toStdString(), TableTextUtf8(4, 10));
+  EXPECT_EQ(card.command_bar()->button(0).text.toStdString(), TableTextUtf8(4, 3));
+  EXPECT_EQ(card.event_grid().GetColumnWidth(cycle_col::kBoar1), 0);
+  EXPECT_GT(card.event_grid().GetColumnWidth(cycle_col::kSat), 0);
+
+  // A digit in the open menu moves on to that button's menu: the delete
+  // button's, whose command is then posted.
+  host_.AnswerMenuChar('2');
+  host_.AnswerMenu(0);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdPageMenu, 0), 0);
+  ASSERT_EQ(host_.questions().size(), 3u);
+  EXPECT_EQ(host_.questions()[2].menu_ids, std::vector<int>{ids::kCmdDelete});
+
+  // Enter and Escape in the page grid neither confirm nor cancel the card.
+  QTest::keyClick(&card.event_grid(), Qt::Key_Escape);
+  QTest::keyClick(&card.event_grid(), Qt::Key_Return);
+  EXPECT_FALSE(card.ended());
+
+  // Pen order: the list holds every sow; stepping wraps from the last entry
+  // to the first, and a step into another pen shows "Sti ændret".
+  card.CheckDlgButton(ids::kPenOrder, 1);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kPenOrder, ui::BN_CLICKED), 0);
+  ASSERT_EQ(card.pen_order().count(), sows().size());
+  const int last = card.pen_order().count() - 1;
+  while (card.pen_order().position() != last) card.StepSow(true, false);
+  card.StepSow(true, false);
+  EXPECT_EQ(card.pen_order().position(), 0);
+  EXPECT_EQ(card.sow_index(), card.pen_order().at(0).index);
+  const bool pens_differ = card.pen_order().at(last).pen != card.pen_order().at(0).pen;
+  EXPECT_EQ(card.IsControlVisible(ids::kPenChanged), pens_differ);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
 TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
   const int64_t events = files_->header(DataFileId::kHaen).base_count;
   SowCardDialog card(*files_);
