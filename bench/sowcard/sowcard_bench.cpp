@@ -1,12 +1,18 @@
 // Opening a sow on the sow card, beside a plain read of that sow's event
 // records: from a typed sow number, and from a read tag, to the card's
-// content (her event lists, status, cycle-grid cells and statistics).
+// content (her event lists, status, cycle-grid cells and statistics), and
+// to the drawn card (the SowCardDialog window, offscreen, painted into an
+// image after the sow is shown).
 //
 // Two herds, 1,000 and 5,000 sows, each with 30 desktop events per sow and
 // 5,000 events appended on the handheld, written once per run by the sample
 // herd generator; the figures must not grow with the number of sows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "handheld/resources/dialogs/sow_card_ids.h"
+#include "handheld/shell/handover.h"
+#include "handheld/sowcard/sow_card_dialog.h"
 #include "handheld/sowcard/sow_card_model.h"
 #include "handheld/sowcard/sow_navigation.h"
 #include "bench/silent_prompts.h"
@@ -35,6 +44,7 @@ struct Herd {
   SilentPrompts prompts;
   std::unique_ptr<DataFileSet> set;
   std::unique_ptr<SowCardModel> card;
+  std::unique_ptr<SowCardDialog> window;  // the drawn card, opened without a sow
 };
 
 std::map<int, std::unique_ptr<Herd>>& Herds() {
@@ -126,16 +136,77 @@ void BM_PlainEventRead(benchmark::State& state) {
   }
 }
 
+// The window, opened as the main menu opens it (no sow yet).
+SowCardDialog& WindowOf(Herd& herd) {
+  if (!herd.window) {
+    CardSowIndex = -1;
+    CardOpenMode = 0;
+    herd.window = std::make_unique<SowCardDialog>(*herd.set);
+    herd.window->Create();
+  }
+  return *herd.window;
+}
+
+// Paints the whole card, its grids included, as the screen would show it.
+void Draw(SowCardDialog& card) {
+  static QImage image(card.size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  card.render(&painter);
+  benchmark::DoNotOptimize(image.constBits());
+}
+
+void BM_SowNumberToDrawnCard(benchmark::State& state) {
+  Herd& herd = HerdOf(static_cast<int>(state.range(0)));
+  SowCardDialog& card = WindowOf(herd);
+  std::mt19937 pick(1);
+  std::uniform_int_distribution<size_t> any(0, herd.numbers.size() - 1);
+  for (auto _ : state) {
+    // What Enter in the sow-number field does.
+    card.SetDlgItemText(sow_card_ids::kSowNumber, QString::fromStdString(herd.numbers[any(pick)]));
+    card.CommitSowNumber();
+    if (card.sow_index() < 0) std::abort();
+    Draw(card);
+  }
+}
+
+void BM_TagToDrawnCard(benchmark::State& state) {
+  Herd& herd = HerdOf(static_cast<int>(state.range(0)));
+  SowCardDialog& card = WindowOf(herd);
+  const SowTable& table = herd.set->sow_table();
+  std::vector<ReadTag> tags;
+  for (int i = 0; i < table.size(); ++i) {
+    if (table.at(i).transponder() == 0) continue;
+    ReadTag tag;
+    tag.number = table.at(i).transponder();
+    tags.push_back(tag);
+  }
+  std::mt19937 pick(2);
+  std::uniform_int_distribution<size_t> any(0, tags.size() - 1);
+  for (auto _ : state) {
+    // What WM_READER_TAG does once it has the reader's tag.
+    card.OnTagRead(tags[any(pick)]);
+    if (card.sow_index() < 0) std::abort();
+    Draw(card);
+  }
+}
+
 BENCHMARK(BM_SowNumberToCard)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagToCard)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainEventRead)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SowNumberToDrawnCard)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagToDrawnCard)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [sows, herd] : Herds()) fs::remove_all(herd->root);
+  for (const auto& [sows, herd] : Herds()) {
+    herd->window.reset();
+    fs::remove_all(herd->root);
+  }
   return 0;
 }

@@ -23,11 +23,15 @@ extern int CardGiltIndex;
 // The view and pen a pen screen opens with (0, 0: plain, no pen).
 extern int PenScreenMode;
 extern int PenScreenPen;
+// F2 flips it; screens move the focus on when it becomes set.
+extern bool HotKeyToggle;
 
 // Runs the sow card modally over `parent` on CardSowIndex and CardOpenMode.
 // The card installs itself here; screens of the shell that open it (the
 // error log) reach it only through this, and while no card is installed
-// RunSowCard shows nothing and returns false.
+// RunSowCard shows nothing and returns false. When the card returns,
+// CardOpenMode is 0 again and PenScreenPen and PenScreenMode hold what the
+// opener had set.
 using SowCardRunner = std::function<void(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
 bool RunSowCard(QWidget* parent);

@@ -163,7 +163,7 @@ void MainMenuDialog::OnIconTap(int id) {
       CardSowIndex = -1;
       PenScreenPen = 0;
       PenScreenMode = 0;
-      // The sow card opens here once it is part of the program.
+      RunSowCard(this);
       return;
     case menu_ids::kGiltsIcon:
       CardGiltIndex = -1;

@@ -10,7 +10,9 @@ ui::DialogTemplate ErrorLog();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate NoTransponder();
 ui::DialogTemplate PickList();
+ui::DialogTemplate SowCard();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
 

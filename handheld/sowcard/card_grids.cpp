@@ -1,0 +1,107 @@
+#include "handheld/sowcard/card_grids.h"
+
+#include "handheld/grid/GridCellCheck.h"
+#include "handheld/resources/texts/text_table.h"
+
+namespace veltrano::trugo {
+
+namespace {
+
+constexpr int kStatisticsRows = 5;
+constexpr int kStatisticsColumns = 4;
+constexpr int kStatisticsWidths[kStatisticsColumns] = {94, 34, 74, 34};
+constexpr int kStatisticsRowHeight = 16;
+constexpr int kStatisticsLabelTable = 5;
+constexpr grid::COLORREF kLabelGrey = grid::Rgb(0xBF, 0xBF, 0xBF);
+constexpr grid::COLORREF kLabelWhite = grid::Rgb(0xFF, 0xFF, 0xFF);
+
+void PutCell(grid::CGridCtrl& grid, const CycleCell& cell) {
+  if (cell.kind == CycleCellKind::kCheck) {
+    grid.SetCellType(cell.row, cell.column, grid::CGridCellCheck::kClass);
+    auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(cell.row, cell.column));
+    if (box != nullptr) box->SetCheck(cell.checked ? 1 : 0, false);
+  }
+  grid::GridItem item;
+  item.row = cell.row;
+  item.col = cell.column;
+  item.mask = grid::mask::kText | grid::mask::kData | grid::mask::kState | grid::mask::kBackColour |
+              grid::mask::kFormat | grid::mask::kEditLimit;
+  item.text = cell.kind == CycleCellKind::kCheck ? std::string() : cell.text;
+  item.data = cell.item;
+  item.state = cell.read_only ? grid::state::kReadOnly : 0;
+  item.backColour = cell.background;
+  item.format = (cell.left_aligned ? grid::fmt::kLeft : grid::fmt::kRight) | grid::fmt::kVCenter | grid::fmt::kSingleLine;
+  if (cell.kind == CycleCellKind::kCheck || cell.kind == CycleCellKind::kDate) item.format = grid::fmt::kCenter | grid::fmt::kVCenter | grid::fmt::kSingleLine;
+  item.editLimit = static_cast<int16_t>(cell.edit_limit);
+  grid.SetCellFromItem(&item);
+}
+
+}  // namespace
+
+void FillCycleGrid(grid::CGridCtrl& grid, const CycleGridLayout& layout, bool scroll) {
+  grid.SetRedraw(false);
+  // The rows of an earlier sow go with their cells (check cells among them).
+  grid.SetRowCount(1);
+  grid.SetColumnCount(cycle_col::kCount);
+  grid.SetFixedRowCount(1);
+  grid.SetFixedColumnCount(1);
+  grid.SetRowCount(std::max(layout.rows, 1));
+  for (int col = 0; col < cycle_col::kCount; ++col) {
+    grid.SetCellText(0, col, layout.heads[static_cast<size_t>(col)]);
+    grid.SetColumnWidth(col, layout.widths[static_cast<size_t>(col)]);
+  }
+  for (const CycleCell& cell : layout.cells) {
+    if (grid.IsCellInGrid(cell.row, cell.column)) PutCell(grid, cell);
+  }
+  grid.SetRowHeight(0, kCycleHeaderHeight);
+  for (int row = 1; row < grid.GetRowCount(); ++row) grid.SetRowHeight(row, kCycleRowHeight);
+  grid.SetRedraw(true, true);
+  if (scroll && grid.GetRowCount() > 1 && grid.IsCellInGrid(layout.scroll_row, layout.scroll_column)) {
+    grid.EnsureVisible(layout.scroll_row, layout.scroll_column);
+    grid.SetFocusCell(layout.scroll_row, layout.scroll_column);
+  }
+}
+
+void UpdatePigletCell(grid::CGridCtrl& grid, const CycleGridLayout& layout, int piglets) {
+  if (!grid.IsCellInGrid(layout.piglet_row, layout.piglet_column)) return;
+  grid.SetCellText(layout.piglet_row, layout.piglet_column, piglets == 0 ? std::string() : std::to_string(piglets));
+  grid.RedrawCell(layout.piglet_row, layout.piglet_column);
+}
+
+void SetUpStatisticsGrid(grid::CGridCtrl& grid) {
+  grid.SetDefaultCellMargin(0);
+  grid.SetRowCount(kStatisticsRows);
+  grid.SetColumnCount(kStatisticsColumns);
+  grid.SetFixedRowCount(0);
+  grid.SetFixedColumnCount(0);
+  for (int col = 0; col < kStatisticsColumns; ++col) grid.SetColumnWidth(col, kStatisticsWidths[col]);
+  for (int row = 0; row < kStatisticsRows; ++row) {
+    grid.SetRowHeight(row, kStatisticsRowHeight);
+    for (int col = 0; col < kStatisticsColumns; ++col) {
+      grid.SetCellState(row, col, grid.GetCellState(row, col) | grid::state::kReadOnly);
+    }
+    for (int half = 0; half < 2; ++half) {
+      const int col = half * 2;
+      grid.SetCellText(row, col, std::string(TableText(kStatisticsLabelTable, row + half * kStatisticsRows)));
+      // The heading "STATISTIK:" stands apart on white.
+      if (row == 0 && col == 0) {
+        grid.SetCellBackColour(row, col, kLabelWhite);
+        continue;
+      }
+      grid.SetCellBackColour(row, col, kLabelGrey);
+      grid.SetCellFormat(row, col, grid::fmt::kRight | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+    }
+  }
+}
+
+void FillStatistics(grid::CGridCtrl& grid, const StatisticsTexts& values) {
+  for (int row = 0; row < kStatisticsRows; ++row) {
+    for (int half = 0; half < 2; ++half) {
+      grid.SetCellText(row, half * 2 + 1, values[static_cast<size_t>(row)][static_cast<size_t>(half)]);
+      grid.SetCellFormat(row, half * 2 + 1, grid::fmt::kRight | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+    }
+  }
+  grid.InvalidateGrid();
+}
+
+}  // namespace veltrano::trugo

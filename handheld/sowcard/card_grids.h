@@ -1,0 +1,24 @@
+// Puts what the sow card derived into its grids: the cycle grid of pages
+// 0-3 from a CycleGridLayout, and the statistics grid (labels and values).
+#pragma once
+
+#include "handheld/grid/GridCtrl.h"
+#include "handheld/sowcard/cycle_history.h"
+
+namespace veltrano::trugo {
+
+// Rebuilds the whole grid: 19 columns, the header row and the parity column
+// fixed, the heads and the page's widths, every laid-out cell; drawing is
+// off meanwhile. With `scroll`, the new-event cell is made visible and
+// focused.
+void FillCycleGrid(grid::CGridCtrl& grid, const CycleGridLayout& layout, bool scroll);
+
+// Rewrites the read-only piglet cell of the new-event row, when shown.
+void UpdatePigletCell(grid::CGridCtrl& grid, const CycleGridLayout& layout, int piglets);
+
+// 5 rows x 4 columns: the labels of TextTable 5 in columns 0 and 2.
+void SetUpStatisticsGrid(grid::CGridCtrl& grid);
+// The ten values in columns 1 and 3 (empty texts leave empty cells).
+void FillStatistics(grid::CGridCtrl& grid, const StatisticsTexts& values);
+
+}  // namespace veltrano::trugo

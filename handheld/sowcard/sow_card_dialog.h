@@ -1,0 +1,198 @@
+// The sow card (template 130): one sow with her master data, one of eight
+// pages in the page grid, and her statistics. The rules live in the plain
+// classes beside it (SowCardModel, the cycle grid, navigation, tag reading);
+// this window wires them to its controls, keys, command bar and timers.
+//
+// Layout of the window, top to bottom: the command bar (page button, delete,
+// reader), two master-data lines, the page grid 1002 (the field editor 1003
+// lies over it while it is open), the statistics grid 1008.
+//
+// Files: sow_card_dialog.cpp (frame: opening, pages, keys, timers, OK),
+// sow_card_master_data.cpp (choosing the sow, pen, pen order, master data
+// and removal edits), sow_card_reader.cpp (tag reader), card_grids.cpp (the
+// cells of the page and statistics grids).
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "handheld/grid/GridCtrl.h"
+#include "handheld/registers/gilt_file.h"
+#include "handheld/shell/hold_notify_wnd.h"
+#include "handheld/shell/ui_prompts.h"
+#include "handheld/sowcard/card_opening.h"
+#include "handheld/sowcard/sow_card_model.h"
+#include "handheld/sowcard/sow_navigation.h"
+#include "handheld/sowcard/tag_reading.h"
+#include "platform/ui/command_bar.h"
+#include "platform/ui/dialog.h"
+
+namespace veltrano::trugo {
+
+class DataFileSet;
+class IsoReader;
+
+class SowCardDialog : public ui::Dialog {
+ public:
+  // Images of the reader button: not connected (2), not connected with
+  // autostart (3), connected with battery level b (4 + b).
+  static constexpr int kReaderImageIdle = 2;
+  static constexpr int kReaderImageAutostart = 3;
+  static constexpr int kReaderImageConnected = 4;
+
+  // Reads CardSowIndex and CardOpenMode and rewrites CardOpenMode by the
+  // opening table.
+  explicit SowCardDialog(DataFileSet& files, QWidget* parent = nullptr);
+  ~SowCardDialog() override;
+
+  // --- Used by every page and by the field editor ------------------------
+  // Refreshes the card for the shown sow and page; `scroll` brings the
+  // new-event cell into view.
+  void ShowSow(bool scroll);
+  // Loads the shown sow's events and master data, then ShowSow.
+  void LoadSow(bool scroll);
+  // Re-derives status, parity, piglets and statistics; with `rebuild` also
+  // refills the cycle grid of the current page.
+  void BuildCycleGrid(bool scroll, bool rebuild);
+  // Control text from TextTable 6 row 12 + n.
+  void SetLabel(int control, int n);
+  void SetPage(int page);
+
+  // --- Master data --------------------------------------------------------
+  void CommitSowNumber();
+  void CommitPen();
+  void StepSow(bool forward, bool scroll);
+  void BuildPenOrder();
+  void EditMasterData();
+  void EditRemoval();
+  void ShowMasterDataLabels();
+
+  // --- Tag reader ---------------------------------------------------------
+  // A tag as the reader delivered it (WM_READER_TAG reads it from the reader
+  // and calls this).
+  void OnTagRead(const ReadTag& tag);
+
+  // --- What tests and openers look at ------------------------------------
+  SowCardModel& model() { return model_; }
+  int page() const { return page_; }
+  int sow_index() const { return model_.sow_index(); }
+  int edit_kind() const { return edit_kind_; }
+  bool reader_in_use() const { return reader_in_use_; }
+  bool editor_changed() const { return editor_changed_; }
+  const SowRecord& edited_sow() const { return edit_sow_; }
+  bool pen_order_mode() const { return pen_order_mode_; }
+  const PenOrder& pen_order() const { return pen_order_; }
+  grid::CGridCtrl& event_grid() { return event_grid_; }
+  grid::CGridCtrl& editor_grid() { return editor_grid_; }
+  grid::CGridCtrl& stats_grid() { return stats_grid_; }
+  ui::CommandBar* command_bar() const { return command_bar_.get(); }
+  const QString& removal_text() const { return removal_text_; }
+  bool removal_shown() const { return removal_shown_; }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::DataExchange& dx) override;
+  bool OnCommand(int id, int code, ui::LPARAM lParam) override;
+  ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
+  void OnTimer(unsigned id) override;
+  bool PreTranslateMessage(const ui::Message& msg) override;
+  ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  void OnOK() override;
+  void OnSize(int width, int height) override;
+
+ private:
+  // Frame (sow_card_dialog.cpp).
+  void SetUpStatisticsGrid();
+  void SetUpCommandBar();
+  ui::CommandBarButton PageButton() const;
+  ui::CommandBarButton ReaderButton(int image) const;
+  void ShowPageMenu();
+  bool AnyGridEditing() const;
+  void ShowRemovalDay();
+  void ShowListPage(bool scroll);
+  void ShowStationPage(bool scroll);
+  void ShowFeedingRows();
+  // The feeding stations follow a main event of the sow (`refresh`: redraw
+  // the feeding rows afterwards).
+  void ApplyEventToFeeding(int kind, int16_t day, int piglets, bool refresh);
+  void ScrollToEnd();
+  void RecomputeNext();
+  void ShowWriteError(const Status& status);
+  bool HasFeedingRows() const;
+
+  // Master data (sow_card_master_data.cpp).
+  bool OnMasterDataCommand(int id, int code);
+  bool OnMasterDataKey(int id, int vk);
+  void OnFocus(int id, bool gained);
+  void FillMasterDataTexts();
+  void CreateSow(int index, const std::string& number, const QString& previous);
+  void RefreshPenOrder();
+  void SetShownSowPen(const std::string& pen);
+  void OpenFieldEditor();
+  void FillFieldEditor();
+  void OpenPenScreen();
+  void SelectSowNumberText();
+
+  // Tag reader (sow_card_reader.cpp).
+  void OnReaderTag();
+  void OnReaderState();
+  void OnReaderCommand();
+  void AttachReader();
+  void ReaderToStandby(bool alarm);
+  void ReaderResume(bool clear_display);
+  void TagToMasterData(const ReadTag& tag, int found);
+  void ShowTagOnReader(const ReadTag& tag);
+  void ShowSowOnReader();
+  int ReaderImage() const;
+  int ReaderButtonIndex() const;
+
+  DataFileSet& files_;
+  UiPrompts prompts_;
+  GiltFile gilts_;
+  SowCardModel model_;
+  CardOpening opening_;
+
+  HoldNotifyWnd sow_number_edit_;
+  HoldNotifyWnd entry_edit_;
+  HoldNotifyWnd pen_edit_;
+  HoldNotifyWnd removal_edit_;
+  grid::CGridCtrl event_grid_;
+  grid::CGridCtrl editor_grid_;
+  grid::CGridCtrl stats_grid_;
+  std::unique_ptr<ui::CommandBar> command_bar_;
+
+  // Values of the controls.
+  QString sow_number_text_;
+  QString entry_text_;
+  QString pen_text_;
+  QString removal_text_;
+  QString breed_text_;
+  int pen_order_mode_ = 0;
+
+  QString last_sow_number_text_;  // the last committed sow number
+  QString sow_pen_text_;          // the shown sow's current pen
+
+  bool focus_sow_number_ = false;
+  bool focus_pen_ = false;
+  bool focus_entry_ = false;
+  bool focus_removal_ = false;
+  bool pen_editable_ = false;     // the editor's pen row may move the sow
+  bool editor_changed_ = false;   // the field editor changed a value
+  bool reader_in_use_ = false;    // the card drives the tag reader
+  bool own_record_ = false;       // the record under edit was made on the handheld
+  bool removal_shown_ = false;    // the removal edit shows a removal day (drawn red)
+
+  int16_t page_ = kPageOverview;
+  int edit_kind_ = 0;             // 0 nothing, 1 master data, 2..8 the event kind in the editor
+  int edit_row_ = -1;
+  int next_menu_ = -1;            // command-bar menu to open next from the page menu
+  int reader_image_ = -1;         // image of the reader button; -1 no button
+
+  PenOrder pen_order_;
+  CycleGridLayout cycle_layout_;  // the cycle grid as last built (its piglet cell)
+  SowRecord edit_sow_;            // the field editor's copy of the shown sow
+};
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,427 @@
+// The sow card and the unknown-transponder dialog on a sample herd, driven
+// as a user would: a typed sow number, a tag from the reader, each answer of
+// the unknown-transponder dialog, the main menu's sow icon. Pictures of both
+// screens go to the test output folder.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "handheld/datastore/animal_id.h"
+#include "handheld/devices/iso_reader_test_rig.h"
+#include "handheld/devices/reader_setup.h"
+#include "handheld/grid/GridText.h"
+#include "handheld/resources/dialogs/sow_card_ids.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/handheld_app.h"
+#include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_dialog.h"
+#include "handheld/shell/main_menu_model.h"
+#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/ui_prompts.h"
+#include "handheld/sowcard/no_transponder_dialog.h"
+#include "handheld/sowcard/sow_card_dialog.h"
+#include "handheld/sowcard/sow_card_runner.h"
+#include "platform/ui/virtual_keys.h"
+#include "testing/support/temp_dir.h"
+
+namespace veltrano::trugo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = sow_card_ids;
+using testing::ReaderRig;
+
+class SowCardDialogTest : public SampleHerdFixture {
+ protected:
+  void SetUp() override {
+    SampleHerdFixture::SetUp();
+    files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+    ASSERT_TRUE(files_->OpenDataFiles());
+    InstallProcessDataFileSet(files_.get());
+    CardSowIndex = -1;
+    CardOpenMode = 0;
+    PenScreenPen = 0;
+    PenScreenMode = 0;
+  }
+  void TearDown() override {
+    theIsoReader = nullptr;
+    InstallProcessDataFileSet(nullptr);
+    LanguageIndex = saved_language_;
+  }
+
+  SowTable& sows() { return files_->sow_table(); }
+
+  // The sow with the most main events: the richest cycle grid.
+  int SowWithHistory() {
+    SowCardModel model(*files_);
+    int best = 0;
+    int most = -1;
+    for (int i = 0; i < sows().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      if (model.lists().main.count() > most) {
+        most = model.lists().main.count();
+        best = i;
+      }
+    }
+    return best;
+  }
+
+  // Types `text` into a field of `dialog` and presses Enter in it.
+  static void TypeAndEnter(ui::Dialog& dialog, int id, const QString& text) {
+    QLineEdit* edit = dialog.Edit(id);
+    ASSERT_NE(edit, nullptr);
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  // Runs `act` on the unknown-transponder dialog as soon as it is open.
+  void WhenUnknownTagDialogOpens(std::function<void(NoTransponderDialog&)> act) {
+    QObject::connect(&watcher_, &QTimer::timeout, [this, act] {
+      auto* dialog = dynamic_cast<NoTransponderDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || handled_) return;
+      handled_ = true;
+      act(*dialog);
+    });
+    watcher_.start(20);
+  }
+
+  // A reader whose last tag is `number`; the card reads it on WM_READER_TAG.
+  std::unique_ptr<ReaderRig> ReaderWithTag(int32_t number) {
+    auto rig = std::make_unique<ReaderRig>(kReaderAllflex, kTagFormatHdx);
+    rig->Open();
+    char digits[13];
+    std::snprintf(digits, sizeof digits, "%012d", number);
+    const std::string line = std::string("L 208 ") + digits;
+    rig->line->Feed(line + "\r\n");
+    rig->Steps(static_cast<int>(line.size()) + 3);
+    EXPECT_EQ(rig->reader->tag_number(), number);
+    theIsoReader = rig->reader.get();
+    return rig;
+  }
+
+  // The card's text of a cycle-grid cell.
+  static std::string Cell(SowCardDialog& card, int row, int col) { return card.event_grid().GetCellText(row, col); }
+
+  UiPrompts prompts_;
+  std::unique_ptr<DataFileSet> files_;
+  QTimer watcher_;
+  bool handled_ = false;
+  int saved_language_ = LanguageIndex;
+};
+
+TEST_F(SowCardDialogTest, TypedNumberShowsTheSowWithHerCycleGridAndStatistics) {
+  const int index = SowWithHistory();
+  const std::string number(sows().at(index).number());
+  SowCardDialog card(*files_);
+  card.Create();
+  EXPECT_EQ(card.sow_index(), -1);
+  EXPECT_EQ(card.page(), kPageOverview);
+  EXPECT_EQ(card.command_bar()->button(0).text, QString::fromStdString(TableTextUtf8(4, 0)));
+
+  // Blanks around the number do not matter.
+  TypeAndEnter(card, ids::kSowNumber, QString::fromStdString(" " + number + " "));
+  ASSERT_EQ(card.sow_index(), index);
+  EXPECT_EQ(card.GetDlgItemText(ids::kSowNumber), QString::fromStdString(number));
+  EXPECT_EQ(card.GetDlgItemText(ids::kPen), grid::ToDisplayText(sows().at(index).current_pen()));
+
+  // One grid row per cycle below the heads, as the derivation laid it out.
+  CycleGridLayout layout;
+  ASSERT_TRUE(card.model().DeriveCycle(kPageOverview, &layout).ok());
+  EXPECT_EQ(card.event_grid().GetRowCount(), layout.rows);
+  EXPECT_EQ(card.event_grid().GetColumnCount(), cycle_col::kCount);
+  EXPECT_EQ(Cell(card, 0, cycle_col::kMated), TableText(7, 1));
+  for (const CycleCell& cell : layout.cells) {
+    if (cell.kind == CycleCellKind::kCheck) continue;
+    EXPECT_EQ(Cell(card, cell.row, cell.column), cell.text) << cell.row << "," << cell.column;
+    EXPECT_EQ(card.event_grid().GetCellData(cell.row, cell.column), cell.item);
+  }
+  const StatisticsTexts stats = FormatStatistics(card.model().cycle().statistics);
+  EXPECT_EQ(card.stats_grid().GetCellText(0, 3), stats[0][1]);
+  EXPECT_EQ(card.stats_grid().GetCellText(1, 1), stats[1][0]);
+  EXPECT_EQ(card.stats_grid().GetCellText(0, 0), TableText(5, 0));
+
+  // Down steps to the next sow; clearing the number shows none.
+  QTest::keyClick(card.Edit(ids::kSowNumber), Qt::Key_Down);
+  EXPECT_EQ(card.sow_index(), std::min(index + 1, sows().size() - 1));
+  TypeAndEnter(card, ids::kSowNumber, QString());
+  EXPECT_EQ(card.sow_index(), -1);
+  EXPECT_EQ(card.GetDlgItemText(ids::kPen), QString());
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, UnknownNumberCreatesTheSowOnlyWhenConfirmed) {
+  const int before = sows().size();
+  SowCardDialog card(*files_);
+  card.Create();
+  host_.AnswerMessageBox(ui::IDCANCEL);
+  TypeAndEnter(card, ids::kSowNumber, QStringLiteral("99999"));
+  EXPECT_EQ(sows().size(), before);
+  EXPECT_EQ(card.sow_index(), -1);
+  EXPECT_EQ(card.GetDlgItemText(ids::kSowNumber), QString());
+
+  // With pen order on, the typed pen is the new sow's entry pen, and the
+  // pen order holds her.
+  card.CheckDlgButton(ids::kPenOrder, 1);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kPenOrder, ui::BN_CLICKED), 0);
+  ASSERT_TRUE(card.pen_order_mode());
+  card.SetDlgItemText(ids::kPen, QStringLiteral("77"));
+  host_.AnswerMessageBox(ui::IDOK);
+  TypeAndEnter(card, ids::kSowNumber, QStringLiteral("99999"));
+  ASSERT_EQ(sows().size(), before + 1);
+  ASSERT_GE(card.sow_index(), 0);
+  EXPECT_EQ(sows().at(card.sow_index()).number(), "99999");
+  EXPECT_EQ(sows().at(card.sow_index()).entry_pen(), "77");
+  EXPECT_EQ(card.pen_order().count(), before + 1);
+  EXPECT_EQ(card.pen_order().at(card.pen_order().position()).index, card.sow_index());
+  ASSERT_EQ(host_.questions().size(), 2u);
+  EXPECT_EQ(host_.questions()[1].caption.toStdString(), TableTextUtf8(3, 3));
+}
+
+TEST_F(SowCardDialogTest, TagOpensTheSowThatCarriesIt) {
+  int index = -1;
+  for (int i = 0; i < sows().size() && index < 0; ++i) {
+    if (sows().at(i).transponder() > 0) index = i;
+  }
+  ASSERT_GE(index, 0);
+  auto rig = ReaderWithTag(sows().at(index).transponder());
+  SowCardDialog card(*files_);
+  card.Create();
+  EXPECT_TRUE(card.reader_in_use());
+  card.SendMessage(ui::WM_READER_TAG, 0, 0);
+  EXPECT_EQ(card.sow_index(), index);
+  EXPECT_EQ(card.GetDlgItemText(ids::kSowNumber), grid::ToDisplayText(sows().at(index).number()));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+// An unknown tag through each way out of the unknown-transponder dialog.
+TEST_F(SowCardDialogTest, UnknownTagThroughEachAnswer) {
+  constexpr int32_t kUnknown = 987654;
+  ASSERT_LT(FindSowByTag(sows(), false, kUnknown, {}), 0);
+  ASSERT_LT(FindSowByTag(sows(), false, kUnknown + 1, {}), 0);
+  const std::string first(sows().at(0).number());
+  struct Case {
+    const char* name;
+    std::function<void(NoTransponderDialog&)> act;
+    int32_t tag;
+    int shown;            // the sow shown afterwards: -1 none, -2 the new sow
+    int32_t first_tag;    // sow 0's tag afterwards
+  };
+  const int32_t first_before = sows().at(0).transponder();
+  const Case cases[] = {
+      {"escape", [](NoTransponderDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, kUnknown, -1,
+       first_before},
+      {"ok without a number", [](NoTransponderDialog& d) { d.SendMessage(ui::WM_COMMAND, ui::IDOK, 0); },
+       kUnknown, -1, first_before},
+      {"existing sow",
+       [&first](NoTransponderDialog& d) {
+         TypeAndEnter(d, ids::kNtNumber, QString::fromStdString(first));
+         EXPECT_TRUE(d.IsControlVisible(ids::kNtApply));
+         EXPECT_EQ(d.GetDlgItemText(ids::kNtApply).toStdString(), TableTextUtf8(1, 27));
+         d.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kNtApply, ui::BN_CLICKED), 0);
+       },
+       kUnknown, 0, kUnknown},
+      {"new sow",
+       [](NoTransponderDialog& d) {
+         TypeAndEnter(d, ids::kNtNumber, QStringLiteral("88888"));
+         EXPECT_EQ(d.GetDlgItemText(ids::kNtApply).toStdString(), TableTextUtf8(1, 28));
+         d.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kNtApply, ui::BN_CLICKED), 0);
+       },
+       kUnknown + 1, -2, kUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handled_ = false;
+    watcher_.disconnect();
+    auto rig = ReaderWithTag(c.tag);
+    const int count = sows().size();
+    SowCardDialog card(*files_);
+    card.Create();
+    WhenUnknownTagDialogOpens(c.act);
+    card.SendMessage(ui::WM_READER_TAG, 0, 0);
+    watcher_.stop();
+    EXPECT_TRUE(handled_);
+    if (c.shown == -2) {
+      ASSERT_EQ(sows().size(), count + 1);
+      ASSERT_GE(card.sow_index(), 0);
+      EXPECT_EQ(sows().at(card.sow_index()).number(), "88888");
+      EXPECT_EQ(sows().at(card.sow_index()).transponder(), c.tag);
+    } else {
+      EXPECT_EQ(sows().size(), count);
+      EXPECT_EQ(card.sow_index(), c.shown);
+    }
+    EXPECT_EQ(sows().at(0).transponder(), c.first_tag);
+  }
+  // The tag given on the handheld is in the sow file, not only in memory.
+  DataFileSet reopened(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+  ASSERT_TRUE(reopened.OpenDataFiles());
+  EXPECT_EQ(FindSowByTag(reopened.sow_table(), false, kUnknown, {}), 0);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, OpeningModesAndTheHandOverAfterwards) {
+  struct Case {
+    int sow;
+    int mode;
+    int page;
+    int mode_after;
+    bool number_enabled;
+  };
+  const Case cases[] = {
+      {0, -3, kPageOverview, kCardOpenLocked, false},
+      {0, 0, kPageOverview, 0, true},
+      {0, 7, kPageMedicine, 7, false},
+      {0, 12, kPageStation, 12, false},  // beyond the pages: the last one
+      {-1, kCardOpenAwaitMedicine, kPageMedicine, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CardSowIndex = c.sow;
+    CardOpenMode = c.mode;
+    SowCardDialog card(*files_);
+    EXPECT_EQ(CardOpenMode, c.mode_after);
+    card.Create();
+    EXPECT_EQ(card.page(), c.page);
+    EXPECT_EQ(card.sow_index(), c.sow);
+    EXPECT_EQ(card.GetDlgItem(ids::kSowNumber)->isEnabled(), c.number_enabled);
+    card.EndDialog(ui::IDOK);
+  }
+
+  // Through the runner: the card's mode and a pen screen's pen stay behind.
+  InstallSowCard();
+  bool seen = false;
+  QObject::connect(&watcher_, &QTimer::timeout, [&seen] {
+    if (auto* card = dynamic_cast<SowCardDialog*>(QApplication::activeModalWidget())) {
+      seen = true;
+      PenScreenPen = 12;  // as a pen screen opened from the card leaves it
+      card->close();
+    }
+  });
+  watcher_.start(20);
+  CardSowIndex = 0;
+  CardOpenMode = -3;
+  PenScreenPen = 0;
+  EXPECT_TRUE(RunSowCard(nullptr));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(CardOpenMode, 0);
+  EXPECT_EQ(PenScreenPen, 0);
+  SetSowCardRunner(nullptr);
+}
+
+TEST_F(SowCardDialogTest, MainMenuSowIconOpensTheCardWithoutASow) {
+  HandheldApp app(HandheldOptions{temp_.path()});
+  ASSERT_TRUE(app.StartUp());
+  MainMenuDialog menu(app.files());
+  menu.Create();
+  InstallSowCard();
+  int opened_on = -2;
+  int page = -2;
+  QObject::connect(&watcher_, &QTimer::timeout, [&] {
+    if (auto* card = dynamic_cast<SowCardDialog*>(QApplication::activeModalWidget())) {
+      opened_on = card->sow_index();
+      page = card->page();
+      card->close();
+    }
+  });
+  watcher_.start(20);
+  CardSowIndex = 5;
+  menu.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(menu_ids::kSowsIcon, ui::STN_CLICKED), 0);
+  EXPECT_EQ(opened_on, -1);
+  EXPECT_EQ(page, kPageOverview);
+  SetSowCardRunner(nullptr);
+}
+
+TEST_F(SowCardDialogTest, PageMenuKeysAndPenOrderStepping) {
+  const int index = SowWithHistory();
+  CardSowIndex = index;
+  SowCardDialog card(*files_);
+  card.Create();
+
+  // '#' opens the page menu; the farrowing page is chosen. The sample herd
+  // has a visits file, so the station page is offered as "Besøg".
+  host_.AnswerMenu(kPageFarrowing + 1);
+  QApplication::setActiveWindow(&card);
+  card.event_grid().setFocus();
+  QTest::keyClick(&card.event_grid(), Qt::Key_NumberSign);
+  QTest::qWait(10);
+  ASSERT_EQ(card.page(), kPageFarrowing);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].menu_ids.size(), 8u);
+  EXPECT_EQ(host_.questions()[0].menu_texts.back().toStdString(), TableTextUtf8(4, 10));
+  EXPECT_EQ(card.command_bar()->button(0).text.toStdString(), TableTextUtf8(4, 3));
+  EXPECT_EQ(card.event_grid().GetColumnWidth(cycle_col::kBoar1), 0);
+  EXPECT_GT(card.event_grid().GetColumnWidth(cycle_col::kSat), 0);
+
+  // A digit in the open menu moves on to that button's menu: the delete
+  // button's, whose command is then posted.
+  host_.AnswerMenuChar('2');
+  host_.AnswerMenu(0);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdPageMenu, 0), 0);
+  ASSERT_EQ(host_.questions().size(), 3u);
+  EXPECT_EQ(host_.questions()[2].menu_ids, std::vector<int>{ids::kCmdDelete});
+
+  // Enter and Escape in the page grid neither confirm nor cancel the card.
+  QTest::keyClick(&card.event_grid(), Qt::Key_Escape);
+  QTest::keyClick(&card.event_grid(), Qt::Key_Return);
+  EXPECT_FALSE(card.ended());
+
+  // Pen order: the list holds every sow; stepping wraps from the last entry
+  // to the first, and a step into another pen shows "Sti ændret".
+  card.CheckDlgButton(ids::kPenOrder, 1);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kPenOrder, ui::BN_CLICKED), 0);
+  ASSERT_EQ(card.pen_order().count(), sows().size());
+  const int last = card.pen_order().count() - 1;
+  while (card.pen_order().position() != last) card.StepSow(true, false);
+  card.StepSow(true, false);
+  EXPECT_EQ(card.pen_order().position(), 0);
+  EXPECT_EQ(card.sow_index(), card.pen_order().at(0).index);
+  const bool pens_differ = card.pen_order().at(last).pen != card.pen_order().at(0).pen;
+  EXPECT_EQ(card.IsControlVisible(ids::kPenChanged), pens_differ);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
+  const int64_t events = files_->header(DataFileId::kHaen).base_count;
+  SowCardDialog card(*files_);
+  card.Create();
+  card.EditRemoval();
+  card.EditMasterData();
+  EXPECT_EQ(card.model().lists().main.count(), 0);
+  EXPECT_EQ(files_->header(DataFileId::kHaen).base_count, events);
+  EXPECT_EQ(card.edit_kind(), 0);
+}
+
+TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
+  const int index = SowWithHistory();
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    const std::string code(LanguageCode(language));
+    CardSowIndex = index;
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(*files_);
+    card.Create();
+    EXPECT_GT(card.event_grid().GetRowCount(), 1);
+    EXPECT_TRUE(card.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("sow_card_" + code + ".png")).string())));
+    card.EndDialog(ui::IDOK);
+
+    ReadTag tag;
+    tag.number = 987654;
+    tag.text = FormatAnimalId(tag.number);
+    NoTransponderDialog dialog(*files_, tag);
+    dialog.Create();
+    TypeAndEnter(dialog, ids::kNtNumber, QStringLiteral("4711"));
+    EXPECT_TRUE(dialog.IsControlVisible(ids::kNtApply));
+    EXPECT_TRUE(dialog.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("no_transponder_" + code + ".png")).string())));
+    dialog.EndDialog(ui::IDOK);
+  }
+}
+
+}  // namespace
+}  // namespace veltrano::trugo
