@@ -19,6 +19,8 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kWorkListRuleTemplate, templates::WorkListRule()},
+      {kWorkListTemplate, templates::WorkList()},
   };
   return all;
 }

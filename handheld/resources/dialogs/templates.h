@@ -13,5 +13,7 @@ ui::DialogTemplate MainMenu();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
+ui::DialogTemplate WorkList();
+ui::DialogTemplate WorkListRule();
 
 }  // namespace veltrano::trugo::templates
