@@ -289,6 +289,16 @@ Status BulkSupplementary(SowWorkList& list, std::string_view code, std::string_v
   return Status::Ok();
 }
 
+namespace {
+RegisterTreatment& Registrar() {
+  static RegisterTreatment registrar;
+  return registrar;
+}
+}  // namespace
+
+void SetSowTreatmentRegistrar(RegisterTreatment registrar) { Registrar() = std::move(registrar); }
+const RegisterTreatment& SowTreatmentRegistrar() { return Registrar(); }
+
 Status BulkMedicine(SowWorkList& list, const BulkMedicineInput& input, const AskPigs& ask_pigs,
                     const RegisterTreatment& register_treatment, std::vector<SkippedSow>* skipped) {
   const double amount = ParseDecimal(input.amount);
@@ -324,9 +334,11 @@ Status BulkMedicine(SowWorkList& list, const BulkMedicineInput& input, const Ask
     }
     e.set_amount(*tenths);
     const int64_t position = list.events().record_count();
-    if (courses && register_treatment && !register_treatment(sow.file_number(), list.today(), input.journal, position)) {
+    if (courses && !register_treatment) {
+      if (skipped) skipped->push_back({r, "Behand.dat"});
       continue;
     }
+    if (courses && !register_treatment(sow.file_number(), list.today(), input.journal, position)) continue;
     Result<int64_t> at = list.events().Append(e);
     if (!at.ok()) return at.status();
   }

@@ -87,6 +87,12 @@ using AskPigs = std::function<std::optional<int>(int row, int piglets)>;
 // Registers the treatment course of the event about to be appended at
 // `position`; false refuses the sow. Called only when Behand.dat is present.
 using RegisterTreatment = std::function<bool(int16_t sow_file_number, int day, int32_t journal, int64_t position)>;
+// The treatment-course registration the sow card's course functions install;
+// while none is installed, a bulk medicine skips every sow of a herd that
+// keeps treatment courses rather than leave her course behind.
+void SetSowTreatmentRegistrar(RegisterTreatment registrar);
+const RegisterTreatment& SowTreatmentRegistrar();
+
 Status BulkMedicine(SowWorkList& list, const BulkMedicineInput& input, const AskPigs& ask_pigs,
                     const RegisterTreatment& register_treatment, std::vector<SkippedSow>* skipped);
 
