@@ -3,8 +3,11 @@
 #include <QComboBox>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/text_helpers.h"
+#include "handheld/devices/iso_reader.h"
+#include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/screen_text.h"
@@ -64,6 +67,24 @@ ui::Menu ToMenu(const std::vector<FunctionsMenuItem>& items) {
   return menu;
 }
 
+// The reader the program has, when one is configured.
+class IsoReaderPanel : public ReaderPanel {
+ public:
+  bool IsMultiReader() const override { return theIsoReader != nullptr && theIsoReader->kind() == 2; }
+  void ShowText(int line, int column, std::string_view text, int align) override {
+    if (theIsoReader != nullptr) theIsoReader->ShowText(line, column, text, align);
+  }
+  void SetLight(char mode) override {
+    if (theIsoReader != nullptr) theIsoReader->SetLight(mode);
+  }
+  void SetIndicator(char mode) override {
+    if (theIsoReader != nullptr) theIsoReader->SetIndicator(mode);
+  }
+  void ClearDisplay() override {
+    if (theIsoReader != nullptr) theIsoReader->ClearDisplay();
+  }
+};
+
 }  // namespace
 
 SowWorkListDialog::SowWorkListDialog(DataFileSet& files, QWidget* parent)
@@ -71,9 +92,11 @@ SowWorkListDialog::SowWorkListDialog(DataFileSet& files, QWidget* parent)
       files_(files),
       list_(files, RunWorkListRules(files.settings()), TodayDayNumber()),
       grid_(0, 0, 0, 0),
-      overlay_(0, 0, 0, 0) {
+      overlay_grid_(0, 0, 0, 0) {
   BindControl(ids::kListGrid, grid_);
-  BindControl(ids::kOverlayGrid, overlay_);
+  BindControl(ids::kOverlayGrid, overlay_grid_);
+  panel_ = std::make_unique<IsoReaderPanel>();
+  reader_ = std::make_unique<WorkListReader>(list_, *panel_);
 }
 
 SowWorkListDialog::~SowWorkListDialog() = default;
@@ -89,13 +112,17 @@ bool SowWorkListDialog::OnInitDialog() {
   bar_->show();
   SetUpGrid();
   ShowRows();
+  // A linked reader, or one set to start by itself, reads for this screen.
+  if (theIsoReader != nullptr && (theIsoReader->state() >= 2 || files_.settings().reader.autostart != 0)) {
+    theIsoReader->Attach(hwnd());
+  }
   return true;
 }
 
 void SowWorkListDialog::OnSize(int width, int height) {
   Dialog::OnSize(width, height);
   grid_.setGeometry(-1, ui::CommandBar::kHeight - 1, width + 3, kGridHeight);
-  overlay_.setGeometry(-1, ui::CommandBar::kHeight - 1, width + 3, kGridHeight);
+  overlay_grid_.setGeometry(-1, ui::CommandBar::kHeight - 1, width + 3, kGridHeight);
 }
 
 void SowWorkListDialog::SetUpGrid() {
@@ -197,7 +224,7 @@ void SowWorkListDialog::ChooseShift(int shift) {
 }
 
 void SowWorkListDialog::OpenMenu(int index) {
-  if (grid_.m_bEditInProgress || overlay_.m_bEditInProgress) return;
+  if (grid_.m_bEditInProgress || overlay_grid_.m_bEditInProgress) return;
   auto menu = std::make_shared<ui::Menu>();
   switch (index) {
     case 0:
@@ -337,8 +364,14 @@ void SowWorkListDialog::RunFunction(int command) {
       }));
       break;
     }
+    case cmd::kTransponder:
+      OpenOverlay(TransponderOverlayKind(files_.flags().StationFiles));
+      return;
+    case cmd::kDm5020:
+      OpenOverlay(kOverlayDm5020);
+      return;
     default:
-      return;  // the station overlay
+      return;
   }
   for (const SkippedSow& s : skipped) {
     const std::string number(list_.data().sow_table().at(list_.rows()[static_cast<size_t>(s.row)].sow_index).number());
@@ -435,8 +468,14 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
 }
 
 ui::LRESULT SowWorkListDialog::OnNotify(int id, ui::NotifyHeader* header) {
-  if (id != ids::kListGrid || header == nullptr) return Dialog::OnNotify(id, header);
+  if (header == nullptr) return Dialog::OnNotify(id, header);
   const auto* notify = static_cast<const grid::GridNotify*>(header);
+  if (id == ids::kOverlayGrid) {
+    if (header->code == grid::GRIDN_ENDEDIT) return OnOverlayEndEdit(notify->iRow, notify->iColumn);
+    if (header->code == grid::GRIDN_ESCAPE) OnOK();
+    return 0;
+  }
+  if (id != ids::kListGrid) return Dialog::OnNotify(id, header);
   switch (header->code) {
     case grid::GRIDN_ENDEDIT: return OnEndEdit(notify->iRow, notify->iColumn);
     case grid::GRIDN_ESCAPE: OnOK(); return 0;
@@ -544,7 +583,7 @@ void SowWorkListDialog::OnTimer(unsigned id) {
 }
 
 bool SowWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
-  const bool editing = grid_.m_bEditInProgress || overlay_.m_bEditInProgress;
+  const bool editing = grid_.m_bEditInProgress || overlay_grid_.m_bEditInProgress;
   if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
     DispatchDirect(msg);
     return true;
@@ -568,12 +607,128 @@ bool SowWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
 }
 
 void SowWorkListDialog::OnOK() {
+  if (overlay_.is_open()) {
+    if (!overlay_grid_.m_bEditInProgress) ApplyOverlay();
+    return;
+  }
   if (grid_.m_bEditInProgress) return;
   const WorkListKind kind = list_.current().kind;
   if (kind != WorkListKind::kRule && kind != WorkListKind::kMedicine && !list_.rows().empty()) {
     if (MessageBox(Text(3, 30), ui::MB_OKCANCEL, Text(3, 21)) != ui::IDOK) return;
   }
+  if (theIsoReader != nullptr && theIsoReader->owner() == hwnd()) theIsoReader->Detach(false);
   EndDialog(ui::IDOK);
+}
+
+void SowWorkListDialog::OpenOverlay(int kind) {
+  overlay_.Open(kind);
+  grid_.setEnabled(false);
+  overlay_grid_.SetDefaultCellMargin(0);
+  overlay_grid_.SetColumnCount(3);
+  overlay_grid_.SetFixedRowCount(1);
+  overlay_grid_.SetRowCount(overlay_.row_count() + 1);
+  const int widths[3] = {28, 34, 60};
+  for (int c = 0; c < 3; ++c) {
+    overlay_grid_.SetColumnWidth(c, widths[c]);
+    overlay_grid_.SetCellText(0, c, std::string(TableText(2, 27 + c)));
+  }
+  overlay_grid_.SetRowHeight(0, kHeaderHeight);
+  ShowOverlayRows();
+  ShowControl(ids::kOverlayGrid, true);
+  overlay_grid_.SetFocusCell(kind == kOverlayDm5020 ? 1 : 2, 2);
+}
+
+void SowWorkListDialog::ShowOverlayRows() {
+  overlay_grid_.SetRedraw(false, false);
+  const std::vector<OverlayField>& fields = OverlayFields(overlay_.kind());
+  for (int r = 0; r < overlay_.row_count(); ++r) {
+    const int g = r + 1;
+    const OverlayField& f = fields[static_cast<size_t>(r)];
+    overlay_grid_.SetRowHeight(g, kRowHeight);
+    overlay_grid_.SetCellType(g, 0, grid::CGridCellCheck::kClass);
+    if (auto* box = dynamic_cast<grid::CGridCellCheck*>(overlay_grid_.GetCell(g, 0))) box->SetCheck(overlay_.ticked(r), false);
+    overlay_grid_.SetCellText(g, 1, std::string(f.label));
+    overlay_grid_.SetCellState(g, 1, overlay_grid_.GetCellState(g, 1) | grid::state::kReadOnly);
+    overlay_grid_.SetCellBackColour(g, 1, kCellGrey);
+    if (f.cell == OverlayCell::kCheck) {
+      overlay_grid_.SetCellType(g, 2, grid::CGridCellCheck::kClass);
+      if (auto* box = dynamic_cast<grid::CGridCellCheck*>(overlay_grid_.GetCell(g, 2))) box->SetCheck(overlay_.value(r) != 0, false);
+    } else {
+      overlay_grid_.SetCellText(g, 2, overlay_.ValueText(r, files_.VelosColours()));
+      if (f.cell == OverlayCell::kFixed) {
+        overlay_grid_.SetCellState(g, 2, overlay_grid_.GetCellState(g, 2) | grid::state::kReadOnly);
+        overlay_grid_.SetCellBackColour(g, 2, kCellGrey);
+      }
+    }
+  }
+  overlay_grid_.SetRedraw(true, true);
+}
+
+ui::LRESULT SowWorkListDialog::OnOverlayEndEdit(int g, int column) {
+  const int r = g - 1;
+  if (r < 0 || r >= overlay_.row_count() || !overlay_grid_.m_bLastEditAccepted) return 0;
+  auto* box = dynamic_cast<grid::CGridCellCheck*>(overlay_grid_.GetCell(g, column));
+  if (column == 0) {
+    overlay_.SetTicked(r, box != nullptr && box->GetCheck());
+    return 0;
+  }
+  if (column != 2) return 0;
+  if (box != nullptr) {
+    overlay_.SetCheck(r, box->GetCheck());
+  } else if (!overlay_.EnterValue(r, overlay_grid_.GetCellText(g, column), files_.VelosColours())) {
+    return -1;  // the old value comes back
+  }
+  ShowOverlayRows();
+  return 0;
+}
+
+void SowWorkListDialog::ApplyOverlay() {
+  std::vector<int> refused;
+  Report(overlay_.Apply(list_, &refused));
+  for (int sow : refused) {
+    MessageBox(ScreenText(std::string(TableText(3, 7))), ui::MB_OK,
+               ScreenText(list_.data().sow_table().at(sow).number()));
+  }
+  ShowControl(ids::kOverlayGrid, false);
+  grid_.setEnabled(true);
+  ShowRows();
+}
+
+void SowWorkListDialog::OnTag(bool text_tags, int32_t number, const std::string& text) {
+  const int index = FindSowByReadTag(files_.sow_table(), text_tags, number, text);
+  if (index < 0) {
+    panel_->ShowText(0, 0, text_tags ? text : FormatAnimalId(number), kAlignCentre);
+    panel_->ShowText(1, 0, TableText(3, 35), kAlignLeft);
+    if (theIsoReader != nullptr) theIsoReader->SetAlarmLight('1');
+    return;
+  }
+  Result<int> row = reader_->OnKnownSow(index);
+  if (!Report(row.status()) || *row < 0) return;
+  ShowRows();
+  const int g = GridRow(*row);
+  if (g > 0) grid_.SetFocusCell(g, kColParity);
+  const WorkListRule* rule = list_.rule();
+  const bool reader_takes_it = rule != nullptr && rule->ReaderMode() == kReaderModeMultiReader && panel_->IsMultiReader() &&
+                               (((list_.rule_list() == 2 || list_.rule_list() == 3) && rule->WorkAction() == kActionEdit) ||
+                                (list_.rule_list() == 3 && rule->WorkAction() == kActionSupplementary));
+  if (rule != nullptr && rule->WorkAction() >= 2 && !reader_takes_it && list_.rows()[static_cast<size_t>(*row)].checked()) {
+    OpenCardOn(*row, rule->WorkAction() - 1);
+  }
+}
+
+ui::LRESULT SowWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (theIsoReader == nullptr) return Dialog::OnPrivateMessage(message, wParam, lParam);
+  if (message == ui::WM_READER_TAG) {
+    const int16_t format = files_.settings().reader.tag_format;
+    OnTag(format == 6 || format == 8, theIsoReader->tag_number(), theIsoReader->tag_text());
+    return 0;
+  }
+  if (message == ui::WM_READER_KEY) {
+    Report(reader_->OnKey(theIsoReader->key()));
+    ShowRows();
+    return 0;
+  }
+  return Dialog::OnPrivateMessage(message, wParam, lParam);
 }
 
 }  // namespace veltrano::trugo

@@ -9,6 +9,8 @@
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/registers/sow_work_list.h"
 #include "handheld/registers/sow_work_list_commands.h"
+#include "handheld/registers/station_overlay.h"
+#include "handheld/registers/work_list_reader.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 
@@ -26,6 +28,10 @@ class SowWorkListDialog : public ui::Dialog {
   ~SowWorkListDialog() override;
 
   SowWorkList& list() { return list_; }
+  StationOverlay& overlay() { return overlay_; }
+  grid::CGridCtrl& overlay_grid() { return overlay_grid_; }
+  // A tag the reader read (what WM_READER_TAG does once the tag is known).
+  void OnTag(bool text_tags, int32_t number, const std::string& text);
   grid::CGridCtrl& list_grid() { return grid_; }
   ui::CommandBar* command_bar() { return bar_.get(); }
 
@@ -42,6 +48,7 @@ class SowWorkListDialog : public ui::Dialog {
   void OnTimer(unsigned id) override;
   void OnOK() override;
   void OnSize(int width, int height) override;
+  ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
   void SetUpGrid();
@@ -55,13 +62,20 @@ class SowWorkListDialog : public ui::Dialog {
   void OpenCardOn(int model_row, int mode);
   void OnEditButton();
   ui::LRESULT OnEndEdit(int row, int column);
+  void OpenOverlay(int kind);
+  void ShowOverlayRows();
+  ui::LRESULT OnOverlayEndEdit(int row, int column);
+  void ApplyOverlay();
   bool Report(const Status& status);
   std::optional<std::string> AskText(const std::string& label, const std::string& preset = {});
 
   DataFileSet& files_;
   SowWorkList list_;
   grid::CGridCtrl grid_;
-  grid::CGridCtrl overlay_;
+  grid::CGridCtrl overlay_grid_;
+  StationOverlay overlay_;
+  std::unique_ptr<ReaderPanel> panel_;
+  std::unique_ptr<WorkListReader> reader_;
   std::unique_ptr<ui::CommandBar> bar_;
   std::vector<WorkListEntry> menu_entries_;
   int pending_menu_ = -1;

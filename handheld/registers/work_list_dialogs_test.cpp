@@ -136,6 +136,48 @@ TEST_F(WorkListDialogsTest, FunctionsMenuRemovesTheDoneRows) {
   EXPECT_EQ(dialog.list_grid().GetRowCount(), rows);
 }
 
+TEST_F(WorkListDialogsTest, StationOverlayOpensFromTheFunctionsMenuAndAppliesOnOk) {
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(dialog.list().Menu()[10]);
+  ASSERT_FALSE(dialog.list().rows().empty());
+  host_.AnswerMenu(work_list_commands::kTransponder);
+  Command(dialog, SowWorkListDialog::kFunctionsMenu);
+  ASSERT_TRUE(dialog.overlay().is_open());
+  EXPECT_TRUE(dialog.IsControlVisible(ids::kOverlayGrid));
+  EXPECT_EQ(dialog.overlay_grid().GetRowCount(), 8);
+  EXPECT_EQ(dialog.overlay_grid().GetCellText(0, 0), "S\xE6t");  // 8-bit, as the grid keeps it
+  ASSERT_TRUE(dialog.overlay().EnterValue(2, "4", files_->VelosColours()));  // "Fp"
+  Save(dialog, "sow_work_list_overlay_DK.png");
+  dialog.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  EXPECT_FALSE(dialog.ended());
+  EXPECT_FALSE(dialog.overlay().is_open());
+  EXPECT_FALSE(dialog.IsControlVisible(ids::kOverlayGrid));
+  const SowRecord& sow = files_->sow_table().at(dialog.list().rows()[0].sow_index);
+  uint8_t record[24] = {};
+  ASSERT_TRUE(files_->ReadRecord(DataFileId::kTrans, sow.file_number() - 1, record).ok());
+  EXPECT_EQ(record[4], 4);
+  EXPECT_EQ(record[0] & 0x10, 0x10);
+}
+
+TEST_F(WorkListDialogsTest, AReadTagAddsHerTickedToTheSowsList) {
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(dialog.list().Menu()[1]);  // "Søer"
+  const SowTable& table = files_->sow_table();
+  int tagged = -1;
+  for (int i = 0; i < table.size() && tagged < 0; ++i) {
+    if (table.at(i).transponder() != 0) tagged = i;
+  }
+  ASSERT_GE(tagged, 0);
+  dialog.OnTag(false, table.at(tagged).transponder(), "");
+  dialog.OnTag(false, 0, "");  // no sow carries tag 0
+  ASSERT_EQ(dialog.list().rows().size(), 1u);
+  EXPECT_EQ(dialog.list().rows()[0].sow_index, tagged);
+  EXPECT_TRUE(dialog.list().rows()[0].checked());
+  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 1 af 1 dyr"));
+}
+
 TEST_F(WorkListDialogsTest, RuleEditorShowsTheRuleAndSavesOnOk) {
   WorkListRuleDialog dialog(*files_);
   dialog.Create();
