@@ -135,6 +135,7 @@ class SowWorkList {
   const std::string& person() const;
 
   DataFileSet& data() { return set_; }
+  const DataFileSet& data() const { return set_; }
   RecordFiles& record_files() { return files_; }
   EventFile& events() { return events_; }
 

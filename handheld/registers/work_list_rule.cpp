@@ -39,4 +39,18 @@ bool WorkListRuleSet::AddRule(int list) {
   return true;
 }
 
+WorkListRuleSet& RunWorkListRules(const HandheldSettings& settings) {
+  static WorkListRuleSet rules;
+  static WorkListRuleSet::Counts seen_counts{};
+  static WorkListRuleSet::RuleBytes seen_rules{};
+  static bool loaded = false;
+  if (!loaded || seen_counts != settings.WorkListRuleCounts || seen_rules != settings.WorkListRules) {
+    rules = WorkListRuleSet::FromSettings(settings);
+    seen_counts = settings.WorkListRuleCounts;
+    seen_rules = settings.WorkListRules;
+    loaded = true;
+  }
+  return rules;
+}
+
 }  // namespace veltrano::trugo

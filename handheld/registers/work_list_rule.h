@@ -140,6 +140,12 @@ class WorkListRuleSet {
   std::array<WorkListRule, kWorkRuleLists * kMaxRulesPerList> rules_{};
 };
 
+// The rules in memory for the whole run (UI thread only): read from the
+// settings when first asked for, and read again only when the settings'
+// rule bytes changed since (a new settings file came from the desktop), so
+// an edit the editor did not save stays in memory until then.
+WorkListRuleSet& RunWorkListRules(const HandheldSettings& settings);
+
 // The byte offset of rule `index` of list `list` in the settings file.
 constexpr int WorkListRuleOffset(int list, int index) {
   return settings_layout::kWorkListRules + list * kWorkRuleListBytes + index * kWorkListRuleSize;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,7 @@ class WorkListHerd {
       for (const Bytes& r : trans) Append(t, r);
       WriteFile(Data() / "Trans.dat", t);
     }
+    for (const auto& [name, bytes] : extra_files) WriteFile(Data() / name, bytes);
     set_ = std::make_unique<DataFileSet>(DeviceRoot{root_}, PosixFileSystem(), prompts_);
     EXPECT_TRUE(set_->OpenDataFiles());
     rules = WorkListRuleSet::FromSettings(set_->settings());
@@ -136,6 +138,7 @@ class WorkListHerd {
   std::vector<Bytes> handheld_events;
   std::vector<Bytes> courses;
   std::vector<Bytes> trans;
+  std::map<std::string, Bytes> extra_files;  // written as they stand
   Bytes settings;
   WorkListRuleSet rules;
 

@@ -1,5 +1,6 @@
 #include "handheld/shell/handover.h"
 
+#include <map>
 #include <utility>
 
 namespace veltrano::trugo {
@@ -19,7 +20,23 @@ SowCardRunner& SowCard() {
   return runner;
 }
 
+std::map<std::pair<int, bool>, MenuScreenRunner>& MenuScreens() {
+  static std::map<std::pair<int, bool>, MenuScreenRunner> runners;
+  return runners;
+}
+
 }  // namespace
+
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner) {
+  MenuScreens()[{icon_id, hold}] = std::move(runner);
+}
+
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent) {
+  const auto found = MenuScreens().find({icon_id, hold});
+  if (found == MenuScreens().end() || !found->second) return false;
+  found->second(parent);
+  return true;
+}
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }
 

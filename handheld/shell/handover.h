@@ -36,4 +36,12 @@ using SowCardRunner = std::function<void(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
 bool RunSowCard(QWidget* parent);
 
+// Screens outside the shell that the main menu opens from an icon (a tap, or
+// with `hold` a tap-and-hold): the program installs them at start; while
+// none is installed for an icon, RunMenuScreen opens nothing and returns
+// false.
+using MenuScreenRunner = std::function<void(QWidget* parent)>;
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner);
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent);
+
 }  // namespace veltrano::trugo

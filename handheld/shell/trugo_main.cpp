@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "handheld/registers/work_list_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/dialog_font.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
   veltrano::trugo::InstallSowCard();
+  veltrano::trugo::InstallWorkListScreens();
   veltrano::trugo::HandheldApp handheld(options);
   return handheld.InitInstance() ? 0 : 1;
 }

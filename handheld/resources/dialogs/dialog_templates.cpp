@@ -21,6 +21,8 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kSowRangeTemplate, templates::SowRange()},
       {kSowCardTemplate, templates::SowCard()},
       {kNoTransponderTemplate, templates::NoTransponder()},
+      {kWorkListRuleTemplate, templates::WorkListRule()},
+      {kWorkListTemplate, templates::WorkList()},
   };
   return all;
 }

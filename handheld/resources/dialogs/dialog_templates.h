@@ -16,6 +16,8 @@ inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
 inline constexpr int kErrorLogTemplate = 129;
 inline constexpr int kSowCardTemplate = 130;
+inline constexpr int kWorkListRuleTemplate = 136;
+inline constexpr int kWorkListTemplate = 138;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
 

@@ -15,5 +15,7 @@ ui::DialogTemplate PickList();
 ui::DialogTemplate SowCard();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
+ui::DialogTemplate WorkList();
+ui::DialogTemplate WorkListRule();
 
 }  // namespace veltrano::trugo::templates
