@@ -19,6 +19,9 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kPenScreenTemplate, templates::PenScreen()},
+      {kSowsInPenTemplate, templates::SowsInPen()},
+      {kFeedNetSetupTemplate, templates::FeedNetSetup()},
   };
   return all;
 }

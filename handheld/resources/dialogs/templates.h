@@ -7,11 +7,14 @@ namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
 ui::DialogTemplate ErrorLog();
+ui::DialogTemplate FeedNetSetup();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
+ui::DialogTemplate SowsInPen();
 ui::DialogTemplate Sync();
 
 }  // namespace veltrano::trugo::templates
