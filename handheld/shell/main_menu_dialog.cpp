@@ -8,6 +8,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
+#include "handheld/shell/barn_screens.h"
 #include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/feed_net_alert_poster.h"
 #include "handheld/shell/file_backup.h"
@@ -154,7 +155,28 @@ ui::LRESULT MainMenuDialog::OnNotify(int id, ui::NotifyHeader* header) {
   return 0;
 }
 
+int MainMenuDialog::BarnSlotOfIcon(int id) {
+  for (int k = 0; k < BarnSlotTable::kPlaces; ++k) {
+    if (menu_ids::kBarnIcons[k] == id) return k;
+  }
+  return -1;
+}
+
+void MainMenuDialog::OpenBarn(int slot) {
+  if (slot < 0 || slot >= slots_.count()) return;
+  if (BarnScreens* screens = InstalledBarnScreens()) screens->OpenBarn(*this, slot);
+}
+
+void MainMenuDialog::SetUpBarnNode(int slot) {
+  if (slot < 0 || slot >= slots_.count()) return;
+  if (BarnScreens* screens = InstalledBarnScreens()) screens->SetUpBarnNode(*this, slot);
+}
+
 void MainMenuDialog::OnIconTap(int id) {
+  if (BarnSlotOfIcon(id) >= 0) {
+    OpenBarn(BarnSlotOfIcon(id));
+    return;
+  }
   switch (id) {
     case menu_ids::kGeneralIcon:
       ShowGeneralMenu();
@@ -173,14 +195,17 @@ void MainMenuDialog::OnIconTap(int id) {
       RunSync(0, 0);
       return;
     default:
-      // The work lists and registers installed by the program; the barn
-      // screens open here once they are part of the program.
+      // The work lists and registers installed by the program.
       RunMenuScreen(id, false, this);
       return;
   }
 }
 
 void MainMenuDialog::OnIconHold(int id) {
+  if (BarnSlotOfIcon(id) >= 0) {
+    SetUpBarnNode(BarnSlotOfIcon(id));
+    return;
+  }
   switch (id) {
     case menu_ids::kGeneralIcon:
       ChooseLanguage();
@@ -189,9 +214,7 @@ void MainMenuDialog::OnIconHold(int id) {
       RunSync(1, 0);
       return;
     default:
-      // The rule editor and the other screens installed by the program; the
-      // settings screens and the barn set-up open here once they are part
-      // of the program.
+      // The rule editor and the other screens installed by the program.
       RunMenuScreen(id, true, this);
       return;
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "handheld/registers/work_list_screens.h"
+#include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/dialog_font.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
                                            : veltrano::trugo::DefaultDeviceRoot();
   veltrano::trugo::InstallSowCard();
   veltrano::trugo::InstallWorkListScreens();
+  veltrano::trugo::FeedingBarnScreens barns;
+  veltrano::trugo::SetBarnScreens(&barns);
   veltrano::trugo::HandheldApp handheld(options);
   return handheld.InitInstance() ? 0 : 1;
 }

@@ -23,6 +23,9 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kNoTransponderTemplate, templates::NoTransponder()},
       {kWorkListRuleTemplate, templates::WorkListRule()},
       {kWorkListTemplate, templates::WorkList()},
+      {kPenScreenTemplate, templates::PenScreen()},
+      {kSowsInPenTemplate, templates::SowsInPen()},
+      {kFeedNetSetupTemplate, templates::FeedNetSetup()},
   };
   return all;
 }

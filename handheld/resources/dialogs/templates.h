@@ -7,13 +7,16 @@ namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
 ui::DialogTemplate ErrorLog();
+ui::DialogTemplate FeedNetSetup();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate NoTransponder();
+ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowCard();
 ui::DialogTemplate SowRange();
+ui::DialogTemplate SowsInPen();
 ui::DialogTemplate Sync();
 ui::DialogTemplate WorkList();
 ui::DialogTemplate WorkListRule();
