@@ -15,6 +15,14 @@ namespace veltrano::testing {
 
 namespace fn = trugo::feednet;
 
+namespace {
+// The DM5020 sow-list request box.
+constexpr uint16_t kSowNextRequestRegister = 2391;
+constexpr uint16_t kSowRequestRegister = 2392;
+constexpr uint16_t kSowAnswerCountRegister = 2393;
+constexpr uint16_t kSowAnswersRegister = 2394;
+}  // namespace
+
 std::vector<uint8_t> EncodeAnswer(std::span<const uint8_t> request, const fn::DecodedTelegram& decoded,
                                   std::span<const uint8_t> read_data) {
   const size_t control_position = static_cast<size_t>(decoded.control_position);
@@ -194,6 +202,11 @@ std::vector<uint8_t> PnetGateway::Apply(const fn::DecodedTelegram& t) {
     return out;
   }
   if (offset + t.data.size() > kMaxRegisterSize) return {};
+  if (t.reg == kSowRequestRegister && t.control != fn::kControlAnd && t.control != fn::kControlOr &&
+      sow_lists_.count(node) != 0) {
+    AnswerSowRequest(node, t.data);
+    return {};
+  }
   if (reg.size() < offset + t.data.size()) reg.resize(offset + t.data.size());
   for (size_t k = 0; k < t.data.size(); ++k) {
     uint8_t& b = reg[offset + k];
@@ -210,6 +223,53 @@ std::vector<uint8_t> PnetGateway::Apply(const fn::DecodedTelegram& t) {
     }
   }
   return {};
+}
+
+void PnetGateway::EmulateSowList(int node, bool answer) {
+  std::lock_guard lock(mutex_);
+  sow_lists_[node].answer = answer;
+}
+
+void PnetGateway::SetSowResult(int node, int32_t sow_number, int16_t result) {
+  std::lock_guard lock(mutex_);
+  sow_lists_[node].results[sow_number] = result;
+}
+
+std::vector<std::vector<uint8_t>> PnetGateway::SowRequests(int node) const {
+  std::lock_guard lock(mutex_);
+  auto it = sow_lists_.find(node);
+  return it == sow_lists_.end() ? std::vector<std::vector<uint8_t>>{} : it->second.requests;
+}
+
+// REQUIRES: mutex_ held.
+void PnetGateway::AnswerSowRequest(int node, std::span<const uint8_t> request) {
+  SowList& list = sow_lists_[node];
+  list.requests.emplace_back(request.begin(), request.end());
+  if (!list.answer || request.size() < 12) return;
+  auto byte_of = [&](uint16_t reg, size_t size) -> std::vector<uint8_t>& {
+    std::vector<uint8_t>& r = registers_[{node, reg}];
+    if (r.size() < size) r.resize(size);
+    return r;
+  };
+  // The sow the request is for: the first number, or the second for a sow
+  // the desktop created.
+  auto be32 = [&](size_t at) {
+    return static_cast<int32_t>((uint32_t{request[at]} << 24) | (uint32_t{request[at + 1]} << 16) |
+                                (uint32_t{request[at + 2]} << 8) | request[at + 3]);
+  };
+  const int32_t sow = be32(4) != 0 ? be32(4) : be32(8);
+  const auto found = list.results.find(sow);
+  const int16_t result = found == list.results.end() ? 0 : found->second;
+  std::vector<uint8_t>& count = byte_of(kSowAnswerCountRegister, 1);
+  count[0] = static_cast<uint8_t>(count[0] % 10 + 1);
+  std::vector<uint8_t>& answers = byte_of(kSowAnswersRegister, 40);
+  uint8_t* entry = answers.data() + (count[0] - 1) * 4;
+  entry[0] = request[1];
+  entry[1] = 0;
+  entry[2] = static_cast<uint8_t>(static_cast<uint16_t>(result) >> 8);
+  entry[3] = static_cast<uint8_t>(result);
+  std::vector<uint8_t>& next = byte_of(kSowNextRequestRegister, 1);
+  next[0] = static_cast<uint8_t>(next[0] + 1);
 }
 
 void PnetGateway::SendDue() {

@@ -59,6 +59,19 @@ class PnetGateway {
   // needed, as a controller's own change would.
   void SetRegisterBytes(int node, uint16_t reg, size_t offset, std::span<const uint8_t> bytes);
 
+  // Makes `node` a DM5020 feeding computer with its type in register 1 and
+  // its sow-list request box: a 20-byte request written to register 2392
+  // is answered at once in register 2394 (entry = the answer count in 2393,
+  // counting 1..10 round: byte 0 the request number, bytes 2-3 the result,
+  // high byte first), and the next request number in 2391 moves on.
+  // `answer` false: requests are taken but never answered.
+  void EmulateSowList(int node, bool answer = true);
+  // The result the sow list gives a request for `sow_number` (default 0,
+  // accepted; above 0 an error number).
+  void SetSowResult(int node, int32_t sow_number, int16_t result);
+  // The sow-list requests taken, in order, as written.
+  std::vector<std::vector<uint8_t>> SowRequests(int node) const;
+
   // Faults, each for the next `count` answers.
   void DropAnswers(int count);
   void DuplicateAnswers(int count);
@@ -80,6 +93,7 @@ class PnetGateway {
   void Run();
   void Handle(std::span<const uint8_t> request, const sockaddr_in& from);
   std::vector<uint8_t> Apply(const trugo::feednet::DecodedTelegram& t);
+  void AnswerSowRequest(int node, std::span<const uint8_t> request);
   void SendDue();
 
   struct Pending {
@@ -105,6 +119,12 @@ class PnetGateway {
   size_t truncate_length_ = 0;
   std::chrono::milliseconds delay_{0};
   std::vector<Pending> pending_;
+  struct SowList {
+    bool answer = true;
+    std::map<int32_t, int16_t> results;
+    std::vector<std::vector<uint8_t>> requests;
+  };
+  std::map<int, SowList> sow_lists_;
 
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -107,12 +107,15 @@ Status FeedNetLink::RequestOnce(TelegramRequest request, std::span<uint8_t> dest
   WakeWorker();
 
   const auto bound = std::chrono::steady_clock::now() + timing_.requester_bound;
-  while (waiting_flag_.load(std::memory_order_acquire) != 0) {
-    if (!worker_running()) return Status::Unavailable("the feeding-network worker has stopped");
-    if (std::chrono::steady_clock::now() > bound) {
-      return Status::TimedOut("the feeding-network worker did not end the request");
+  {
+    std::unique_lock lock(ended_mutex_);
+    const bool ended = ended_.wait_until(lock, bound, [this] {
+      return waiting_flag_.load(std::memory_order_acquire) == 0 || !worker_running();
+    });
+    if (waiting_flag_.load(std::memory_order_acquire) != 0) {
+      if (!worker_running()) return Status::Unavailable("the feeding-network worker has stopped");
+      if (!ended) return Status::TimedOut("the feeding-network worker did not end the request");
     }
-    std::this_thread::sleep_for(timing_.idle_poll);
   }
   if (success_flag_.load(std::memory_order_acquire) == 0) {
     return Status::TimedOut("no usable answer from the feeding computer");

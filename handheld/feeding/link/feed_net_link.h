@@ -5,9 +5,10 @@
 // Hand-over between the two threads goes through three byte flags (send,
 // waiting, success) with release/acquire ordering and no lock: the requester
 // writes the telegram and its bookkeeping, sets the send flag and then the
-// waiting flag, and sleeps in 2 ms steps until the worker has cleared the
-// waiting flag; the worker writes the outcome and the data first and clears
-// the waiting flag last. An idle worker sleeps until a request is handed
+// waiting flag, and sleeps until the worker has cleared the waiting flag;
+// the worker writes the outcome and the data first, clears the waiting flag
+// last and then wakes the requester (a condition variable, so the answer is
+// taken as soon as it is there instead of at the next poll). An idle worker sleeps until a request is handed
 // over (a wake counter it waits on), so it costs no processor time between
 // requests.
 #pragma once
@@ -17,9 +18,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -53,7 +56,6 @@ struct FeedNetRequestSlot {
 };
 
 struct FeedNetTiming {
-  std::chrono::milliseconds idle_poll{2};      // the requester's polling of the waiting flag
   std::chrono::milliseconds select_wait{100};  // one wait for an answer
   std::chrono::milliseconds give_up{250};      // a request without an answer after this is given up
   // The requester's own bound: the worker ends every request long before it.
@@ -131,6 +133,8 @@ class FeedNetLink {
   void AwaitAnswer(DatagramSocket* socket);
   bool TakeAnswer(std::span<const uint8_t> datagram, bool truncated, const sockaddr_in& from);
   void EndRequest(bool success);
+  // Wakes a requester waiting for the waiting flag to clear.
+  void WakeRequester();
 
   SocketFactory open_socket_;
   FeedNetAlerts* alerts_;
@@ -161,6 +165,10 @@ class FeedNetLink {
 
   // Raised (and notified) whenever the worker has something to look at.
   std::atomic<uint32_t> wake_{0};
+  // The requester sleeps on this until the worker has ended its request;
+  // the flags above still carry the hand-over.
+  std::mutex ended_mutex_;
+  std::condition_variable ended_;
   std::atomic<bool> worker_running_{false};
   std::atomic<bool> stop_{false};
   std::thread worker_;

@@ -37,6 +37,7 @@ void FeedNetLink::RunFeedNetWorker() {
     }
   }
   worker_running_.store(false, std::memory_order_release);
+  WakeRequester();
 }
 
 void FeedNetLink::SendPending(DatagramSocket* socket) {
@@ -94,6 +95,14 @@ void FeedNetLink::EndRequest(bool success) {
   success_flag_.store(success ? 1 : 0, std::memory_order_relaxed);
   sequence_.store(NextSequence(sequence_.load(std::memory_order_relaxed)), std::memory_order_release);
   waiting_flag_.store(0, std::memory_order_release);
+  WakeRequester();
+}
+
+void FeedNetLink::WakeRequester() {
+  // Taking the lock orders this wake after a requester's check of the flag,
+  // so the wake cannot fall between its check and its sleep.
+  { std::lock_guard lock(ended_mutex_); }
+  ended_.notify_one();
 }
 
 }  // namespace veltrano::trugo::feednet

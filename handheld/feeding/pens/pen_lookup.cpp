@@ -26,6 +26,11 @@ PenFileLayout LayoutOf(PenFile pen_file) {
 
 Result<FoundPen> FindPen(RecordFiles& files, PenFile pen_file, int16_t pen) {
   const PenFileLayout layout = LayoutOf(pen_file);
+  return FindPenIn(files, layout.file, layout.key_offset, pen);
+}
+
+Result<FoundPen> FindPenIn(RecordFiles& files, DataFileId file, int key_offset, int16_t pen) {
+  const PenFileLayout layout{file, key_offset};
   FoundPen found;
   if (!files.IsOpen(layout.file)) return found;
   const int64_t size = files.RecordSize(layout.file);

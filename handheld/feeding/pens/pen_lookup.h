@@ -50,6 +50,8 @@ struct FoundPen {
 // Binary search on the signed 16-bit pen number. A file with no pens is not
 // read. I/O failures and records cut short are errors.
 Result<FoundPen> FindPen(RecordFiles& files, PenFile pen_file, int16_t pen);
+// The same in any pen file whose int16 pen number lies at `key_offset`.
+Result<FoundPen> FindPenIn(RecordFiles& files, DataFileId file, int key_offset, int16_t pen);
 
 inline Result<FoundPen> FindDm5020Pen(RecordFiles& f, int16_t pen) { return FindPen(f, PenFile::kDm5020, pen); }
 inline Result<FoundPen> FindBigDutchmanPen(RecordFiles& f, int16_t pen) {
