@@ -45,7 +45,7 @@ StationPlaces PlacesOf(int16_t type) {
 }
 
 constexpr int kLabelRows[11] = {220, 221, 167, 60, 191, 112, 113, 27, 196, 243, 59};
-constexpr const char* kLabels[11] = {"Dato", "Tid", "Nr", "Alarmtekst", "Station", "So nr.",
+constexpr const char* kLabels[11] = {"Dato", "Tid", "Nr", "Alarm", "Station", "So nr.",
                                      "Transp.", "Foder/dag", "Rest", "Min. tom", "Status"};
 
 void PutStationRecord(PnetGateway& g, int node, const StationPlaces& p, int16_t type, int station, uint8_t fault,
@@ -111,8 +111,11 @@ void SeedStationController(PnetGateway& g, int node, int16_t type) {
   PutInt16(g, node, 1, 0, type);
   PutByte(g, node, p.language, 0, 0);
   for (int j = 0; j < 11; ++j) PutText(g, node, p.text, static_cast<size_t>(kLabelRows[j] - 1) * 26, 26, kLabels[j]);
+  // Text 60 of the list is both label 3 (the alarm list's text column) and
+  // fault text 0.
   for (int i = 0; i < 50; ++i) {
-    PutText(g, node, p.text, 1534 + static_cast<size_t>(i) * 26, 26, "  Fejl " + std::to_string(i) + " ");
+    PutText(g, node, p.text, 1534 + static_cast<size_t>(i) * 26, 26,
+            i == 0 ? std::string("Alarm") : "  Fejl " + std::to_string(i) + " ");
   }
   for (int i = 0; i < 20; ++i) {
     PutText(g, node, p.text, 3276 + static_cast<size_t>(i) * 26, 26, "Status " + std::to_string(i + 1));

@@ -21,7 +21,8 @@ void ClimateBarn::BuildView(int view) {
   view_ = view >= 0 && view < kClimateViews ? view : 0;
   searching_ = true;
   row_ = 1;
-  rows_ = kClimateMaxControllers;
+  // Rows dropped by an earlier search stay dropped: the search only looks
+  // at the rows the grid still has.
 }
 
 std::optional<ControllerNode> ClimateBarn::NodeOfRow(int row) const {

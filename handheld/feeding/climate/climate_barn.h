@@ -45,7 +45,7 @@ class ClimateBarn {
   // REQUIRES: `link` outlives this object.
   ClimateBarn(feednet::FeedNetLink& link, int configured_node) : link_(link), configured_(configured_node) {}
 
-  // Starts a view: every row searched again from row 1.
+  // Starts a view: the rows searched again from row 1.
   void BuildView(int view);
   int view() const { return view_; }
   bool searching() const { return searching_; }

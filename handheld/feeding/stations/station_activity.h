@@ -53,6 +53,7 @@ class StationActivity {
   Status Open();
 
   const StationControllerLayout& layout() const { return layout_; }
+  const StationTextCache& texts() const { return cache_; }
   const std::vector<int>& stations() const { return stations_; }
   int station() const { return station_; }
   void ChooseStation(int station);

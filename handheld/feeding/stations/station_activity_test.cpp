@@ -188,17 +188,17 @@ TEST(StationMonitorTest, TapsOnThePicture) {
 
 TEST(StationMonitorTest, ReadsModeAndSignalsAndSendsCommands) {
   GatewayLink bench(kNode);
-  // Station 2: signals 6, 16 and 25 (bytes 20-23 little-endian), mode 4.
-  const uint32_t signals = (1u << 6) | (1u << 16) | (1u << 25);
-  const uint8_t bytes[] = {static_cast<uint8_t>(signals), static_cast<uint8_t>(signals >> 8),
-                           static_cast<uint8_t>(signals >> 16), static_cast<uint8_t>(signals >> 24), 4};
+  // Station 2: signal_bits 6, 16 and 25 (bytes 20-23 little-endian), mode 4.
+  const uint32_t signal_bits = (1u << 6) | (1u << 16) | (1u << 25);
+  const uint8_t bytes[] = {static_cast<uint8_t>(signal_bits), static_cast<uint8_t>(signal_bits >> 8),
+                           static_cast<uint8_t>(signal_bits >> 16), static_cast<uint8_t>(signal_bits >> 24), 4};
   bench.gateway().SetRegisterBytes(kNode, kMonitorRegister, 40 + 20, bytes);
   StationMonitor monitor(ControllerNode(bench.link(), kNode), 2);
   const Result<MonitorStatus> status = monitor.Read();
   ASSERT_TRUE(status.ok());
   EXPECT_EQ(status->mode, 4);
   std::vector<int> bits;
-  for (const MonitorMark& m : MarksOf(status->signals)) bits.push_back(m.bit);
+  for (const MonitorMark& m : MarksOf(status->signal_bits)) bits.push_back(m.bit);
   EXPECT_THAT(bits, ElementsAre(16, 6, 25));
   ASSERT_EQ(bench.To(kMonitorRegister).size(), 1u);
   EXPECT_EQ(bench.To(kMonitorRegister)[0].offset, 40);

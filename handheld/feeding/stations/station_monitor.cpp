@@ -27,15 +27,15 @@ MonitorStatus ParseMonitorRecord(std::span<const uint8_t> record) {
   MonitorStatus s;
   if (record.size() < 25) return s;
   s.mode = record[24];
-  s.signals = uint32_t{record[20]} | uint32_t{record[21]} << 8 | uint32_t{record[22]} << 16 |
+  s.signal_bits = uint32_t{record[20]} | uint32_t{record[21]} << 8 | uint32_t{record[22]} << 16 |
               uint32_t{record[23]} << 24;
   return s;
 }
 
-std::vector<MonitorMark> MarksOf(uint32_t signals) {
+std::vector<MonitorMark> MarksOf(uint32_t signal_bits) {
   std::vector<MonitorMark> marks;
   for (const MonitorMark& mark : kMonitorMarks) {
-    if (signals & (uint32_t{1} << mark.bit)) marks.push_back(mark);
+    if (signal_bits & (uint32_t{1} << mark.bit)) marks.push_back(mark);
   }
   return marks;
 }

@@ -1,4 +1,4 @@
-// The station monitor's rules: the station's mode and 16 signals read from
+// The station monitor's rules: the station's mode and 16 signal_bits read from
 // the controller, where each signal's mark goes on the station picture, and
 // the command codes that taps and the mode choice send.
 #pragma once
@@ -39,12 +39,12 @@ inline constexpr int kStopCode = 22;
 
 struct MonitorStatus {
   int mode = 0;          // byte 24
-  uint32_t signals = 0;  // bytes 20-23, little-endian
+  uint32_t signal_bits = 0;  // bytes 20-23, little-endian
 };
 MonitorStatus ParseMonitorRecord(std::span<const uint8_t> record);
 
-// The marks of the signals that are set.
-std::vector<MonitorMark> MarksOf(uint32_t signals);
+// The marks of the signal_bits that are set.
+std::vector<MonitorMark> MarksOf(uint32_t signal_bits);
 
 // What a tap-and-hold on the picture at (x, y) does.
 struct MonitorTap {

@@ -109,18 +109,18 @@ FlagSlots ComputeFlagSlots(uint16_t a, uint16_t b) {
     return FlagSlot{};
   };
   const bool a14 = a & 0x4000, a15 = a & 0x8000;
-  if ((b & 0x2000) && !a14 && !a15) f.slots[0] = slot(13);
-  if ((b & 0x8000) && !a14) f.slots[1] = slot(15);
-  if (!a15) f.slots[2] = first_of({14, 1, 9, 10});
+  if ((b & 0x2000) && !a14 && !a15) f.places[0] = slot(13);
+  if ((b & 0x8000) && !a14) f.places[1] = slot(15);
+  if (!a15) f.places[2] = first_of({14, 1, 9, 10});
   if ((b & 0x0800) && !a14) {
     f.row6_value = true;
     return f;
   }
-  if (a15 && (b & 0x0008)) f.slots[3] = slot(3);
-  else if (a14 && (b & 0x0040)) f.slots[3] = slot(6);
-  if (a14) f.slots[4] = first_of({5, 7, 8});
-  if (a14 && (b & 0x0001)) f.slots[5] = slot(0);
-  else if (a15 && (b & 0x0004)) f.slots[5] = slot(2);
+  if (a15 && (b & 0x0008)) f.places[3] = slot(3);
+  else if (a14 && (b & 0x0040)) f.places[3] = slot(6);
+  if (a14) f.places[4] = first_of({5, 7, 8});
+  if (a14 && (b & 0x0001)) f.places[5] = slot(0);
+  else if (a15 && (b & 0x0004)) f.places[5] = slot(2);
   return f;
 }
 

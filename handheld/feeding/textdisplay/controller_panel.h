@@ -69,10 +69,10 @@ struct FlagSlot {
   std::optional<int> flag;  // flag number k (text Gk)
   bool active = false;      // the flag word A has the flag's bit
 };
-// The six slots for flag words A and B, and whether the row-6 value takes
-// the place of slots 4-6.
+// The six places for flag words A and B, and whether the row-6 value takes
+// the place of places 4-6.
 struct FlagSlots {
-  std::array<FlagSlot, 6> slots;
+  std::array<FlagSlot, 6> places;
   bool row6_value = false;
 };
 FlagSlots ComputeFlagSlots(uint16_t a, uint16_t b);

@@ -349,7 +349,7 @@ Status ControllerScreen::DrawAlarm(const MixerStatus& s) {
     panel_.Put(6, 0, text.data());
     slots_ = ComputeFlagSlots(s.a, s.b);
     for (int k = 0; k < 6; ++k) {
-      panel_.Put(7 + k / 3, (k % 3) * 15, FlagSlotText(slots_.slots[static_cast<size_t>(k)], t));
+      panel_.Put(7 + k / 3, (k % 3) * 15, FlagSlotText(slots_.places[static_cast<size_t>(k)], t));
     }
   }
   if (slots_.row6_value) {
@@ -369,7 +369,7 @@ Result<int32_t> ControllerScreen::ClockPlus(float step, float typed) const {
 }
 
 Status ControllerScreen::SwitchFlag(int slot) const {
-  const FlagSlot& f = slots_.slots[static_cast<size_t>(slot)];
+  const FlagSlot& f = slots_.places[static_cast<size_t>(slot)];
   if (!f.flag) return Status::Ok();
   const std::array<uint8_t, 3> command = {static_cast<uint8_t>(mixer_), static_cast<uint8_t>(*f.flag),
                                           static_cast<uint8_t>(f.active ? 0 : 1)};

@@ -49,6 +49,7 @@ class ControllerScreen {
   // and the mixer list, clears and refreshes the panel.
   Status Open();
 
+  const ControllerTexts& texts() const { return texts_; }
   int mixer() const { return mixer_; }
   const std::vector<int>& mixers() const { return mixers_; }
   int mixer_type(int m) const;

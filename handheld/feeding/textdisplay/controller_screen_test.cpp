@@ -61,12 +61,12 @@ TEST(PanelTest, FlagSlots) {
       {0x4000, 0x0800, {-1, -1, -1, -1, -1, -1}, false},
   };
   for (const Case& c : cases) {
-    const FlagSlots slots = ComputeFlagSlots(c.a, c.b);
+    const FlagSlots places = ComputeFlagSlots(c.a, c.b);
     for (int k = 0; k < 6; ++k) {
-      EXPECT_EQ(slots.slots[static_cast<size_t>(k)].flag.value_or(-1), c.flags[static_cast<size_t>(k)])
+      EXPECT_EQ(places.places[static_cast<size_t>(k)].flag.value_or(-1), c.flags[static_cast<size_t>(k)])
           << std::hex << c.a << " " << c.b << " slot " << k + 1;
     }
-    EXPECT_EQ(slots.row6_value, c.row6) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(places.row6_value, c.row6) << std::hex << c.a << " " << c.b;
   }
   ControllerTexts texts;
   texts.flags[14] = "T\xC6ND";

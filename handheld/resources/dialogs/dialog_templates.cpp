@@ -19,6 +19,12 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kControllerScreenTemplate, templates::ControllerScreen()},
+      {kControllerAlarmTemplate, templates::ControllerAlarms()},
+      {kStationAlarmTemplate, templates::StationAlarms()},
+      {kStationActivityTemplate, templates::StationActivity()},
+      {kClimateTemplate, templates::Climate()},
+      {kStationMonitorTemplate, templates::StationMonitor()},
   };
   return all;
 }

@@ -6,12 +6,18 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate Climate();
+ui::DialogTemplate ControllerAlarms();
+ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
+ui::DialogTemplate StationActivity();
+ui::DialogTemplate StationAlarms();
+ui::DialogTemplate StationMonitor();
 ui::DialogTemplate Sync();
 
 }  // namespace veltrano::trugo::templates
