@@ -83,6 +83,14 @@ void PnetGateway::SetRegister(int node, uint16_t reg, std::vector<uint8_t> bytes
   registers_[{node, reg}] = std::move(bytes);
 }
 
+void PnetGateway::SetRegisterBytes(int node, uint16_t reg, size_t offset, std::span<const uint8_t> bytes) {
+  if (offset + bytes.size() > kMaxRegisterSize) return;
+  std::lock_guard lock(mutex_);
+  std::vector<uint8_t>& stored = registers_[{node, reg}];
+  if (stored.size() < offset + bytes.size()) stored.resize(offset + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), stored.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
 void PnetGateway::DropAnswers(int count) {
   std::lock_guard lock(mutex_);
   drop_ = count;

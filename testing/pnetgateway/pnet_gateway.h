@@ -55,6 +55,9 @@ class PnetGateway {
   static constexpr int kGatewayNode = -1;
   std::vector<uint8_t> Register(int node, uint16_t reg) const;
   void SetRegister(int node, uint16_t reg, std::vector<uint8_t> bytes);
+  // Writes `bytes` at `offset` of the register, growing it (with zeros) as
+  // needed, as a controller's own change would.
+  void SetRegisterBytes(int node, uint16_t reg, size_t offset, std::span<const uint8_t> bytes);
 
   // Makes `node` a DM5020 feeding computer with its type in register 1 and
   // its sow-list request box: a 20-byte request written to register 2392

@@ -30,6 +30,7 @@ struct PenCell {
   bool read_only = false;  // the grid's read-only state bit
   int edit_limit = 0;
   int field = -1;          // descriptor number; -1 for labels and empty cells
+  std::vector<std::string> choices;  // a drop-down cell's texts (8-bit); empty for a text cell
 };
 
 // One row of the detail: the descriptors of the left and right pair (-1: an

@@ -26,6 +26,12 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kPenScreenTemplate, templates::PenScreen()},
       {kSowsInPenTemplate, templates::SowsInPen()},
       {kFeedNetSetupTemplate, templates::FeedNetSetup()},
+      {kControllerScreenTemplate, templates::ControllerScreen()},
+      {kControllerAlarmTemplate, templates::ControllerAlarms()},
+      {kStationAlarmTemplate, templates::StationAlarms()},
+      {kStationActivityTemplate, templates::StationActivity()},
+      {kClimateTemplate, templates::Climate()},
+      {kStationMonitorTemplate, templates::StationMonitor()},
   };
   return all;
 }

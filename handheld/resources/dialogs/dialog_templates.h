@@ -23,6 +23,12 @@ inline constexpr int kWorkListRuleTemplate = 136;
 inline constexpr int kWorkListTemplate = 138;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
+inline constexpr int kControllerScreenTemplate = 124;
+inline constexpr int kControllerAlarmTemplate = 125;
+inline constexpr int kStationAlarmTemplate = 126;
+inline constexpr int kStationActivityTemplate = 127;
+inline constexpr int kClimateTemplate = 133;
+inline constexpr int kStationMonitorTemplate = 134;
 
 // The template with that number. REQUIRES: the number is one of the
 // constants above (an unknown number is a programming error and aborts).

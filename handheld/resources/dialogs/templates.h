@@ -6,6 +6,9 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate Climate();
+ui::DialogTemplate ControllerAlarms();
+ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate FeedNetSetup();
 ui::DialogTemplate InputBox();
@@ -17,6 +20,9 @@ ui::DialogTemplate PickList();
 ui::DialogTemplate SowCard();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate SowsInPen();
+ui::DialogTemplate StationActivity();
+ui::DialogTemplate StationAlarms();
+ui::DialogTemplate StationMonitor();
 ui::DialogTemplate Sync();
 ui::DialogTemplate WorkList();
 ui::DialogTemplate WorkListRule();

@@ -347,7 +347,50 @@ def flag_strip():
     return strip
 
 
+def compass(sector):
+    """Pictures 172-179: a 22 x 22 compass rose with the wind from `sector`
+    (0 north, clockwise in steps of 45 degrees)."""
+    c = Canvas(22, 22, CLEAR)
+    m = 10.5
+    c.ellipse(m, m, 10.5, 10.5, GREY)
+    c.ellipse(m, m, 9, 9, WHITE)
+    for k in range(8):
+        a = math.radians(45 * k)
+        c.put(round(m + 8.5 * math.sin(a)), round(m - 8.5 * math.cos(a)), BLACK)
+    a = math.radians(45 * sector)
+    tip = (m + 8 * math.sin(a), m - 8 * math.cos(a))
+    left = (m + 3 * math.sin(a - math.pi / 2), m - 3 * math.cos(a - math.pi / 2))
+    right = (m + 3 * math.sin(a + math.pi / 2), m - 3 * math.cos(a + math.pi / 2))
+    c.polygon([tip, left, right], BLUE)
+    c.line(round(m), round(m), round(m - 7 * math.sin(a)), round(m + 7 * math.cos(a)), BLUE)
+    return c
+
+
+def station_state(state):
+    """Pictures 180-182 of a feeding station: 180 stopped by a fault, 181
+    empty, 182 with a sow eating."""
+    c = Canvas(48, 32, CLEAR)
+    c.frame(2, 4, 45, 29, BLACK)
+    c.rect(40, 20, 44, 28, BROWN)
+    if state == 0:
+        c.rect(3, 5, 44, 28, (250, 220, 220, 255))
+        c.rect(40, 20, 44, 28, BROWN)
+        c.line(14, 8, 32, 26, RED)
+        c.line(32, 8, 14, 26, RED)
+        c.line(15, 8, 33, 26, RED)
+        c.line(33, 8, 15, 26, RED)
+    elif state == 2:
+        pig(c, 22, 18, 1.6)
+    return c
+
+
 def main():
+    for sector in range(8):
+        with open(os.path.join(HERE, f"{172 + sector}.png"), "wb") as out:
+            out.write(compass(sector).png())
+    for state in range(3):
+        with open(os.path.join(HERE, f"{180 + state}.png"), "wb") as out:
+            out.write(station_state(state).png())
     for number, draw in ICONS.items():
         with open(os.path.join(HERE, f"{number}.png"), "wb") as out:
             out.write(icon(draw).png())

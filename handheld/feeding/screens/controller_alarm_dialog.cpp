@@ -1,0 +1,129 @@
+#include "handheld/feeding/screens/controller_alarm_dialog.h"
+
+#include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/dialogs/feeding_screen_ids.h"
+#include "handheld/resources/images/images.h"
+#include "platform/ui/bitmaps.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace veltrano::trugo {
+
+namespace ids = feeding_ids;
+
+namespace {
+constexpr grid::COLORREF kNoAlarm = grid::Rgb(191, 191, 191);
+constexpr grid::COLORREF kAlarm = grid::Rgb(255, 191, 191);
+constexpr int kColumns = 4;
+constexpr int kRowHeight = 17;
+constexpr int kTallRowHeight = 30;
+constexpr int kAcknowledgeImage = 14;
+constexpr int kResetImage = 15;
+constexpr int kButtonWidth = 16;
+}  // namespace
+
+ControllerAlarmDialog::ControllerAlarmDialog(const ControllerNode& node, BarnScreenNames names, QWidget* parent)
+    : Dialog(DialogTemplateById(kControllerAlarmTemplate), parent),
+      node_(node),
+      names_(std::move(names)),
+      list_(node_) {
+  BindControl(ids::kGrid, grid_);
+}
+
+bool ControllerAlarmDialog::OnInitDialog() {
+  Dialog::OnInitDialog();
+  bar_ = std::make_unique<ui::CommandBar>(this, ui::ImageList::FromStrip(ui::LoadBitmap(kCommandBarBitmap),
+                                                                         kCommandBarImageWidth));
+  bar_->AddButton({kAcknowledgeImage, ids::kCommandStop, {}, kButtonWidth, nullptr});
+  bar_->AddButton({kResetImage, ids::kCommandAlarmReset, {}, kButtonWidth, nullptr});
+  bar_->show();
+  grid_.SetDefaultCellMargin(0);
+  grid_.SetRowCount(kControllerAlarmCount);
+  grid_.SetColumnCount(kColumns);
+  grid_.SetFixedRowCount(0);
+  grid_.SetFixedColumnCount(1);
+  const int widths[kColumns] = {18, 33, 33, 176};
+  for (int c = 0; c < kColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
+  if (!list_.Open().ok()) {
+    ShowNoConnection(*this, names_);
+    EndDialog(ui::IDCANCEL);
+    return true;
+  }
+  FillRows();
+  grid_.SetFocusCell(0, 1);
+  SetTimer(kPollTimer, kRefreshMs);
+  ShowBarnCaption(*this, names_);
+  return true;
+}
+
+void ControllerAlarmDialog::FillRows() {
+  for (int i = 0; i < kControllerAlarmCount; ++i) {
+    const ControllerAlarmRow shown = FormatControllerAlarm(i, list_.entry(i));
+    grid_.SetRowHeight(i, shown.tall ? kTallRowHeight : kRowHeight);
+    for (int c = 0; c < kColumns; ++c) {
+      grid_.SetCellText(i, c, shown.cells[static_cast<size_t>(c)]);
+      grid_.SetCellState(i, c, grid_.GetCellState(i, c) | grid::state::kReadOnly);
+      if (c > 0) grid_.SetCellBackColour(i, c, shown.alarm ? kAlarm : kNoAlarm);
+    }
+    grid_.SetCellFormat(i, 3, shown.tall ? grid::fmt::kLeft | grid::fmt::kWordBreak
+                                         : grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+  }
+}
+
+void ControllerAlarmDialog::RefreshNow() {
+  KillTimer(kPollTimer);
+  bool reread = false;
+  if (!list_.Refresh(&reread).ok()) {
+    if (AskKeepPolling(*this, names_)) {
+      SetTimer(kPollTimer, kRefreshMs);
+    } else {
+      EndDialog(ui::IDCANCEL);
+    }
+    return;
+  }
+  if (reread) {
+    grid_.SetRedraw(false);
+    FillRows();
+    grid_.SetRedraw(true);
+  }
+  SetTimer(kPollTimer, kRefreshMs);
+}
+
+void ControllerAlarmDialog::OnTimer(unsigned id) {
+  if (id != kPollTimer) return Dialog::OnTimer(id);
+  RefreshNow();
+}
+
+void ControllerAlarmDialog::Acknowledge(int row) {
+  if (row < 0) return;
+  if (!list_.Acknowledge(row).ok()) ShowNoConnection(*this, names_);
+}
+
+bool ControllerAlarmDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
+  if (id == ids::kCommandStop) {
+    Acknowledge(grid_.GetFocusCell().row);
+    return true;
+  }
+  if (id == ids::kCommandAlarmReset) {
+    if (!list_.Reset().ok()) ShowNoConnection(*this, names_);
+    return true;
+  }
+  return Dialog::OnCommand(id, code, lParam);
+}
+
+ui::LRESULT ControllerAlarmDialog::OnNotify(int id, ui::NotifyHeader* header) {
+  if (id != ids::kGrid || header == nullptr || header->code != grid::GRIDN_ACTIVATE) {
+    return Dialog::OnNotify(id, header);
+  }
+  Acknowledge(static_cast<const grid::GridNotify*>(header)->iRow);
+  return 0;
+}
+
+bool ControllerAlarmDialog::PreTranslateMessage(const ui::Message& msg) {
+  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN) {
+    DispatchDirect(msg);
+    return true;
+  }
+  return Dialog::PreTranslateMessage(msg);
+}
+
+}  // namespace veltrano::trugo

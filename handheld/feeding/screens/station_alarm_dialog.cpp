@@ -1,0 +1,117 @@
+#include "handheld/feeding/screens/station_alarm_dialog.h"
+
+#include <algorithm>
+
+#include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/dialogs/feeding_screen_ids.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace veltrano::trugo {
+
+namespace ids = feeding_ids;
+
+namespace {
+constexpr grid::COLORREF kOldAlarm = grid::Rgb(191, 191, 191);
+constexpr grid::COLORREF kCurrentAlarm = grid::Rgb(255, 191, 191);
+constexpr int kColumns = 5;
+constexpr int kRowHeight = 17;
+constexpr int kHeaderHeight = 22;
+}  // namespace
+
+StationAlarmDialog::StationAlarmDialog(const ControllerNode& node, StationTextCache& cache, BarnScreenNames names,
+                                       QWidget* parent)
+    : Dialog(DialogTemplateById(kStationAlarmTemplate), parent),
+      node_(node),
+      cache_(cache),
+      names_(std::move(names)),
+      list_(node_, cache) {
+  BindControl(ids::kGrid, grid_);
+}
+
+bool StationAlarmDialog::OnInitDialog() {
+  Dialog::OnInitDialog();
+  if (!list_.Open().ok()) {
+    ShowNoConnection(*this, names_);
+    EndDialog(ui::IDCANCEL);
+    return true;
+  }
+  grid_.SetDefaultCellMargin(0);
+  grid_.SetRowCount(list_.count() + 1);
+  grid_.SetColumnCount(kColumns);
+  grid_.SetFixedRowCount(1);
+  grid_.SetFixedColumnCount(1);
+  grid_.SetRowHeight(0, kHeaderHeight);
+  const int widths[kColumns] = {list_.layout().type == kStationType4000 ? 18 : 22, 42, 33, 18, 150};
+  for (int c = 0; c < kColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
+  grid_.SetCellText(0, 0, "#");
+  for (int c = 1; c < kColumns; ++c) grid_.SetCellText(0, c, cache_.Label(c - 1));
+  grid_.SetCellFormat(0, kColumns - 1, grid_.GetCellFormat(0, kColumns - 1) | grid::fmt::kVCenter);
+  for (int i = 0; i < list_.count(); ++i) FillRow(i);
+  SetTimer(kPollTimer, kRefreshMs);
+  ShowBarnCaption(*this, names_);
+  return true;
+}
+
+void StationAlarmDialog::FillRow(int alarm) {
+  const int row = alarm + 1;
+  const StationAlarmRow shown = FormatStationAlarm(alarm, list_.entry(alarm), cache_);
+  grid_.SetRowHeight(row, kRowHeight);
+  for (int c = 0; c < kColumns; ++c) {
+    grid_.SetCellText(row, c, shown.cells[static_cast<size_t>(c)]);
+    grid_.SetCellState(row, c, grid_.GetCellState(row, c) | grid::state::kReadOnly);
+    grid_.SetCellBackColour(row, c, shown.current ? kCurrentAlarm : kOldAlarm);
+  }
+  grid_.SetCellFormat(row, kColumns - 1, grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+}
+
+void StationAlarmDialog::RefreshNow() {
+  KillTimer(kPollTimer);
+  const int first = std::max(grid_.GetTopLeftNonFixedCell().row - 1, 0);
+  bool count_changed = false;
+  const Result<std::vector<int>> changed = list_.Refresh(first, &count_changed);
+  if (!changed.ok()) {
+    if (AskKeepPolling(*this, names_)) {
+      SetTimer(kPollTimer, kRefreshMs);
+    } else {
+      EndDialog(ui::IDCANCEL);
+    }
+    return;
+  }
+  if (count_changed) {
+    const int old_rows = grid_.GetRowCount();
+    grid_.SetRowCount(list_.count() + 1);
+    for (int i = old_rows - 1; i < list_.count(); ++i) FillRow(i);
+  }
+  for (int alarm : *changed) {
+    if (alarm + 1 < grid_.GetRowCount()) {
+      FillRow(alarm);
+      grid_.RedrawRow(alarm + 1);
+    }
+  }
+  SetTimer(kPollTimer, kRefreshMs);
+}
+
+void StationAlarmDialog::OnTimer(unsigned id) {
+  if (id != kPollTimer) return Dialog::OnTimer(id);
+  RefreshNow();
+}
+
+ui::LRESULT StationAlarmDialog::OnNotify(int id, ui::NotifyHeader* header) {
+  if (id != ids::kGrid || header == nullptr || header->code != grid::GRIDN_ACTIVATE) {
+    return Dialog::OnNotify(id, header);
+  }
+  const int row = static_cast<const grid::GridNotify*>(header)->iRow;
+  if (row >= 1 && !list_.Acknowledge(row).ok()) ShowNoConnection(*this, names_);
+  return 0;
+}
+
+bool StationAlarmDialog::PreTranslateMessage(const ui::Message& msg) {
+  // Enter reaches the grid (it acknowledges), never the screen's OK.
+  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN) {
+    DispatchDirect(msg);
+    return true;
+  }
+  return Dialog::PreTranslateMessage(msg);
+}
+
+}  // namespace veltrano::trugo
