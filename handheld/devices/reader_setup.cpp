@@ -65,6 +65,7 @@ void SetUpReaders(const ReaderSettings& settings, std::string_view bluetooth_add
 void EndReaders() {
   theIsoReader = nullptr;
   IsoReaderHolder().reset();
+  if (ProcessReaderEnvironment().io_links) ProcessReaderEnvironment().io_links->SetUp(0, {});
 }
 
 }  // namespace veltrano::trugo

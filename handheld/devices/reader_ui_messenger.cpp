@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "handheld/devices/bluetooth_binder.h"
+#include "handheld/devices/io_device_links.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/devices/serial_port_termios.h"
 #include "platform/codepage/codepage.h"
@@ -40,6 +41,10 @@ void InstallDeviceReaderEnvironment(const std::filesystem::path& registry_file,
   environment.services.ports = ports.get();
   environment.services.binder = binder.get();
   environment.services.messenger = &messenger;
+  static std::unique_ptr<TarqDeviceLinks> io_links;
+  io_links.reset();  // links of an earlier environment end first
+  io_links = std::make_unique<TarqDeviceLinks>(environment.services);
+  environment.io_links = io_links.get();
   InstallReaderEnvironment(std::move(environment));
 }
 

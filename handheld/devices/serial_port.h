@@ -52,6 +52,9 @@ class SerialPort {
   // Writes all bytes in one call within the write time-out; returns how many
   // went out.
   virtual Result<size_t> Write(std::span<const uint8_t> bytes) = 0;
+
+  // Drops what has arrived and was not read yet.
+  virtual void DiscardInput() {}
 };
 
 // Opens ports by their device name.

@@ -153,6 +153,8 @@ Result<size_t> TermiosSerialPort::Write(std::span<const uint8_t> bytes) {
   return sent;
 }
 
+void TermiosSerialPort::DiscardInput() { ::tcflush(fd_, TCIFLUSH); }
+
 Result<std::unique_ptr<SerialPort>> TermiosPortOpener::Open(const std::string& name) {
   auto path = MapReaderPortName(registry_, name);
   if (!path.ok()) return path.status();

@@ -41,6 +41,7 @@ class TermiosSerialPort : public SerialPort {
   Status SetTimeouts(const SerialTimeouts& timeouts) override;
   Result<size_t> Read(std::span<uint8_t> buffer) override;
   Result<size_t> Write(std::span<const uint8_t> bytes) override;
+  void DiscardInput() override;
 
  private:
   explicit TermiosSerialPort(int fd) : fd_(fd) {}
