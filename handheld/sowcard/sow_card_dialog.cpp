@@ -32,8 +32,8 @@ constexpr int kDeleteImage = 0;
 constexpr int kMasterDataBottom = 35;
 constexpr int kFeedingRowsBottom = 69;
 // Five rows of 16 pixels inside the grid's edges.
-constexpr int kStatisticsTop = 186;
-constexpr int kStatisticsHeight = 82;
+constexpr int kStatisticsTop = 184;
+constexpr int kStatisticsHeight = 84;
 constexpr int kRecomputeFirstMs = 50;
 constexpr int kRecomputeNextMs = 1;
 constexpr int kPenScreenMs = 20;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/animal_id.h"
+#include "handheld/datastore/day_number.h"
 #include "handheld/devices/iso_reader_test_rig.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
@@ -70,6 +71,38 @@ class SowCardDialogTest : public SampleHerdFixture {
       }
     }
     return best;
+  }
+
+  // A new sow "4711" with two litters behind her, the second still nursing:
+  // mated, farrowed 12 (+1 fostered), weaned 4 then 6, mated, farrowed 14.
+  int SowWithKnownHistory() {
+    const int index = sows().FindSowIndex("4711");
+    EXPECT_FALSE(sows().SowFound());
+    EXPECT_TRUE(CreateNewSow(*files_, index, "4711", "12").ok());
+    SowCardModel model(*files_);
+    model.set_sow_index(index);
+    EXPECT_TRUE(model.LoadEvents(true).ok());
+    const int today = TodayDayNumber();
+    struct Step {
+      int kind;
+      int days_ago;
+      std::function<void(EventRecord&)> fill;
+    };
+    const Step steps[] = {
+        {kEventMating, 320, [](EventRecord& e) { e.set_boar(0, "D117"); e.set_kind_flags(static_cast<int8_t>(e.kind_flags() | kEventKindFlag)); }},
+        {kEventFarrowing, 205, [](EventRecord& e) { e.set_born_alive(12); e.set_stillborn(1); e.set_fostered(1); }},
+        {kEventWeaning, 180, [](EventRecord& e) { e.set_weaned(4); e.set_weight(280); e.set_kind_flags(static_cast<int8_t>(e.kind_flags() | kEventKindFlag)); }},
+        {kEventWeaning, 177, [](EventRecord& e) { e.set_weaned(6); e.set_weight(420); e.set_to_pen("31"); }},
+        {kEventMating, 170, [](EventRecord& e) { e.set_boar(0, "Y402"); e.set_boar(1, "Y405"); }},
+        {kEventFarrowing, 55, [](EventRecord& e) { e.set_born_alive(14); e.set_stillborn(2); }},
+    };
+    for (const Step& step : steps) {
+      EXPECT_TRUE(model.AppendEvent(step.kind, static_cast<int16_t>(today - step.days_ago), 0).ok());
+      const int row = model.lists().main.count() - 1;
+      step.fill(model.lists().main.rows[static_cast<size_t>(row)]);
+      EXPECT_TRUE(model.RewriteEvent(step.kind, row).ok());
+    }
+    return index;
   }
 
   // Types `text` into a field of `dialog` and presses Enter in it.
@@ -399,7 +432,7 @@ TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
 }
 
 TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
-  const int index = SowWithHistory();
+  const int index = SowWithKnownHistory();
   for (int language : {0, 1}) {
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
@@ -407,7 +440,12 @@ TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
     CardOpenMode = -kPageOverview;
     SowCardDialog card(*files_);
     card.Create();
-    EXPECT_GT(card.event_grid().GetRowCount(), 1);
+    // Two cycles and the new-event row; nursing 14 piglets.
+    EXPECT_EQ(card.event_grid().GetRowCount(), 4);
+    EXPECT_EQ(card.model().status(), kStatusFarrowed);
+    EXPECT_EQ(card.model().cycle().piglets, 14);
+    EXPECT_EQ(card.event_grid().GetCellText(1, cycle_col::kBornAlive), "12");
+    EXPECT_EQ(card.stats_grid().GetCellText(0, 3), "2");
     EXPECT_TRUE(card.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("sow_card_" + code + ".png")).string())));
     card.EndDialog(ui::IDOK);
 
