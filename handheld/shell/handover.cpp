@@ -8,6 +8,7 @@ namespace veltrano::trugo {
 MainMenuDialog* MainMenuWindow = nullptr;
 int CardSowIndex = -1;
 int CardOpenMode = 0;
+uint8_t CardCancelOnDelete = 0;
 int CardGiltIndex = -1;
 int PenScreenMode = 0;
 int PenScreenPen = 0;

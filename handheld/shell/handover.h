@@ -3,6 +3,7 @@
 // screen reads them in its constructor or OnInitDialog. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -18,6 +19,9 @@ extern MainMenuDialog* MainMenuWindow;
 // The sow the sow card opens on (-1: none chosen) and how it opens.
 extern int CardSowIndex;
 extern int CardOpenMode;
+// Set by the sow work list while it shows a card for a sow it has just
+// created: the card's delete command first ends the card with Cancel.
+extern uint8_t CardCancelOnDelete;
 // The gilt the gilt card opens on (-1: none chosen).
 extern int CardGiltIndex;
 // The view and pen a pen screen opens with (0, 0: plain, no pen).

@@ -1,6 +1,7 @@
 #include "handheld/sowcard/card_grids.h"
 
 #include "handheld/grid/GridCellCheck.h"
+#include "handheld/grid/GridCellCombo.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
@@ -15,7 +16,12 @@ constexpr int kStatisticsLabelTable = 5;
 constexpr grid::COLORREF kLabelGrey = grid::Rgb(0xBF, 0xBF, 0xBF);
 constexpr grid::COLORREF kLabelWhite = grid::Rgb(0xFF, 0xFF, 0xFF);
 
-void PutCell(grid::CGridCtrl& grid, const CycleCell& cell) {
+void PutCell(grid::CGridCtrl& grid, const CycleCell& cell, const std::vector<std::string>& choices = {}) {
+  if (cell.kind == CycleCellKind::kRule) {
+    grid.SetCellType(cell.row, cell.column, grid::CGridCellCombo::kClass);
+    auto* combo = dynamic_cast<grid::CGridCellCombo*>(grid.GetCell(cell.row, cell.column));
+    if (combo != nullptr) combo->SetChoices(choices);
+  }
   if (cell.kind == CycleCellKind::kCheck) {
     grid.SetCellType(cell.row, cell.column, grid::CGridCellCheck::kClass);
     auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(cell.row, cell.column));
@@ -59,6 +65,35 @@ void FillCycleGrid(grid::CGridCtrl& grid, const CycleGridLayout& layout, bool sc
   if (scroll && grid.GetRowCount() > 1 && grid.IsCellInGrid(layout.scroll_row, layout.scroll_column)) {
     grid.EnsureVisible(layout.scroll_row, layout.scroll_column);
     grid.SetFocusCell(layout.scroll_row, layout.scroll_column);
+  }
+}
+
+void FillPageGrid(grid::CGridCtrl& grid, const PageLayout& layout) {
+  grid.SetRedraw(false);
+  grid.SetRowCount(0);
+  grid.SetColumnCount(layout.columns);
+  grid.SetRowCount(std::max(layout.rows, 0));
+  grid.SetFixedRowCount(std::min(layout.fixed_rows, layout.rows));
+  grid.SetFixedColumnCount(layout.fixed_columns);
+  for (int col = 0; col < layout.columns && col < static_cast<int>(layout.widths.size()); ++col) {
+    grid.SetColumnWidth(col, layout.widths[static_cast<size_t>(col)]);
+  }
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    const int height = row < static_cast<int>(layout.row_heights.size()) ? layout.row_heights[static_cast<size_t>(row)] : 0;
+    grid.SetRowHeight(row, height > 0 ? height : (row == 0 && layout.fixed_rows > 0 ? kCycleHeaderHeight : kCycleRowHeight));
+  }
+  for (const CycleCell& cell : layout.cells) {
+    if (!grid.IsCellInGrid(cell.row, cell.column)) continue;
+    if (cell.row < layout.fixed_rows || cell.column < layout.fixed_columns) {
+      grid.SetCellText(cell.row, cell.column, cell.text);
+      continue;
+    }
+    PutCell(grid, cell, layout.rule_names);
+  }
+  grid.SetRedraw(true, true);
+  if (grid.IsCellInGrid(layout.focus_row, layout.focus_column)) {
+    grid.EnsureVisible(layout.focus_row, layout.focus_column);
+    grid.SetFocusCell(layout.focus_row, layout.focus_column);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/sowcard/cycle_history.h"
+#include "handheld/sowcard/page_layout.h"
 
 namespace veltrano::trugo {
 
@@ -12,6 +13,9 @@ namespace veltrano::trugo {
 // off meanwhile. With `scroll`, the new-event cell is made visible and
 // focused.
 void FillCycleGrid(grid::CGridCtrl& grid, const CycleGridLayout& layout, bool scroll);
+// The list and station pages: size, fixed cells, widths, heights, cells and
+// the focus cell.
+void FillPageGrid(grid::CGridCtrl& grid, const PageLayout& layout);
 
 // Rewrites the read-only piglet cell of the new-event row, when shown.
 void UpdatePigletCell(grid::CGridCtrl& grid, const CycleGridLayout& layout, int piglets);

@@ -49,6 +49,10 @@ SowCardDialog::SowCardDialog(DataFileSet& files, QWidget* parent)
       files_(files),
       gilts_(files),
       model_(files),
+      record_files_(files),
+      feeding_(model_, record_files_),
+      editing_(model_, prompts_),
+      station_page_(model_, feeding_, record_files_),
       opening_(OpenCard(CardSowIndex, CardOpenMode)),
       event_grid_(0, 0, 0, 0),
       editor_grid_(0, 0, 0, 0),
@@ -63,6 +67,10 @@ SowCardDialog::SowCardDialog(DataFileSet& files, QWidget* parent)
   BindControl(ids::kEventGrid, event_grid_);
   BindControl(ids::kEditorGrid, editor_grid_);
   BindControl(ids::kStatsGrid, stats_grid_);
+  editing_.set_feeding_applier([this](bool, int kind, int16_t day, int piglets) {
+    return feeding_.ApplyEventToFeeding(kind, day, piglets);
+  });
+  editing_.set_rule_names([this](int list) { return RuleNamesOf(list); });
   event_grid_.setWindowTitle(QStringLiteral("Sokort"));
   editor_grid_.setWindowTitle(QStringLiteral("RetHaen"));
   stats_grid_.setWindowTitle(QStringLiteral("Statistik"));
@@ -155,6 +163,9 @@ void SowCardDialog::SetLabel(int control, int n) { SetDlgItemText(control, Text(
 
 void SowCardDialog::LoadSow(bool scroll) {
   if (Status loaded = model_.LoadEvents(page_ >= 0); !loaded.ok()) ShowWriteError(loaded);
+  if (HasFeedingRows()) {
+    if (Status fed = feeding_.Load(); !fed.ok()) ShowWriteError(fed);
+  }
   removal_text_.clear();
   removal_shown_ = false;
   FillMasterDataTexts();
@@ -222,25 +233,6 @@ void SowCardDialog::BuildCycleGrid(bool scroll, bool rebuild) {
   FillStatistics(stats_grid_, FormatStatistics(model_.cycle().statistics));
 }
 
-void SowCardDialog::ShowListPage(bool /*scroll*/) {
-  // The supplementary, medicine and work pages list their rows here once the
-  // list pages are part of the card; until then the page grid is empty.
-  event_grid_.SetRowCount(0);
-  event_grid_.SetColumnCount(0);
-  event_grid_.show();
-}
-
-void SowCardDialog::ShowStationPage(bool scroll) { ShowListPage(scroll); }
-
-void SowCardDialog::ShowFeedingRows() {
-  // The feeding rows (stations and pens of the sow) are not on the card yet.
-}
-
-void SowCardDialog::ApplyEventToFeeding(int /*kind*/, int16_t /*day*/, int /*piglets*/, bool /*refresh*/) {
-  // The feeding stations follow the sow's events once the feeding rows are
-  // part of the card.
-}
-
 void SowCardDialog::SetPage(int page) {
   page = std::clamp(page, static_cast<int>(kPageMating), static_cast<int>(kPageStation));
   if (page == page_) return;
@@ -296,9 +288,13 @@ bool SowCardDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       OnReaderCommand();
       return true;
     case ids::kCmdRegister:
+      RegisterAtOnce();
+      return true;
     case ids::kCmdDelete:
-      // Registering and deleting events belong to the field editor and the
-      // list pages.
+      DeleteEntry();
+      return true;
+    case ids::kCmdShowPage:
+      ShowSow(false);
       return true;
     default:
       break;
@@ -314,6 +310,14 @@ ui::LRESULT SowCardDialog::OnNotify(int id, ui::NotifyHeader* header) {
       StepSow(static_cast<const ui::UpDownNotify*>(header)->iDelta > 0, true);
     }
     return -1;  // the spin keeps its own position
+  }
+  if (id == ids::kEventGrid && header->code == grid::GRIDN_BEGINEDIT) {
+    editing_.BeginEdit();
+    return 0;
+  }
+  if (id == ids::kEventGrid && header->code == grid::GRIDN_ENDEDIT) {
+    const auto* notify = static_cast<const grid::GridNotify*>(header);
+    return OnPageGridEndEdit(notify->iRow, notify->iColumn);
   }
   switch (header->code) {
     case kHoldActivateCode:
@@ -358,8 +362,9 @@ void SowCardDialog::ScrollToEnd() {
 }
 
 void SowCardDialog::RecomputeNext() {
+  // The run follows the status fields stored in the sow record.
   if (model_.has_sow()) {
-    ApplyEventToFeeding(model_.status(), model_.status_day(), model_.cycle().piglets, false);
+    if (Status fed = feeding_.ApplyStoredStatus(); !fed.ok()) ShowWriteError(fed);
   }
   model_.set_sow_index(model_.sow_index() + 1);
   if (!model_.has_sow()) {

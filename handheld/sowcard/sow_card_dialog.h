@@ -9,8 +9,10 @@
 //
 // Files: sow_card_dialog.cpp (frame: opening, pages, keys, timers, OK),
 // sow_card_master_data.cpp (choosing the sow, pen, pen order, master data
-// and removal edits), sow_card_reader.cpp (tag reader), card_grids.cpp (the
-// cells of the page and statistics grids).
+// and removal edits), sow_card_reader.cpp (tag reader), sow_card_pages.cpp
+// (the list and station pages, in-place edits, deleting, registering at
+// once, the feeding), card_grids.cpp (the cells of the page and statistics
+// grids).
 #pragma once
 
 #include <QString>
@@ -22,9 +24,13 @@
 #include "handheld/registers/gilt_file.h"
 #include "handheld/shell/hold_notify_wnd.h"
 #include "handheld/shell/ui_prompts.h"
+#include "handheld/feeding/common/record_files.h"
 #include "handheld/sowcard/card_opening.h"
+#include "handheld/sowcard/event_editing.h"
+#include "handheld/sowcard/feeding_rows.h"
 #include "handheld/sowcard/sow_card_model.h"
 #include "handheld/sowcard/sow_navigation.h"
+#include "handheld/sowcard/station_page.h"
 #include "handheld/sowcard/tag_reading.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
@@ -76,6 +82,7 @@ class SowCardDialog : public ui::Dialog {
 
   // --- What tests and openers look at ------------------------------------
   SowCardModel& model() { return model_; }
+  FeedingRows& feeding() { return feeding_; }
   int page() const { return page_; }
   int sow_index() const { return model_.sow_index(); }
   int edit_kind() const { return edit_kind_; }
@@ -122,6 +129,12 @@ class SowCardDialog : public ui::Dialog {
   void ShowWriteError(const Status& status);
   bool HasFeedingRows() const;
 
+  // List and station pages, in-place edits, delete (sow_card_pages.cpp).
+  ui::LRESULT OnPageGridEndEdit(int row, int column);
+  void DeleteEntry();
+  void RegisterAtOnce();
+  std::vector<std::string> RuleNamesOf(int list) const;
+
   // Master data (sow_card_master_data.cpp).
   bool OnMasterDataCommand(int id, int code);
   bool OnMasterDataKey(int id, int vk);
@@ -152,6 +165,10 @@ class SowCardDialog : public ui::Dialog {
   UiPrompts prompts_;
   GiltFile gilts_;
   SowCardModel model_;
+  DataFileRecords record_files_;
+  FeedingRows feeding_;
+  EventEditing editing_;
+  StationPage station_page_;
   CardOpening opening_;
 
   HoldNotifyWnd sow_number_edit_;

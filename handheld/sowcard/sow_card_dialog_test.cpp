@@ -1,7 +1,9 @@
 // The sow card and the unknown-transponder dialog on a sample herd, driven
 // as a user would: a typed sow number, a tag from the reader, each answer of
 // the unknown-transponder dialog, the main menu's sow icon. Pictures of both
-// screens go to the test output folder.
+// screens go to the test output folder. The list and station pages: what the
+// page grid shows, registering a treatment at once, a picture of the medicine
+// page.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -458,6 +460,94 @@ TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
     EXPECT_TRUE(dialog.IsControlVisible(ids::kNtApply));
     EXPECT_TRUE(dialog.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("no_transponder_" + code + ".png")).string())));
     dialog.EndDialog(ui::IDOK);
+  }
+}
+
+// The sow (not removed) with the most medicine rows.
+int SowWithMedicine(DataFileSet& files) {
+  SowCardModel model(files);
+  int best = 0, most = -1;
+  for (int i = 0; i < files.sow_table().size(); ++i) {
+    model.set_sow_index(i);
+    EXPECT_TRUE(model.LoadEvents(true).ok());
+    if (model.status() != kStatusRemoved && model.lists().medicine.count() > most) {
+      most = model.lists().medicine.count();
+      best = i;
+    }
+  }
+  return best;
+}
+
+TEST_F(SowCardDialogTest, TheMedicinePageListsTheTreatmentsAndARowForANewOne) {
+  CardSowIndex = SowWithMedicine(*files_);
+  CardOpenMode = -kPageMedicine;
+  SowCardDialog card(*files_);
+  card.Create();
+  const EventRowList& medicine = card.model().lists().medicine;
+  ASSERT_GT(medicine.count(), 0);
+  grid::CGridCtrl& grid = card.event_grid();
+  EXPECT_EQ(grid.GetRowCount(), medicine.count() + 2);
+  EXPECT_EQ(grid.GetCellText(0, 1), TableText(6, 12));
+  EXPECT_EQ(grid.GetCellText(0, 2), TableText(6, 32));
+  for (int i = 0; i < medicine.count(); ++i) {
+    const EventRecord& e = medicine.rows[static_cast<size_t>(i)];
+    EXPECT_EQ(grid.GetCellText(i + 1, 1), FormatDayNumber(e.day(), files_->settings().HerdDayBase).view()) << i;
+    EXPECT_EQ(grid.GetCellData(i + 1, 1), i);
+    EXPECT_EQ(grid.GetCellText(i + 1, 6), e.medicine_person()) << i;
+  }
+  // The new-entry row: an empty date to fill in.
+  EXPECT_EQ(grid.GetCellText(medicine.count() + 1, 1), "");
+  EXPECT_EQ(grid.GetCellData(medicine.count() + 1, 1), -1);
+  card.EndDialog(ui::IDOK);
+}
+
+TEST_F(SowCardDialogTest, OpeningForATreatmentRegistersItAtOnce) {
+  const int index = SowWithMedicine(*files_);
+  SowCardModel before(*files_);
+  before.set_sow_index(index);
+  ASSERT_TRUE(before.LoadEvents(true).ok());
+  CardSowIndex = index;
+  CardOpenMode = kEventMedicine;
+  SowCardDialog card(*files_);
+  card.Create();
+  QApplication::processEvents();
+  const EventRowList& medicine = card.model().lists().medicine;
+  ASSERT_EQ(medicine.count(), before.lists().medicine.count() + 1);
+  EXPECT_EQ(medicine.rows.back().day(), TodayDayNumber());
+  EXPECT_EQ(card.page(), kPageMedicine);
+  EXPECT_EQ(card.event_grid().GetCellText(medicine.count(), 1),
+            FormatDayNumber(TodayDayNumber(), files_->settings().HerdDayBase).view());
+  card.EndDialog(ui::IDOK);
+}
+
+TEST_F(SowCardDialogTest, TheStationPageListsTheVisitsAndTheWorkPageAnEntryRow) {
+  CardSowIndex = SowWithMedicine(*files_);
+  CardOpenMode = -kPageStation;
+  SowCardDialog station(*files_);
+  station.Create();
+  EXPECT_EQ(station.event_grid().GetColumnCount(), 6);
+  EXPECT_EQ(station.event_grid().GetCellText(0, 2), TableText(6, 106));
+  station.EndDialog(ui::IDOK);
+
+  CardOpenMode = -kPageWork;
+  SowCardDialog work(*files_);
+  work.Create();
+  EXPECT_GE(work.event_grid().GetRowCount(), work.model().lists().work.count() + 2);
+  EXPECT_EQ(work.event_grid().GetCellText(0, 2), TableText(6, 36));
+  work.EndDialog(ui::IDOK);
+}
+
+TEST_F(SowCardDialogTest, PictureOfTheMedicinePage) {
+  const int index = SowWithMedicine(*files_);
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    CardSowIndex = index;
+    CardOpenMode = -kPageMedicine;
+    SowCardDialog card(*files_);
+    card.Create();
+    const std::string name = "sow_card_medicine_" + std::string(LanguageCode(language)) + ".png";
+    EXPECT_TRUE(card.grab().save(QString::fromStdString((testsupport::TestOutputDir() / name).string())));
+    card.EndDialog(ui::IDOK);
   }
 }
 

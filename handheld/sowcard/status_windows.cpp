@@ -55,19 +55,19 @@ std::string StatusWindows::LimitText(int message_row, int day) const {
          std::string(FormatDayNumber(day, settings_.HerdDayBase).view());
 }
 
-WindowCheck StatusWindows::CheckStatusWindow(int kind, int day, int status_before, int day_before) const {
-  const int w = WindowOf(status_before, kind, true);
-  if (w < 0) return Illegal();
-  const int min = settings_.TransitionWindows[static_cast<size_t>(2 * w)];
-  const int max = settings_.TransitionWindows[static_cast<size_t>(2 * w + 1)];
+WindowCheck StatusWindows::Within(int window, int day, int base, bool backwards) const {
+  const int min = settings_.TransitionWindows[static_cast<size_t>(2 * window)];
+  const int max = settings_.TransitionWindows[static_cast<size_t>(2 * window + 1)];
+  // After the event before: base + min .. base + max; before the event
+  // after: base - max .. base - min.
+  const int lower = backwards ? base - max : base + min;
+  const int upper = backwards ? base - min : base + max;
   WindowCheck c;
-  const int lower = day_before + min;
   if (day < lower) {
     c.limit_day = lower;
     c.message = LimitText(kMustBeLaterRow, lower - 1);
     return c;
   }
-  const int upper = day_before + max;
   c.limit_day = upper;
   if (day > upper) {
     c.message = LimitText(kMustBeBeforeRow, upper + 1);
@@ -77,26 +77,16 @@ WindowCheck StatusWindows::CheckStatusWindow(int kind, int day, int status_befor
   return c;
 }
 
+WindowCheck StatusWindows::CheckStatusWindow(int kind, int day, int status_before, int day_before) const {
+  const int w = WindowOf(status_before, kind, true);
+  if (w < 0) return Illegal();
+  return Within(w, day, day_before, false);
+}
+
 WindowCheck StatusWindows::CheckNextEvent(int kind, int day, int next_kind, int next_day) const {
   const int w = WindowOf(kind, next_kind, false);
   if (w < 0) return Illegal();
-  const int min = settings_.TransitionWindows[static_cast<size_t>(2 * w)];
-  const int max = settings_.TransitionWindows[static_cast<size_t>(2 * w + 1)];
-  WindowCheck c;
-  const int lower = next_day - max;
-  if (day < lower) {
-    c.limit_day = lower;
-    c.message = LimitText(kMustBeLaterRow, lower - 1);
-    return c;
-  }
-  const int upper = next_day - min;
-  c.limit_day = upper;
-  if (day > upper) {
-    c.message = LimitText(kMustBeBeforeRow, upper + 1);
-    return c;
-  }
-  c.passed = true;
-  return c;
+  return Within(w, day, next_day, true);
 }
 
 bool CheckCollectionDay(int value, int event_day) {

@@ -36,6 +36,7 @@ class StatusWindows {
 
  private:
   WindowCheck Illegal() const;
+  WindowCheck Within(int window, int day, int base, bool backwards) const;
   std::string LimitText(int message_row, int day) const;
 
   const HandheldSettings& settings_;

@@ -28,6 +28,7 @@ inline constexpr int kCmdReader = 32771;
 inline constexpr int kCmdDelete = 32799;
 inline constexpr int kCmdRegister = 32800;
 inline constexpr int kCmdPageMenu = 32860;
+inline constexpr int kCmdShowPage = 32871;  // internal: the page is built again after an edit
 
 // Timers (one-shot).
 inline constexpr unsigned kTimerHidePenButton = 12342;
