@@ -1,11 +1,15 @@
 #include "handheld/registers/sow_work_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cinttypes>
 #include <cstdio>
 
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/day_number.h"
+#include "handheld/datastore/text_helpers.h"
 #include "handheld/feeding/stations/station_record.h"
 #include "handheld/feeding/stations/visit_cell.h"
 #include "handheld/registers/treatment_course_record.h"
@@ -326,6 +330,89 @@ Status SowWorkList::CheckPosition(int64_t position) const {
   if (position >= 0 && position < events_.record_count()) return Status::Ok();
   return Status::InvalidArgument(Format("Fejl pos: %" PRId64 ", %" PRId64 ", %" PRId64, position, events_.base_count(),
                                         events_.added_count()));
+}
+
+Result<EventRecord> SowWorkList::ReadEvent(int64_t position) {
+  if (Status s = CheckPosition(position); !s.ok()) return s;
+  uint8_t bytes[kEventRecordSize] = {};
+  Result<size_t> read = set_.ReadRecord(DataFileId::kHaen, position, bytes);
+  if (!read.ok()) return read.status();
+  if (*read != sizeof bytes) return Status::Corruption("Haen.dat is shorter than its counts");
+  return EventRecord::FromBytes(bytes);
+}
+
+Status SowWorkList::EditMedicine(int r, int column, std::string_view text, bool ticked, SowCourseSteps& steps) {
+  WorkListRow& row = rows_[static_cast<size_t>(r)];
+  if (row.sow_index < 0) return Status::Ok();
+  uint8_t bytes[kTreatmentCourseRecordSize] = {};
+  Result<size_t> read = set_.ReadRecord(DataFileId::kBehand, row.event_position, bytes);
+  if (!read.ok()) return read.status();
+  if (*read != sizeof bytes) return Status::Corruption("Behand.dat is shorter than its counts");
+  TreatmentCourseRecord course = TreatmentCourseRecord::FromBytes(bytes);
+  const SowRecord& sow = set_.sow_table().at(row.sow_index);
+  const bool done = course.done();
+  if (column == kColDone && !ticked) {
+    if (!done) return Status::Ok();
+    Result<EventRecord> event = ReadEvent(course.done_event());
+    if (!event.ok()) return event.status();
+    EventRecord removed = *event;
+    if (Status s = events_.Delete(course.done_event(), removed); !s.ok()) return s;
+    if (Status s = steps.Undo(row.event_position, course); !s.ok()) return s;
+    AddToDone(-1, 0);
+    FillRow(row, "", false);
+    return Status::Ok();
+  }
+  EventRecord event;
+  if (done) {
+    Result<EventRecord> found = ReadEvent(course.done_event());
+    if (!found.ok()) return found.status();
+    event = *found;
+  } else if (column == kColDone) {
+    Result<EventRecord> opening = ReadEvent(course.start_event());
+    if (!opening.ok()) return opening.status();
+    event = *opening;
+    // The copy is a new event: none of the opening event's flags travel.
+    event.set_kind_flags(kEventMedicine);
+  } else {
+    event.set_animal(sow.file_number());
+    event.set_kind_flags(kEventMedicine);
+    event.set_day(static_cast<int16_t>(today_));
+    event.set_pen(sow.current_pen());
+    event.set_journal_number(course.journal_number());
+    event.set_medicine_person(person());
+  }
+  const std::string typed(text);
+  switch (column) {
+    case kColDone:
+      event.set_day(static_cast<int16_t>(today_));
+      event.set_medicine_person(person());
+      event.set_pen(sow.current_pen());
+      break;
+    case kColAmount: {
+      const double tenths = std::floor(ParseDecimal(typed) * 10);
+      if (tenths < INT16_MIN || tenths > INT16_MAX) return Status::InvalidArgument(typed);
+      event.set_amount(static_cast<int16_t>(tenths));
+      break;
+    }
+    case kColPigs: event.set_pigs(static_cast<int16_t>(std::atoi(typed.c_str()))); break;
+    case kColVoucher: event.set_voucher(static_cast<int16_t>(std::atoi(typed.c_str()))); break;
+    case kColPerson:
+      event.set_medicine_person(typed.substr(0, kPersonLength));
+      set_.remembered_texts().LastPerson = typed.substr(0, kPersonLength);
+      break;
+    case kColRemark: event.SetTextAt(kMedicineRemarkOffset, kMedicineRemarkSize, typed); break;
+    default: return Status::Ok();
+  }
+  if (done) {
+    if (Status s = events_.Rewrite(course.done_event(), event); !s.ok()) return s;
+  } else {
+    Result<int64_t> at = events_.Append(event);
+    if (!at.ok()) return at.status();
+    if (Status s = steps.Advance(row.event_position, course, *at); !s.ok()) return s;
+    AddToDone(1, 0);
+  }
+  FillRow(row, "", false);
+  return Status::Ok();
 }
 
 Status SowWorkList::TickRow(int r, bool ticked) {

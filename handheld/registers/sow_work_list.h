@@ -12,6 +12,7 @@
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/event_file.h"
 #include "handheld/feeding/common/record_files.h"
+#include "handheld/registers/sow_course_steps.h"
 #include "handheld/registers/work_list_menu.h"
 #include "handheld/registers/work_list_rule.h"
 #include "platform/base/status.h"
@@ -131,6 +132,10 @@ class SowWorkList {
   // remembered for the next ones.
   Status EditPerson(int row, std::string_view person);
 
+  // A tick or a typed value on the medicine list (columns 8-13): the step
+  // of the row's course is carried out, changed or taken back.
+  Status EditMedicine(int row, int column, std::string_view text, bool ticked, SowCourseSteps& steps);
+
   // The person new work and medicine events take.
   const std::string& person() const;
 
@@ -149,6 +154,7 @@ class SowWorkList {
   // The work items that tick the listed rows, found in one read of the event file.
   Status MarkDoneRows(const WorkListRule& rule, int reference_offset);
   Status CheckPosition(int64_t position) const;
+  Result<EventRecord> ReadEvent(int64_t position);
   void ResetWidths();
   bool ShowsVisits() const;
 

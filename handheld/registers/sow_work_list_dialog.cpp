@@ -275,6 +275,14 @@ std::optional<std::string> SowWorkListDialog::AskText(const std::string& label, 
   return buffer;
 }
 
+ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
+  ui::FileDialogRequest request;
+  request.owner = this;
+  request.filter = Text(3, 21) + QStringLiteral(" (*.txs)");
+  request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
+  return request;
+}
+
 void SowWorkListDialog::RunFunction(int command) {
   std::vector<SkippedSow> skipped;
   switch (command) {
@@ -319,22 +327,14 @@ void SowWorkListDialog::RunFunction(int command) {
       break;
     }
     case cmd::kSave: {
-      ui::FileDialogRequest request;
-      request.owner = this;
-      request.filter = Text(3, 21) + QStringLiteral(" (*.txs)");
-      request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
-      std::optional<QString> path = ui::CurrentUiHost().GetSaveFileName(request);
+      std::optional<QString> path = ui::CurrentUiHost().GetSaveFileName(ListFileRequest());
       if (!path || path->isEmpty()) return;
       if (!path->endsWith(QStringLiteral(".txs"), Qt::CaseInsensitive)) *path += QStringLiteral(".txs");
       Report(SaveListFile(list_, path->toStdString()));
       return;
     }
     case cmd::kLoad: {
-      ui::FileDialogRequest request;
-      request.owner = this;
-      request.filter = Text(3, 21) + QStringLiteral(" (*.txs)");
-      request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
-      std::optional<QString> path = ui::CurrentUiHost().GetOpenFileName(request);
+      std::optional<QString> path = ui::CurrentUiHost().GetOpenFileName(ListFileRequest());
       if (!path || path->isEmpty()) return;
       Report(LoadListFile(list_, path->toStdString()));
       break;
@@ -533,7 +533,19 @@ ui::LRESULT SowWorkListDialog::OnEndEdit(int g, int column) {
     return 0;
   }
   if (!grid_.m_bLastEditAccepted || row.sow_index < 0) return 0;
-  if (list_.medicine_list()) return -1;  // the course functions are the sow card's
+  if (list_.medicine_list()) {
+    auto* box = dynamic_cast<grid::CGridCellCheck*>(grid_.GetCell(g, column));
+    const bool ticked = column == kColDone && box != nullptr && box->GetCheck();
+    CourseFileSteps steps(files_);
+    if (!Report(list_.EditMedicine(r, column, grid_.GetCellText(g, column), ticked, steps))) {
+      if (column != kColDone) return -1;
+      if (box != nullptr) box->SetCheck(!ticked, false);
+    }
+    PaintRow(g, list_.rows()[static_cast<size_t>(r)]);
+    grid_.RedrawRow(g);
+    ShowStatusLines();
+    return 0;
+  }
   if (column == kColDone) {
     auto* box = dynamic_cast<grid::CGridCellCheck*>(grid_.GetCell(g, column));
     const bool ticked = box != nullptr && box->GetCheck();

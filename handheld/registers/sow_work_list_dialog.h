@@ -13,6 +13,7 @@
 #include "handheld/registers/work_list_reader.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/ui_host.h"
 
 namespace veltrano::trugo {
 
@@ -67,6 +68,7 @@ class SowWorkListDialog : public ui::Dialog {
   ui::LRESULT OnOverlayEndEdit(int row, int column);
   void ApplyOverlay();
   bool Report(const Status& status);
+  ui::FileDialogRequest ListFileRequest();
   std::optional<std::string> AskText(const std::string& label, const std::string& preset = {});
 
   DataFileSet& files_;

@@ -173,6 +173,48 @@ TEST(SowWorkListTest, MedicineListShowsTheCoursesDueOnTheShiftedDay) {
   EXPECT_THAT(SowNumbers(list), ElementsAre("2"));
 }
 
+TEST(SowWorkListTest, MedicineTickCopiesTheOpeningEventAndUntickTakesItBack) {
+  WorkListHerd herd(TestName());
+  // The opening treatment of sow 4, as the desktop flagged it (deleted, changed).
+  herd.desktop_events.push_back(EventBytes(4, 7 | 0x10 | 0x20, kToday - 5, {0, 0xE9, 0x03, 0, 0, 30, 0}));
+  herd.courses = {CourseBytes(4, kToday, 1001, 2, 0, /*start=*/4)};
+  DataFileSet& set = herd.Open();
+  set.remembered_texts().LastPerson = "Eva";
+  SowWorkList list(set, herd.rules, kToday);
+  CourseFileSteps steps(set);
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kMedicine)).ok());
+  ASSERT_EQ(list.rows().size(), 1u);
+
+  ASSERT_TRUE(list.EditMedicine(0, kColDone, "", true, steps).ok());
+  Bytes haen = herd.HaenBytes();
+  EXPECT_EQ(Le32At(haen, 4), 2);
+  const size_t at = 12 + 6 * 44;
+  EXPECT_EQ(haen[at + 2], 7);  // no deleted or changed flag on the copy
+  EXPECT_EQ(Le16At(haen, at + 4), kToday);
+  EXPECT_EQ(Le16At(haen, at + 16), 30);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&haen[at + 20])), "Eva");
+  EXPECT_EQ(Le32At(ReadFile(herd.Data() / "Behand.dat"), 12 + 16), 6);
+  EXPECT_EQ(list.done(), 1);
+  EXPECT_TRUE(list.rows()[0].checked());
+  EXPECT_EQ(list.rows()[0].cells[kColAmount].text, "3.0");
+
+  // A value typed on the done row rewrites the event with the changed flag.
+  ASSERT_TRUE(list.EditMedicine(0, kColRemark, "a remark of 20 chars", false, steps).ok());
+  haen = herd.HaenBytes();
+  EXPECT_EQ(haen[at + 2], 7 | 0x20);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&haen[at + 32])), "a remark of");
+  EXPECT_EQ(list.rows()[0].cells[kColRemark].text, "a remark of");
+  EXPECT_EQ(list.done(), 1);
+  EXPECT_FALSE(list.EditMedicine(0, kColAmount, "9999", false, steps).ok());  // 99990 tenths do not fit
+
+  ASSERT_TRUE(list.EditMedicine(0, kColDone, "", false, steps).ok());
+  EXPECT_EQ(Le32At(herd.HaenBytes(), 4), 1);  // the last record was dropped
+  EXPECT_EQ(Le32At(ReadFile(herd.Data() / "Behand.dat"), 12 + 16), 0);
+  EXPECT_EQ(list.done(), 0);
+  EXPECT_FALSE(list.rows()[0].checked());
+  EXPECT_TRUE(TreatmentChanged);
+}
+
 TEST(SowWorkListTest, TickingAppendsAWorkItemAndUntickingRemovesIt) {
   WorkListHerd herd(TestName());
   DataFileSet& set = herd.Open();
