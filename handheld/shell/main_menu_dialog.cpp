@@ -8,6 +8,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
+#include "handheld/shell/barn_screens.h"
 #include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/feed_net_alert_poster.h"
 #include "handheld/shell/file_backup.h"
@@ -154,7 +155,28 @@ ui::LRESULT MainMenuDialog::OnNotify(int id, ui::NotifyHeader* header) {
   return 0;
 }
 
+int MainMenuDialog::BarnSlotOfIcon(int id) {
+  for (int k = 0; k < BarnSlotTable::kPlaces; ++k) {
+    if (menu_ids::kBarnIcons[k] == id) return k;
+  }
+  return -1;
+}
+
+void MainMenuDialog::OpenBarn(int slot) {
+  if (slot < 0 || slot >= slots_.count()) return;
+  if (BarnScreens* screens = InstalledBarnScreens()) screens->OpenBarn(*this, slot);
+}
+
+void MainMenuDialog::SetUpBarnNode(int slot) {
+  if (slot < 0 || slot >= slots_.count()) return;
+  if (BarnScreens* screens = InstalledBarnScreens()) screens->SetUpBarnNode(*this, slot);
+}
+
 void MainMenuDialog::OnIconTap(int id) {
+  if (BarnSlotOfIcon(id) >= 0) {
+    OpenBarn(BarnSlotOfIcon(id));
+    return;
+  }
   switch (id) {
     case menu_ids::kGeneralIcon:
       ShowGeneralMenu();
@@ -173,13 +195,17 @@ void MainMenuDialog::OnIconTap(int id) {
       RunSync(0, 0);
       return;
     default:
-      // The work lists, registers and barn screens open here once they are
+      // The work lists and registers open here once they are
       // part of the program.
       return;
   }
 }
 
 void MainMenuDialog::OnIconHold(int id) {
+  if (BarnSlotOfIcon(id) >= 0) {
+    SetUpBarnNode(BarnSlotOfIcon(id));
+    return;
+  }
   switch (id) {
     case menu_ids::kGeneralIcon:
       ChooseLanguage();
@@ -188,7 +214,7 @@ void MainMenuDialog::OnIconHold(int id) {
       RunSync(1, 0);
       return;
     default:
-      // The settings screens, the rule editor and the barn set-up open here
+      // The settings screens and the rule editor open here
       // once they are part of the program.
       return;
   }

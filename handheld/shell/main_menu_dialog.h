@@ -38,6 +38,14 @@ class MainMenuDialog : public ui::Dialog {
   // them again.
   void FileBackup();
 
+  // A tap and a tap-and-hold on barn button `slot`: the installed barn
+  // screens (barn_screens.h) open the barn's screen or its set-up.
+  void OpenBarn(int slot);
+  void SetUpBarnNode(int slot);
+  // The barn button's slot, or -1 for another control.
+  static int BarnSlotOfIcon(int id);
+
+  DataFileSet& files() { return files_; }
   const BarnSlotTable& barn_slots() const { return slots_; }
   // The progress bar of the controller updates (hidden until used).
   QProgressBar* progress() const;

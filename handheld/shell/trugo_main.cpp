@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/ui_host.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   veltrano::trugo::HandheldOptions options;
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
+  veltrano::trugo::FeedingBarnScreens barns;
+  veltrano::trugo::SetBarnScreens(&barns);
   veltrano::trugo::HandheldApp handheld(options);
   return handheld.InitInstance() ? 0 : 1;
 }

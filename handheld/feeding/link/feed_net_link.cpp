@@ -107,6 +107,7 @@ Status FeedNetLink::RequestOnce(TelegramRequest request, std::span<uint8_t> dest
   WakeWorker();
 
   const auto bound = std::chrono::steady_clock::now() + timing_.requester_bound;
+  SpinBriefly(timing_.spin, [this] { return waiting_flag_.load(std::memory_order_acquire) == 0; });
   {
     std::unique_lock lock(ended_mutex_);
     const bool ended = ended_.wait_until(lock, bound, [this] {

@@ -8,7 +8,8 @@
 // waiting flag, and sleeps until the worker has cleared the waiting flag;
 // the worker writes the outcome and the data first, clears the waiting flag
 // last and then wakes the requester (a condition variable, so the answer is
-// taken as soon as it is there instead of at the next poll). An idle worker sleeps until a request is handed
+// taken as soon as it is there instead of at the next poll; both sides look
+// again briefly before they sleep). An idle worker sleeps until a request is handed
 // over (a wake counter it waits on), so it costs no processor time between
 // requests.
 #pragma once
@@ -57,6 +58,10 @@ struct FeedNetRequestSlot {
 
 struct FeedNetTiming {
   std::chrono::milliseconds select_wait{100};  // one wait for an answer
+  // How long either side looks again (yielding) before it goes to sleep:
+  // an answer on the local network comes back within this, and a sleep and
+  // wake would cost more than the round trip itself.
+  std::chrono::microseconds spin{200};
   std::chrono::milliseconds give_up{250};      // a request without an answer after this is given up
   // The requester's own bound: the worker ends every request long before it.
   std::chrono::milliseconds requester_bound{5000};
@@ -173,6 +178,18 @@ class FeedNetLink {
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };
+
+// Looks at `ready` again and again, yielding in between, for at most
+// `limit`; true as soon as it holds.
+template <typename Ready>
+bool SpinBriefly(std::chrono::microseconds limit, Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 // The program's one link, made at first use.
 FeedNetLink& ProcessFeedNetLink();

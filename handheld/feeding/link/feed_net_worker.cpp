@@ -33,7 +33,10 @@ void FeedNetLink::RunFeedNetWorker() {
     } else if (waiting_flag_.load(std::memory_order_acquire) != 0) {
       AwaitAnswer(socket.get());
     } else if (!stop_.load(std::memory_order_acquire)) {
-      wake_.wait(seen, std::memory_order_acquire);
+      // The next request usually follows at once.
+      if (!SpinBriefly(timing_.spin, [&] { return wake_.load(std::memory_order_acquire) != seen; })) {
+        wake_.wait(seen, std::memory_order_acquire);
+      }
     }
   }
   worker_running_.store(false, std::memory_order_release);

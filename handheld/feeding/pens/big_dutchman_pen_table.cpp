@@ -48,9 +48,9 @@ std::span<const PenFieldDescriptor> BigDutchmanPenTable::fields() const { return
 
 std::string BigDutchmanPenTable::ViewText(int view) const {
   switch (view) {
-    case 1: return "S\xC3\xB8" "er";  // fixed, not translated
+    case 1: return "S\xF8" "er";  // fixed, not translated
     case 2: return "Grise";
-    default: return TableTextUtf8(4, 0);
+    default: return std::string(TableText(4, 0));
   }
 }
 

@@ -72,8 +72,8 @@ std::string Printf(const char* format, auto... args) {
 std::span<const PenFieldDescriptor> Dm5020PenTable::fields() const { return kFields; }
 
 std::string Dm5020PenTable::ViewText(int view) const {
-  if (view == 0) return TableTextUtf8(4, 0);
-  return TableTextUtf8(6, 58 + view);
+  if (view == 0) return std::string(TableText(4, 0));
+  return std::string(TableText(6, 58 + view));
 }
 
 std::vector<int> Dm5020PenTable::Columns(int view) const {
@@ -127,7 +127,7 @@ float Dm5020PenTable::HalvesWeight(const PenRecord& r) {
 std::string Dm5020PenTable::PenTypeText(uint8_t status) {
   int t = PenType(status);
   if (t == 0) t = 5;
-  const std::string name = TableTextUtf8(6, 58 + t);
+  const std::string name = std::string(TableText(6, 58 + t));
   if (status / 16 != 0 && t != 5) return "M" + name;
   return name;
 }
@@ -289,7 +289,7 @@ std::vector<std::vector<PenCell>> Dm5020PenTable::SubGridCells(const PenRecord& 
         value(Printf("%.*f", 1, static_cast<double>(r.F32(weight_offset))), 5)};
   };
   return {
-      {fixed(""), fixed(TableTextUtf8(6, 25)), fixed(TableTextUtf8(6, 45))},
+      {fixed(""), fixed(std::string(TableText(6, 25))), fixed(std::string(TableText(6, 45)))},
       half("A", kCountA, kWeightA),
       {fixed(""), fixed(""), fixed("")},
       half("B", kCountB, kWeightB),

@@ -5,7 +5,7 @@
 
 namespace veltrano::trugo {
 
-std::string PenScreenTable::Label(int number) const { return TableTextUtf8(6, field(number).label_row); }
+std::string PenScreenTable::Label(int number) const { return std::string(TableText(6, field(number).label_row)); }
 
 void PenScreenTable::ResetFilters(PenFilters& filters, bool /*view_changed*/) const { filters = PenFilters{}; }
 

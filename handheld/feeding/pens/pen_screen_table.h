@@ -80,7 +80,8 @@ class PenScreenTable {
   // number).
   virtual std::vector<int> Columns(int view) const = 0;
   virtual int fixed_columns() const { return 1; }
-  // The column's label: text table 6 at the field's label row.
+  // The column's label: text table 6 at the field's label row, as 8-bit
+  // text (the grids keep the code page's bytes; so do all texts here).
   virtual std::string Label(int field) const;
 
   // --- Filters and listing ----------------------------------------------

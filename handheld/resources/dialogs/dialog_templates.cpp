@@ -25,6 +25,9 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kStationActivityTemplate, templates::StationActivity()},
       {kClimateTemplate, templates::Climate()},
       {kStationMonitorTemplate, templates::StationMonitor()},
+      {kPenScreenTemplate, templates::PenScreen()},
+      {kSowsInPenTemplate, templates::SowsInPen()},
+      {kFeedNetSetupTemplate, templates::FeedNetSetup()},
   };
   return all;
 }

@@ -9,10 +9,13 @@
 namespace veltrano::trugo {
 
 inline constexpr int kAboutTemplate = 100;
+inline constexpr int kPenScreenTemplate = 109;
 inline constexpr int kInputBoxTemplate = 114;
+inline constexpr int kSowsInPenTemplate = 117;
 inline constexpr int kPickListTemplate = 118;
 inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
+inline constexpr int kFeedNetSetupTemplate = 123;
 inline constexpr int kErrorLogTemplate = 129;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;

@@ -10,14 +10,17 @@ ui::DialogTemplate Climate();
 ui::DialogTemplate ControllerAlarms();
 ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
+ui::DialogTemplate FeedNetSetup();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate StationActivity();
 ui::DialogTemplate StationAlarms();
 ui::DialogTemplate StationMonitor();
+ui::DialogTemplate SowsInPen();
 ui::DialogTemplate Sync();
 
 }  // namespace veltrano::trugo::templates
