@@ -15,12 +15,8 @@ using ::testing::ElementsAre;
 using testing::Dm5020Pen;
 using Write = testing::RegisterWrite;
 
-std::vector<uint8_t> Be16(int16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-std::vector<uint8_t> BeFloat(float f) {
-  uint8_t b[4];
-  StoreBeU32(b, std::bit_cast<uint32_t>(f));
-  return {b, b + 4};
-}
+using testing::Be16;
+using testing::BeFloat;
 
 struct Sow {
   uint16_t bits = 0;

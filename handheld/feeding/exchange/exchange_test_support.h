@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "handheld/feeding/common/memory_record_files.h"
 #include "handheld/feeding/exchange/exchange_progress.h"
 #include "handheld/feeding/exchange/node_registers.h"
+#include "platform/base/byte_order.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 
 namespace veltrano::trugo::testing {
@@ -30,6 +32,14 @@ class RecordingProgress : public ExchangeProgress {
   std::vector<int> positions_;
   std::vector<std::string> messages_;
 };
+
+// Controller values as they travel: high byte first.
+inline std::vector<uint8_t> Be16(int16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+inline std::vector<uint8_t> BeFloat(float f) {
+  uint8_t b[4];
+  StoreBeU32(b, std::bit_cast<uint32_t>(f));
+  return {b, b + 4};
+}
 
 // A write the gateway took: (register, offset, data).
 struct RegisterWrite {

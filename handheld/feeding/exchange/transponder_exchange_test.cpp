@@ -38,12 +38,8 @@ struct Station {
   }
 };
 
-std::vector<uint8_t> Be16(int16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-std::vector<uint8_t> BeFloat(float f) {
-  uint8_t b[4];
-  StoreBeU32(b, std::bit_cast<uint32_t>(f));
-  return {b, b + 4};
-}
+using testing::Be16;
+using testing::BeFloat;
 
 // 7 March, a Wednesday.
 constexpr ExchangeDate kToday{7, 3, 3};
