@@ -48,32 +48,34 @@ Status ControllerNode::WriteBlock(uint16_t reg, int64_t offset, std::span<const 
   return link_.WriteNodeRegisterBlock(node_, reg, static_cast<uint16_t>(offset), source);
 }
 
-Result<int16_t> ControllerNode::ReadInt16(uint16_t reg, int64_t offset) const {
-  std::array<uint8_t, 2> bytes{};
-  Status read = Read(reg, offset, bytes);
+namespace {
+
+// Reads N bytes and decodes them.
+template <size_t N, typename Decode>
+auto ReadValue(const ControllerNode& node, uint16_t reg, int64_t offset, Decode decode)
+    -> Result<decltype(decode(static_cast<const uint8_t*>(nullptr)))> {
+  std::array<uint8_t, N> bytes{};
+  Status read = node.Read(reg, offset, bytes);
   if (!read.ok()) return read;
-  return GetBigEndian16(bytes.data());
+  return decode(bytes.data());
+}
+
+}  // namespace
+
+Result<int16_t> ControllerNode::ReadInt16(uint16_t reg, int64_t offset) const {
+  return ReadValue<2>(*this, reg, offset, GetBigEndian16);
 }
 
 Result<int32_t> ControllerNode::ReadInt32(uint16_t reg, int64_t offset) const {
-  std::array<uint8_t, 4> bytes{};
-  Status read = Read(reg, offset, bytes);
-  if (!read.ok()) return read;
-  return GetBigEndian32(bytes.data());
+  return ReadValue<4>(*this, reg, offset, GetBigEndian32);
 }
 
 Result<float> ControllerNode::ReadFloat(uint16_t reg, int64_t offset) const {
-  std::array<uint8_t, 4> bytes{};
-  Status read = Read(reg, offset, bytes);
-  if (!read.ok()) return read;
-  return GetBigEndianFloat(bytes.data());
+  return ReadValue<4>(*this, reg, offset, GetBigEndianFloat);
 }
 
 Result<uint8_t> ControllerNode::ReadByte(uint16_t reg, int64_t offset) const {
-  std::array<uint8_t, 1> bytes{};
-  Status read = Read(reg, offset, bytes);
-  if (!read.ok()) return read;
-  return bytes[0];
+  return ReadValue<1>(*this, reg, offset, [](const uint8_t* p) { return *p; });
 }
 
 Status ControllerNode::WriteInt16(uint16_t reg, int64_t offset, int16_t value) const {

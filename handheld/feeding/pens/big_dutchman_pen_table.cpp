@@ -48,9 +48,9 @@ std::span<const PenFieldDescriptor> BigDutchmanPenTable::fields() const { return
 
 std::string BigDutchmanPenTable::ViewText(int view) const {
   switch (view) {
-    case 1: return "S\xC3\xB8" "er";  // fixed, not translated
+    case 1: return "S\xF8" "er";  // fixed, not translated
     case 2: return "Grise";
-    default: return TableTextUtf8(4, 0);
+    default: return std::string(TableText(4, 0));
   }
 }
 
@@ -92,17 +92,10 @@ bool BigDutchmanPenTable::IsReadOnly(const PenRecord& r, int rule) {
   }
 }
 
-PenCell BigDutchmanPenTable::ValueCell(const PenRecord& r, int field, bool /*in_detail*/) const {
+PenCell BigDutchmanPenTable::ValueCell(const PenRecord& r, int field, bool in_detail) const {
+  PenCell cell = PenScreenTable::ValueCell(r, field, in_detail);
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(field)];
-  PenCell cell;
-  cell.field = field;
-  cell.edit_limit = f.edit_limit;
-  if (!r.Holds(f)) {
-    cell.grey = cell.read_only = true;
-    return cell;
-  }
-  cell.text = FieldText(r, f);
-  cell.grey = cell.read_only = IsReadOnly(r, f.maker_kind);
+  if (r.Holds(f)) cell.grey = cell.read_only = IsReadOnly(r, f.maker_kind);
   return cell;
 }
 

@@ -55,7 +55,7 @@ bool SowPen(const PenRecord& r) { return r.I16(kPen) >= kSowPensFrom; }
 
 std::span<const PenFieldDescriptor> Dm6000PenTable::fields() const { return kFields; }
 
-std::string Dm6000PenTable::ViewText(int view) const { return TableTextUtf8(6, view == 1 ? 46 : 92); }
+std::string Dm6000PenTable::ViewText(int view) const { return std::string(TableText(6, view == 1 ? 46 : 92)); }
 
 std::vector<int> Dm6000PenTable::Columns(int view) const { return kViewColumns[view == 1 ? 1 : 0]; }
 

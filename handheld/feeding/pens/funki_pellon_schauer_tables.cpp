@@ -68,7 +68,7 @@ double Slot(const PenFilters& f, int slot) { return f.values[static_cast<size_t>
 // "Slot is 0 (or the value that means any), or the field equals it."
 bool Matches(double field, double slot, double any) { return slot == any || field == slot; }
 
-std::string OverviewName() { return TableTextUtf8(4, 0); }
+std::string OverviewName() { return std::string(TableText(4, 0)); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ std::span<const PenFieldDescriptor> FunkiPenTable::fields() const { return kFunk
 std::string FunkiPenTable::ViewText(int view) const {
   // "Søer" and "Grise" are fixed Danish texts here.
   switch (view) {
-    case 1: return "S\xC3\xB8" "er";
+    case 1: return "S\xF8" "er";
     case 2: return "Grise";
     default: return OverviewName();
   }
@@ -118,7 +118,7 @@ std::vector<PenDetailRow> FunkiPenTable::DetailRows(const PenRecord& /*record*/)
 
 std::span<const PenFieldDescriptor> PellonPenTable::fields() const { return kPellonFields; }
 
-std::string PellonPenTable::ViewText(int view) const { return view == 1 ? TableTextUtf8(6, 92) : OverviewName(); }
+std::string PellonPenTable::ViewText(int view) const { return view == 1 ? std::string(TableText(6, 92)) : OverviewName(); }
 
 std::vector<int> PellonPenTable::Columns(int view) const {
   if (view == 1) return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -163,12 +163,16 @@ std::vector<PenDetailRow> PellonPenTable::DetailRows(const PenRecord& /*record*/
 
 std::span<const PenFieldDescriptor> SchauerPenTable::fields() const { return kSchauerFields; }
 
-std::string SchauerPenTable::ViewText(int view) const { return view == 1 ? TableTextUtf8(6, 92) : OverviewName(); }
+std::string SchauerPenTable::ViewText(int view) const { return view == 1 ? std::string(TableText(6, 92)) : OverviewName(); }
 
 std::vector<int> SchauerPenTable::Columns(int /*view*/) const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; }
 
+std::string SchauerPenTable::FieldLabel(int field, int label_row) {
+  return NumberedLabel(label_row, field % 2 == 0 ? 1 : 2);
+}
+
 std::string SchauerPenTable::Label(int field) const {
-  return NumberedLabel(kSchauerFields[static_cast<size_t>(field)].label_row, field % 2 == 0 ? 1 : 2);
+  return FieldLabel(field, kSchauerFields[static_cast<size_t>(field)].label_row);
 }
 
 void SchauerPenTable::ResetFilters(PenFilters& filters, bool /*view_changed*/) const {

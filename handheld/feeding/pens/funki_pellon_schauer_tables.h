@@ -70,6 +70,7 @@ class SchauerPenTable : public PenScreenTable {
   std::vector<int> Columns(int view) const override;
   // "Kurve" reads Kurve1 (numbered by its descriptor: 1 even, 2 odd).
   std::string Label(int field) const override;
+  static std::string FieldLabel(int field, int label_row);
   void ResetFilters(PenFilters& filters, bool view_changed) const override;
   bool Lists(const PenRecord& record, int view, const PenFilters& filters) const override;
   std::vector<PenDetailRow> DetailRows(const PenRecord& record) const override;

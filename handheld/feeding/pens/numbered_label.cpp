@@ -5,7 +5,7 @@
 namespace veltrano::trugo {
 
 std::string NumberedLabel(int row, int number) {
-  std::string label = TableTextUtf8(6, row);
+  std::string label(TableText(6, row));
   if (row == kMixLabelRow || row == kCurveLabelRow) label += std::to_string(number);
   return label;
 }

@@ -2,6 +2,7 @@
 
 #include "handheld/grid/GridText.h"
 #include "handheld/resources/texts/text_table.h"
+#include "platform/ui/virtual_keys.h"
 
 namespace veltrano::trugo {
 
@@ -16,6 +17,16 @@ void ShowNoConnection(ui::Dialog& screen, const BarnScreenNames& names) {
 bool AskKeepPolling(ui::Dialog& screen, const BarnScreenNames& names) {
   return screen.MessageBox(NoConnectionText(names), ui::MB_OKCANCEL, "Trugo") == ui::IDOK;
 }
+
+void RetryOrClose(ui::Dialog& screen, const BarnScreenNames& names, unsigned retry_ms) {
+  if (AskKeepPolling(screen, names)) {
+    screen.SetTimer(kPollTimer, retry_ms);
+  } else {
+    screen.EndDialog(ui::IDCANCEL);
+  }
+}
+
+bool IsEnterKey(const ui::Message& msg) { return msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN; }
 
 void ShowBarnCaption(ui::Dialog& screen, const BarnScreenNames& names) {
   screen.SetWindowText(QString::fromStdString(names.caption));

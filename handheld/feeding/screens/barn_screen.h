@@ -27,6 +27,11 @@ void ShowNoConnection(ui::Dialog& screen, const BarnScreenNames& names);
 // The OK/Cancel box of a controller lost while polling: true for OK (try
 // again), false for Cancel (close the screen).
 bool AskKeepPolling(ui::Dialog& screen, const BarnScreenNames& names);
+// After a failed poll: the OK/Cancel box; OK polls again after `retry_ms`,
+// Cancel closes the screen.
+void RetryOrClose(ui::Dialog& screen, const BarnScreenNames& names, unsigned retry_ms);
+// Enter pressed: the grid's, not the screen's OK.
+bool IsEnterKey(const ui::Message& msg);
 // Puts the barn's caption where the shell shows a screen's title.
 void ShowBarnCaption(ui::Dialog& screen, const BarnScreenNames& names);
 

@@ -105,11 +105,7 @@ void ClimateDialog::RefreshNow() {
   KillTimer(kPollTimer);
   const Result<ClimateStep> step = barn_.Refresh();
   if (!step.ok() || step->kind == ClimateStep::kNoController) {
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRetryMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRetryMs);
     return;
   }
   if (step->kind == ClimateStep::kListEnded) {

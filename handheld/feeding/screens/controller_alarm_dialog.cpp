@@ -73,11 +73,7 @@ void ControllerAlarmDialog::RefreshNow() {
   KillTimer(kPollTimer);
   bool reread = false;
   if (!list_.Refresh(&reread).ok()) {
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRefreshMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRefreshMs);
     return;
   }
   if (reread) {
@@ -119,7 +115,7 @@ ui::LRESULT ControllerAlarmDialog::OnNotify(int id, ui::NotifyHeader* header) {
 }
 
 bool ControllerAlarmDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN) {
+  if (IsEnterKey(msg)) {
     DispatchDirect(msg);
     return true;
   }

@@ -101,11 +101,7 @@ void ControllerScreenDialog::RefreshNow() {
   Status refreshed = screen_.ClaimRemoteView();
   if (refreshed.ok()) refreshed = screen_.RefreshPanel();
   if (!refreshed.ok()) {
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRefreshMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRefreshMs);
     return;
   }
   CopyPanel();

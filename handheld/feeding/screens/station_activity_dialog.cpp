@@ -64,11 +64,7 @@ void StationActivityDialog::RefreshNow() {
   KillTimer(kPollTimer);
   if (!activity_.Refresh().ok()) {
     // OK tries again after the usual pause, Cancel closes the screen.
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRefreshMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRefreshMs);
     return;
   }
   ShowView();

@@ -70,11 +70,7 @@ void StationAlarmDialog::RefreshNow() {
   bool count_changed = false;
   const Result<std::vector<int>> changed = list_.Refresh(first, &count_changed);
   if (!changed.ok()) {
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRefreshMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRefreshMs);
     return;
   }
   if (count_changed) {
@@ -107,7 +103,7 @@ ui::LRESULT StationAlarmDialog::OnNotify(int id, ui::NotifyHeader* header) {
 
 bool StationAlarmDialog::PreTranslateMessage(const ui::Message& msg) {
   // Enter reaches the grid (it acknowledges), never the screen's OK.
-  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN) {
+  if (IsEnterKey(msg)) {
     DispatchDirect(msg);
     return true;
   }

@@ -49,11 +49,7 @@ void StationMonitorDialog::RefreshNow() {
   KillTimer(kPollTimer);
   const Result<MonitorStatus> status = monitor_.Read();
   if (!status.ok()) {
-    if (AskKeepPolling(*this, names_)) {
-      SetTimer(kPollTimer, kRefreshMs);
-    } else {
-      EndDialog(ui::IDCANCEL);
-    }
+    RetryOrClose(*this, names_, kRefreshMs);
     return;
   }
   if (status->mode != shown_mode_) {

@@ -7,7 +7,9 @@
 #include "handheld/feeding/exchange/transponder_exchange.h"
 #include "handheld/feeding/ui/barn_menu.h"
 #include "handheld/feeding/ui/dm5020_pen_dialog.h"
+#include "handheld/feeding/screens/feeding_screens.h"
 #include "handheld/feeding/ui/feed_net_setup_dialog.h"
+#include "handheld/feeding/ui/maker_pen_dialogs.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
@@ -74,8 +76,8 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
     CardSowIndex = -1;
     PenScreenMode = 0;
     PenScreenPen = 0;
-    // The Funki, Big Dutchman, Schauer, Pellon and DM6000 pen screens open
-    // here once they are part of the program.
+    RunMakerPenScreen(barn.kind, menu.files(), &menu);
+    menu.setWindowTitle(QStringLiteral("Trugo"));
     return;
   }
   if (barn.kind == 0) return;
@@ -85,7 +87,7 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
     // The DM5020 pens can be worked on without the network.
     if (barn.kind == kBarnDm5020) RunDm5020Pens(menu, barn);
   } else if (barn.kind == kBarnClimate) {
-    // The climate view opens here once it is part of the program.
+    RunClimateView(&menu, FeedingBarnOf(link, barn));
   } else {
     ui::Menu popup;
     for (const BarnMenuItem& item : BarnMenuItems(barn.kind)) {
@@ -102,13 +104,44 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
       case barn_menu::kUpdate:
         UpdateBarn(menu, barn);
         break;
+      case barn_menu::kAlarms:
+        if (barn.kind == kBarnDm5020) {
+          RunControllerAlarms(&menu, FeedingBarnOf(link, barn));
+        } else {
+          RunStationAlarms(&menu, FeedingBarnOf(link, barn));
+        }
+        break;
+      case barn_menu::kActivity:
+        RunActivity(menu, barn);
+        break;
       default:
-        // Nothing chosen; the alarm lists and the activity screens open
-        // here once they are part of the program.
         break;
     }
   }
   menu.setWindowTitle(QStringLiteral("Trugo"));
+}
+
+FeedingBarn FeedingBarnScreens::FeedingBarnOf(feednet::FeedNetLink& link, const BarnSlot& barn) {
+  return FeedingBarn{&link, static_cast<uint8_t>(link.node()), BarnScreenNames{barn.name, barn.caption}};
+}
+
+void FeedingBarnScreens::RunActivity(MainMenuDialog& menu, const BarnSlot& barn) {
+  feednet::FeedNetLink& link = feednet::ProcessFeedNetLink();
+  DataFileSet& files = menu.files();
+  if (barn.kind == kBarnDm5020) {
+    // The DM5020's own front panel, bold when the settings ask for it.
+    RunControllerScreen(&menu, FeedingBarnOf(link, barn), (files.settings().DisplayFlags & 0x01) != 0);
+    return;
+  }
+  RunStationActivity(&menu, FeedingBarnOf(link, barn), files.root().MyDocuments(),
+                     [&menu, &files](const std::string& sow_number) {
+                       SowTable& sows = files.sow_table();
+                       const int index = sows.FindSowIndex(sow_number);
+                       if (!sows.SowFound()) return false;
+                       CardSowIndex = index;
+                       CardOpenMode = -3;
+                       return RunSowCard(&menu);
+                     });
 }
 
 void FeedingBarnScreens::SetUpBarnNode(MainMenuDialog& menu, int slot) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "handheld/feeding/exchange/exchange_progress.h"
+#include "handheld/feeding/screens/feeding_screens.h"
 #include "handheld/shell/barn_screens.h"
 #include "handheld/shell/main_menu_model.h"
 
@@ -33,6 +34,11 @@ class FeedingBarnScreens : public BarnScreens {
   static bool UpdateBarn(MainMenuDialog& menu, const BarnSlot& barn);
   // The DM5020 pen screen of the barn, in list mode.
   static void RunDm5020Pens(MainMenuDialog& menu, const BarnSlot& barn);
+  // "Aktivitet": station activity of a transponder-station barn, the
+  // controller text display of a DM5020.
+  static void RunActivity(MainMenuDialog& menu, const BarnSlot& barn);
+  // The barn's controller as the feeding screens take it.
+  static FeedingBarn FeedingBarnOf(feednet::FeedNetLink& link, const BarnSlot& barn);
 };
 
 }  // namespace veltrano::trugo

@@ -36,6 +36,15 @@ void ApplyCell(grid::CGridCtrl& g, int row, int column, const PenCell& cell) {
   item.state = (g.GetCellState(row, column) & ~grid::state::kReadOnly) | (cell.read_only ? grid::state::kReadOnly : 0);
   item.backColour = cell.grey ? grid::kLockedBackColour : 0xFFFFFF;
   item.editLimit = static_cast<int16_t>(cell.edit_limit);
+  // A cell with choices is a drop-down list (DM6000 "Status").
+  const bool combo = !cell.choices.empty();
+  if (combo != (dynamic_cast<grid::CGridCellCombo*>(g.GetCell(row, column)) != nullptr)) {
+    g.SetCellType(row, column, combo ? grid::CGridCellCombo::kClass : grid::CGridCell::kClass);
+  }
+  if (auto* list = dynamic_cast<grid::CGridCellCombo*>(g.GetCell(row, column))) {
+    list->SetChoices(cell.choices);
+    list->SetComboStyle(grid::CBS_DROPDOWNLIST);
+  }
   g.SetCellFromItem(&item);
 }
 

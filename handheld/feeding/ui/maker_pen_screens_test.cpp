@@ -1,0 +1,308 @@
+// The Big Dutchman, DM6000, Funki, Pellon and Schauer pen screens on a
+// sample herd with a pen file of each, opened from the barn buttons, with a
+// picture of each in the test output folder; and the feeding screens that
+// the barn buttons open for a networked barn.
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "handheld/datastore/link_settings.h"
+#include "handheld/feeding/pens/big_dutchman_pen_table.h"
+#include "handheld/feeding/pens/dm6000_pen_table.h"
+#include "handheld/feeding/pens/funki_pellon_schauer_tables.h"
+#include "handheld/feeding/screens/climate_dialog.h"
+#include "handheld/feeding/screens/station_activity_dialog.h"
+#include "handheld/feeding/screens/station_alarm_dialog.h"
+#include "handheld/feeding/ui/feeding_barn_screens.h"
+#include "handheld/feeding/ui/maker_pen_dialogs.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/shell/handheld_app.h"
+#include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_dialog.h"
+#include "handheld/shell/sample_herd_fixture.h"
+#include "testing/pnetgateway/controller_samples.h"
+#include "testing/pnetgateway/pnet_gateway.h"
+
+namespace veltrano::trugo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pen file: the 12-byte header (pen count, 0, generation), `between`
+// bytes, then the records.
+void WritePenFile(const fs::path& file, uint32_t generation, const std::vector<PenRecord>& pens,
+                  const std::string& between = {}) {
+  std::ofstream out(file, std::ios::binary);
+  const uint32_t words[3] = {static_cast<uint32_t>(pens.size()), 0, generation};
+  for (uint32_t w : words) {
+    for (int k = 0; k < 4; ++k) out.put(static_cast<char>(w >> (8 * k)));
+  }
+  out.write(between.data(), static_cast<std::streamsize>(between.size()));
+  for (const PenRecord& r : pens) out.write(reinterpret_cast<const char*>(r.bytes().data()), r.length());
+}
+
+uint32_t SowFileGeneration(const fs::path& folder) {
+  std::ifstream in(folder / "Soer.dat", std::ios::binary);
+  uint8_t header[12] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  return header[8] | header[9] << 8 | header[10] << 16 | static_cast<uint32_t>(header[11]) << 24;
+}
+
+class MakerPenScreensTest : public SampleHerdFixture {
+ protected:
+  void SetUp() override {
+    SampleHerdFixture::SetUp();
+    const fs::path data = temp_.path() / "My Documents";
+    const uint32_t generation = SowFileGeneration(data);
+    std::vector<PenRecord> big_dutchman;
+    for (int k = 0; k < 6; ++k) {
+      PenRecord r(big_dutchman_pen::kRecordSize);
+      r.SetI16(big_dutchman_pen::kPen, static_cast<int16_t>(201 + k));
+      r.SetU8(big_dutchman_pen::kSows, static_cast<uint8_t>(k % 2 == 0 ? 12 + k : 0));
+      r.SetI16(big_dutchman_pen::kAnimals, static_cast<int16_t>(k % 2 == 0 ? 0 : 40 + k));
+      r.SetU8(big_dutchman_pen::kMix1, static_cast<uint8_t>(1 + k % 3));
+      r.SetU8(big_dutchman_pen::kCurve1, static_cast<uint8_t>(k % 3 == 0 ? 0 : 3));
+      r.SetF32(17, 28.5f + static_cast<float>(k));
+      r.SetF32(26, 2.25f);
+      big_dutchman.push_back(std::move(r));
+    }
+    WritePenFile(data / "BigDuSti.dat", generation, big_dutchman);
+    std::string names;
+    for (int k = 0; k < dm6000_pen::kCurveNames; ++k) {
+      std::string name = (k < 50 ? "Rep " : k < 70 ? "Slagtesvin " : "Soer ") + std::to_string(k);
+      name.resize(dm6000_pen::kCurveNameSize, '\0');
+      names += name;
+    }
+    std::vector<PenRecord> dm6000;
+    for (int16_t pen : {12, 14, 1001, 1002}) {
+      PenRecord r(dm6000_pen::kRecordSize);
+      r.SetI16(dm6000_pen::kPen, pen);
+      r.SetI16(dm6000_pen::kCurve, 2);
+      r.SetI16(dm6000_pen::kRecordCurve, 3);
+      r.SetI16(dm6000_pen::kStatus, pen > 1000 ? 2 : 0);
+      r.SetI16(22, pen > 1000 ? 14 : 0);
+      r.SetI16(24, pen > 1000 ? 0 : 180);
+      r.SetF32(16, 32.5f);
+      dm6000.push_back(std::move(r));
+    }
+    WritePenFile(data / "DM6000.dat", generation, dm6000, names);
+    std::vector<PenRecord> funki, pellon, schauer;
+    for (int k = 0; k < 5; ++k) {
+      PenRecord f(FunkiPenTable::kRecordSize);
+      f.SetI16(2, static_cast<int16_t>(301 + k));
+      f.SetI8(10, static_cast<int8_t>(k < 2 ? 10 : 0));
+      f.SetI16(11, static_cast<int16_t>(k < 2 ? 0 : 120));
+      f.SetF32(6, 30.0f + static_cast<float>(k));
+      f.SetI8(39, static_cast<int8_t>(k % 3));
+      funki.push_back(std::move(f));
+      PenRecord p(PellonPenTable::kRecordSize);
+      p.SetI16(4, static_cast<int16_t>(401 + k));
+      p.SetI8(2, 1);
+      p.SetI8(3, static_cast<int8_t>(k + 1));
+      p.SetI16(9, static_cast<int16_t>(25 + k));
+      p.SetU8(15, 'A');
+      p.SetU8(16, static_cast<uint8_t>('A' + k % 2));
+      pellon.push_back(std::move(p));
+      PenRecord s(SchauerPenTable::kRecordSize);
+      s.SetI16(2, static_cast<int16_t>(501 + k));
+      s.SetI16(4, static_cast<int16_t>(k == 0 ? 0 : 30 + k));
+      s.SetI32(6, 25500 + 1000 * k);
+      schauer.push_back(std::move(s));
+    }
+    WritePenFile(data / "FunkiPen.dat", generation, funki);
+    WritePenFile(data / "PellonP.dat", generation, pellon);
+    WritePenFile(data / "SchauerP.dat", generation, schauer);
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+    LanguageIndex = 0;  // the Danish texts (the herd's settings may choose another)
+    PenScreenMode = 0;
+    PenScreenPen = 0;
+  }
+  void TearDown() override {
+    LanguageIndex = saved_language_;
+    PenScreenMode = 0;
+    PenScreenPen = 0;
+  }
+
+  static void Save(QWidget& screen, const std::string& name) {
+    const auto file = testsupport::TestOutputDir() / name;
+    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
+  }
+  PenRecord Record(DataFileId file, int index) {
+    DataFileRecords records(app_->files());
+    PenRecord r(static_cast<size_t>(records.RecordSize(file)));
+    EXPECT_TRUE(records.ReadRecord(file, index, r.bytes()).ok());
+    return r;
+  }
+
+  std::unique_ptr<HandheldApp> app_;
+  int saved_language_ = LanguageIndex;
+};
+
+TEST_F(MakerPenScreensTest, BigDutchmanListDetailAndEdits) {
+  BigDutchmanPenDialog dialog(app_->files());
+  dialog.Create();
+  grid::CGridCtrl& list = dialog.list_grid();
+  ASSERT_EQ(list.GetRowCount(), 6 + 2);
+  EXPECT_EQ(list.GetCellText(0, 6), "Mix1");
+  EXPECT_EQ(list.GetCellText(2, 0), "201");
+  // Pen 201 has no curve: "Mix" 1 editable, pen 202 has curve 3: grey.
+  EXPECT_EQ(list.GetCellBackColour(2, 6), 0xFFFFFFu);
+  EXPECT_EQ(list.GetCellBackColour(3, 6), grid::kLockedBackColour);
+  Save(dialog, "big_dutchman_pens.png");
+  list.SetCellText(2, 6, "300");
+  list.m_bLastEditAccepted = 1;
+  dialog.OnListEndEdit(2, 6);
+  EXPECT_EQ(Record(DataFileId::kBigDuSti, 0).U8(big_dutchman_pen::kMix1), 255);
+  dialog.OnListActivate(3, 1);
+  Save(dialog, "big_dutchman_pen_detail.png");
+  dialog.EndDialog(ui::IDOK);
+}
+
+TEST_F(MakerPenScreensTest, Dm6000ShowsCurveNamesAndTheStatusChoice) {
+  DM6000PenDialog dialog(app_->files());
+  dialog.Create();
+  grid::CGridCtrl& list = dialog.list_grid();
+  ASSERT_EQ(list.GetRowCount(), 2 + 2);
+  EXPECT_EQ(list.GetCellText(2, 7), "Slagtesvin 51");
+  EXPECT_EQ(list.GetCellText(2, 9), "Rep 2");
+  Save(dialog, "dm6000_pens.png");
+  dialog.Combo(1015)->setCurrentIndex(1);
+  dialog.OnViewChange();
+  ASSERT_EQ(list.GetRowCount(), 2 + 2);
+  EXPECT_EQ(list.GetCellText(2, 0), "1001");
+  EXPECT_EQ(list.GetCellText(2, 5), "Dr\xE6g.");
+  EXPECT_NE(dynamic_cast<grid::CGridCellCombo*>(list.GetCell(2, 5)), nullptr);
+  EXPECT_EQ(list.GetCellText(2, 9), "Soer 71");
+  Save(dialog, "dm6000_sow_pens.png");
+  list.SetCellText(2, 5, "Faret");
+  list.m_bLastEditAccepted = 1;
+  dialog.OnListEndEdit(2, 5);
+  EXPECT_EQ(Record(DataFileId::kDm6000, 2).I16(dm6000_pen::kStatus), 3);
+  EXPECT_EQ(Record(DataFileId::kDm6000, 2).ChangeBits(4), 0x00010u);
+  dialog.EndDialog(ui::IDOK);
+}
+
+TEST_F(MakerPenScreensTest, FunkiPellonAndSchauerLists) {
+  {
+    FunkiPenDialog dialog(app_->files());
+    dialog.Create();
+    EXPECT_EQ(dialog.list_grid().GetRowCount(), 5 + 2);
+    EXPECT_TRUE(dialog.command_bar() == nullptr || dialog.command_bar()->button_count() == 0);
+    Save(dialog, "funki_pens.png");
+    dialog.OnListActivate(2, 1);
+    Save(dialog, "funki_pen_detail.png");
+    dialog.EndDialog(ui::IDOK);
+  }
+  {
+    PellonPenDialog dialog(app_->files());
+    dialog.Create();
+    EXPECT_EQ(dialog.list_grid().GetFixedColumnCount(), 4);
+    EXPECT_EQ(dialog.list_grid().GetColumnWidth(0), 0);
+    Save(dialog, "pellon_pens.png");
+    dialog.EndDialog(ui::IDOK);
+  }
+  {
+    SchauerPenDialog dialog(app_->files());
+    dialog.Create();
+    grid::CGridCtrl& list = dialog.list_grid();
+    EXPECT_EQ(list.GetCellText(0, 4), "Kurve1");
+    EXPECT_EQ(SchauerPenDialog::FieldLabel(4, 52), "Kurve1");
+    list.SetCellText(2, 2, "45,67");
+    list.m_bLastEditAccepted = 1;
+    dialog.OnListEndEdit(2, 2);
+    EXPECT_EQ(Record(DataFileId::kSchauerP, 0).I32(6), 45670);
+    EXPECT_EQ(list.GetCellText(2, 2), "45.7");
+    Save(dialog, "schauer_pens.png");
+    dialog.EndDialog(ui::IDOK);
+  }
+}
+
+// The screen a barn button opened, closed as soon as it shows.
+std::string RunFromBarnButton(MainMenuDialog& menu, int slot) {
+  std::string opened;
+  QTimer::singleShot(0, [&opened] {
+    if (auto* screen = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget())) {
+      opened = typeid(*screen).name();
+      screen->EndDialog(ui::IDOK);
+    }
+  });
+  menu.OpenBarn(slot);
+  return opened;
+}
+
+TEST_F(MakerPenScreensTest, BarnButtonsOpenEachMakersPenScreen) {
+  FeedingBarnScreens barns;
+  SetBarnScreens(&barns);
+  MainMenuDialog menu(app_->files());
+  menu.Create();
+  const std::pair<int16_t, const char*> kinds[] = {{kBarnFunki, typeid(FunkiPenDialog).name()},
+                                                  {kBarnBigDutchman, typeid(BigDutchmanPenDialog).name()},
+                                                  {kBarnSchauer, typeid(SchauerPenDialog).name()},
+                                                  {kBarnPellon, typeid(PellonPenDialog).name()},
+                                                  {kBarnDm6000, typeid(DM6000PenDialog).name()}};
+  for (const auto& [kind, screen] : kinds) {
+    int slot = -1;
+    for (int k = 0; k < menu.barn_slots().count(); ++k) {
+      if (menu.barn_slots().slot(k).kind == kind) slot = k;
+    }
+    ASSERT_GE(slot, 0) << kind;
+    EXPECT_EQ(RunFromBarnButton(menu, slot), screen) << kind;
+  }
+  SetBarnScreens(nullptr);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+class NetworkedBarnTest : public SampleHerdFixture {
+ protected:
+  void SetUp() override {
+    SampleHerdFixture::SetUp();
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+  }
+  std::unique_ptr<HandheldApp> app_;
+};
+
+TEST_F(NetworkedBarnTest, TheClimateBarnAndTheStationMenuOpenTheirScreens) {
+  auto gateway = testing::PnetGateway::Start();
+  ASSERT_TRUE(gateway.ok());
+  constexpr int kClimateNode = 5;
+  constexpr int kStationNode = 7;
+  testing::SeedClimateControllers(**gateway, kClimateNode, 2);
+  testing::SeedStationController(**gateway, kStationNode, 4000);
+  registry::Registry registry(app_->files().root().RegistryFile());
+  FeedNodeSettings node;
+  node.FeedNodeAddress = (*gateway)->address();
+  node.FeedNodeNumber = kClimateNode;
+  WriteFeedNodeSettings(registry, "Apollo", node);
+  node.FeedNodeNumber = kStationNode;
+  WriteFeedNodeSettings(registry, "Trans", node);
+  feednet::ProcessFeedNetLink().set_port((*gateway)->port());
+
+  FeedingBarnScreens barns;
+  SetBarnScreens(&barns);
+  MainMenuDialog menu(app_->files());
+  menu.Create();
+  auto slot_of = [&](const std::string& name) {
+    for (int k = 0; k < menu.barn_slots().count(); ++k) {
+      if (menu.barn_slots().slot(k).name == name) return k;
+    }
+    return -1;
+  };
+  ASSERT_GE(slot_of("Apollo"), 0);
+  ASSERT_GE(slot_of("Trans"), 0);
+  EXPECT_EQ(RunFromBarnButton(menu, slot_of("Apollo")), typeid(ClimateDialog).name());
+  host_.AnswerMenu(2);  // "Alarmer"
+  EXPECT_EQ(RunFromBarnButton(menu, slot_of("Trans")), typeid(StationAlarmDialog).name());
+  host_.AnswerMenu(3);  // "Aktivitet"
+  EXPECT_EQ(RunFromBarnButton(menu, slot_of("Trans")), typeid(StationActivityDialog).name());
+  SetBarnScreens(nullptr);
+  feednet::ProcessFeedNetLink().set_port(kFeedNodePort);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+}  // namespace
+}  // namespace veltrano::trugo
