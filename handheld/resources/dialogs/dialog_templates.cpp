@@ -19,6 +19,10 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kReaderSetupTemplate, templates::ReaderSetup()},
+      {kReaderTestTemplate, templates::ReaderTest()},
+      {kIntervalSettingsTemplate, templates::IntervalSettings()},
+      {kSowEntryOptionTemplate, templates::SowEntryOption()},
   };
   return all;
 }

@@ -16,6 +16,10 @@ inline constexpr int kMainMenuTemplate = 122;
 inline constexpr int kErrorLogTemplate = 129;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
+inline constexpr int kReaderSetupTemplate = 107;
+inline constexpr int kReaderTestTemplate = 108;
+inline constexpr int kIntervalSettingsTemplate = 139;
+inline constexpr int kSowEntryOptionTemplate = 147;
 
 // The template with that number. REQUIRES: the number is one of the
 // constants above (an unknown number is a programming error and aborts).
