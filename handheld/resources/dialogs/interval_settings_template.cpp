@@ -13,11 +13,11 @@ ui::DialogTemplate IntervalSettings() {
   t.cy = 160;
   // OK is hidden; it carries the screen's OK command, which stores the values.
   t.controls = {
-      {ControlKind::kCustom, 1002, "", 3, 3, 172, 84, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
-      {ControlKind::kStatic, 1101, "", 3, 94, 80, 8},
-      {ControlKind::kCheckBox, 1000, "", 8, 106, 80, 10, ui::kTabStop},
-      {ControlKind::kCheckBox, 1001, "", 8, 120, 80, 10, ui::kTabStop},
-      {ControlKind::kCheckBox, 1003, "", 8, 134, 80, 10, ui::kTabStop},
+      {ControlKind::kCustom, 1002, "", 3, 3, 180, 90, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
+      {ControlKind::kStatic, 1101, "", 3, 98, 80, 8},
+      {ControlKind::kCheckBox, 1000, "", 8, 110, 80, 10, ui::kTabStop},
+      {ControlKind::kCheckBox, 1001, "", 8, 124, 80, 10, ui::kTabStop},
+      {ControlKind::kCheckBox, 1003, "", 8, 138, 80, 10, ui::kTabStop},
       {ControlKind::kButton, 1, "OK", 150, 140, 44, 14, ui::kHidden | ui::kDefault | ui::kTabStop},
   };
   t.ScreenSets(1101, {ui::TableRow(6, 156)});
