@@ -151,7 +151,7 @@ TEST_F(ReaderScreensTest, TestScreenWithTarq7IO) {
   EXPECT_EQ(dialog.test_grid().GetCellText(0, 0), "Trans:");
   EXPECT_EQ(dialog.test_grid().GetCellText(2, 0), "Weight:");
   EXPECT_EQ(dialog.test_grid().GetRowHeight(1), 54);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItemText(TestScreen::kIoStatus) == "Start"; }, 10000));
+  // "Start" shows while the link connects; a fast thread may be past it already.
   ASSERT_TRUE(QTest::qWaitFor([&] { return theTarq7IO->state() == kIoLinkAwaitingBanner; }, 10000));
   device.Send("BTarq7IO v2.31");
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItemText(TestScreen::kIoStatus) == "2.31"; }, 10000));
