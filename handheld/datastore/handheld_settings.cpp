@@ -221,6 +221,13 @@ Status SettingsFile::WriteRestFeedLimits(const std::array<float, 2>& limits) {
   return WriteField(L::kRestFeedLimits, EncodeLimits(limits));
 }
 
+void SettingsFile::ApplyReaderSettings(const ReaderSettings& reader, std::string_view address) {
+  values_.reader = DecodeReader(EncodeReader(reader).data());
+  std::array<uint8_t, L::kBluetoothAddressSize> field{};
+  StoreFixedText(field.data(), field.size(), address);
+  values_.BluetoothAddress = LoadFixedText(field.data(), field.size());
+}
+
 Status SettingsFile::WriteBluetoothAddress(std::string_view address) {
   std::array<uint8_t, L::kBluetoothAddressSize> field{};
   StoreFixedText(field.data(), field.size(), address);

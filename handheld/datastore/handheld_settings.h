@@ -138,6 +138,11 @@ class SettingsFile {
   Status WriteBluetoothAddress(std::string_view address);
   Status WriteDisplayFlags(uint8_t flags);
 
+  // The reader settings and Bluetooth address in memory only, as the file
+  // would hold them (the reader test runs with them until the next start or
+  // until they are written).
+  void ApplyReaderSettings(const ReaderSettings& reader, std::string_view address);
+
  private:
   Status WriteField(int offset, std::span<const uint8_t> bytes);
 

@@ -1,7 +1,5 @@
 #include "handheld/devices/io_link.h"
 
-#include <chrono>
-#include <system_error>
 
 namespace veltrano::trugo {
 
@@ -31,18 +29,14 @@ IoLink::~IoLink() { EndThread(); }
 
 void IoLink::EndThread() {
   RequestExit();
-  if (thread_.joinable()) thread_.join();
+  thread_.Join();
   std::lock_guard lock(port_mutex_);
   port_.reset();
 }
 
 void IoLink::StartThread() {
-  if (thread_.joinable() || finished_) return;
-  try {
-    thread_ = std::thread([this] { ThreadMain(); });
-  } catch (const std::system_error&) {
-    // No thread: the link never connects, and nothing else breaks.
-  }
+  thread_.Start({[this] { ProcessThreadMessages(); }, [this] { return OnIdle(); }, [this] { return step_waited_; },
+                 services_.idle_rest_ms});
 }
 
 // --- Operations for the screens ---
@@ -51,11 +45,7 @@ void IoLink::Start(ReaderWindow owner) {
   owner_ = owner;
   SetState(kIoLinkConnecting);
   SetStatusWord("Start");
-  {
-    std::lock_guard lock(queue_mutex_);
-    queue_.push_back(ui::WM_READER_OPEN);
-  }
-  queue_cv_.notify_one();
+  thread_.Post(ui::WM_READER_OPEN);
 }
 
 void IoLink::Stop() {
@@ -111,57 +101,27 @@ void IoLink::Post(uint32_t message) {
   if (services_.messenger && owner != 0) services_.messenger->Post(owner, message);
 }
 
-void IoLink::Wake() {
-  {
-    std::lock_guard lock(queue_mutex_);
-    queue_.push_back(kWakeMessage);
-  }
-  queue_cv_.notify_one();
-}
+void IoLink::Wake() { thread_.Post(kWakeMessage); }
 
 bool IoLink::Rest(uint32_t ms) {
   if (services_.pause) {
     services_.pause(ms);
     return stop_request_ || exit_request_;
   }
-  std::unique_lock lock(queue_mutex_);
-  return queue_cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !queue_.empty(); });
+  return thread_.Wait(ms);
 }
 
 // --- Thread ---
 
-void IoLink::ThreadMain() {
-  while (!finished_) {
-    ProcessThreadMessages();
-    if (finished_) break;
-    const bool more = OnIdle();
-    if (finished_) break;
-    if (!more) {
-      // Closed: nothing to poll until a request arrives.
-      std::unique_lock lock(queue_mutex_);
-      queue_cv_.wait(lock, [&] { return !queue_.empty(); });
-    } else if (!step_waited_) {
-      Rest(services_.idle_rest_ms);
-    }
-  }
-}
-
 void IoLink::ProcessThreadMessages() {
-  for (;;) {
-    uint32_t message;
-    {
-      std::lock_guard lock(queue_mutex_);
-      if (queue_.empty()) return;
-      message = queue_.front();
-      queue_.pop_front();
-    }
-    if (message == ui::WM_READER_OPEN && !exit_request_) OnReaderOpen();
+  while (const std::optional<uint32_t> message = thread_.Take()) {
+    if (*message == ui::WM_READER_OPEN && !exit_request_) OnReaderOpen();
   }
 }
 
 bool IoLink::RunStep() {
   ProcessThreadMessages();
-  if (finished_) return false;
+  if (thread_.finished()) return false;
   return OnIdle();
 }
 
@@ -173,7 +133,7 @@ bool IoLink::OnIdle() {
       std::lock_guard lock(port_mutex_);
       port_.reset();
     }
-    finished_ = true;
+    thread_.set_finished();
     return false;
   }
   if (state_ == kIoLinkAwaitingBanner) {
@@ -231,8 +191,7 @@ void IoLink::ClosePort() {
 
 void IoLink::Reopen() {
   ClosePort();
-  std::lock_guard lock(queue_mutex_);
-  queue_.push_back(ui::WM_READER_OPEN);
+  thread_.Post(ui::WM_READER_OPEN);
 }
 
 size_t IoLink::ReadBytes(std::span<uint8_t> buffer) {

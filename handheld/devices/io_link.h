@@ -8,18 +8,16 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "handheld/devices/iso_reader.h"
+#include "handheld/devices/link_thread.h"
 #include "handheld/devices/serial_port.h"
 
 namespace veltrano::trugo {
@@ -69,7 +67,7 @@ class IoLink {
   void ProcessThreadMessages();
   bool OnIdle();
   bool RunStep();
-  bool finished() const { return finished_.load(); }
+  bool finished() const { return thread_.finished(); }
 
  protected:
   // `device` is the 10-character device field of the status text; `banner`
@@ -107,7 +105,6 @@ class IoLink {
 
  private:
   void SetStatusWord(std::string_view word);
-  void ThreadMain();
   // Rests up to `ms`, or until a request arrives; true when one did.
   bool Rest(uint32_t ms);
   void OnReaderOpen();
@@ -130,11 +127,7 @@ class IoLink {
   std::string status_text_;
 
   bool step_waited_ = false;
-  std::mutex queue_mutex_;
-  std::condition_variable queue_cv_;
-  std::deque<uint32_t> queue_;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
+  LinkThread thread_;
 };
 
 }  // namespace veltrano::trugo

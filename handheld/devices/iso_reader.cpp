@@ -1,7 +1,7 @@
 #include "handheld/devices/iso_reader.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 
 namespace veltrano::trugo {
 namespace {
@@ -34,18 +34,14 @@ IsoReader::IsoReader(ReaderServices services) : services_(std::move(services)) {
 
 IsoReader::~IsoReader() {
   RequestExit();
-  if (thread_.joinable()) thread_.join();
+  thread_.Join();
   std::lock_guard lock(port_mutex_);
   port_.reset();
 }
 
 void IsoReader::Start() {
-  if (thread_.joinable() || finished_) return;
-  try {
-    thread_ = std::thread([this] { ThreadMain(); });
-  } catch (const std::system_error&) {
-    // No thread: the link never connects, and nothing else breaks.
-  }
+  thread_.Start({[this] { ProcessThreadMessages(); }, [this] { return OnIdle(); }, [this] { return step_waited_; },
+                 services_.idle_rest_ms});
 }
 
 // --- Time, state and messages ---
@@ -76,50 +72,13 @@ void IsoReader::Post(uint32_t message) {
   if (services_.messenger && owner != 0) services_.messenger->Post(owner, message);
 }
 
-void IsoReader::PostThreadMessage(uint32_t message) {
-  {
-    std::lock_guard lock(queue_mutex_);
-    queue_.push_back(message);
-  }
-  queue_cv_.notify_one();
-}
-
-bool IsoReader::WaitForMessage(std::optional<uint32_t> timeout_ms) {
-  std::unique_lock lock(queue_mutex_);
-  const auto ready = [&] { return !queue_.empty(); };
-  if (!timeout_ms) {
-    queue_cv_.wait(lock, ready);
-    return true;
-  }
-  return queue_cv_.wait_for(lock, std::chrono::milliseconds(*timeout_ms), ready);
-}
-
-void IsoReader::ThreadMain() {
-  while (!finished_) {
-    ProcessThreadMessages();
-    if (finished_) break;
-    const bool more = OnIdle();
-    if (finished_) break;
-    if (!more) {
-      WaitForMessage(std::nullopt);  // link closed: sleep until asked
-    } else if (!step_waited_) {
-      WaitForMessage(services_.idle_rest_ms);  // nothing to wait on: rest, but wake for a request
-    }
-  }
-}
+void IsoReader::PostThreadMessage(uint32_t message) { thread_.Post(message); }
 
 void IsoReader::ProcessThreadMessages() {
-  for (;;) {
-    uint32_t message;
-    {
-      std::lock_guard lock(queue_mutex_);
-      if (queue_.empty()) return;
-      message = queue_.front();
-      queue_.pop_front();
-    }
-    if (message == ui::WM_READER_OPEN) {
+  while (const std::optional<uint32_t> message = thread_.Take()) {
+    if (*message == ui::WM_READER_OPEN) {
       OnReaderOpen();
-    } else if (message == kTriggerOpen) {
+    } else if (*message == kTriggerOpen) {
       if (!port_open() && kind_ == kReaderPsion) OpenPort();
     }
   }
@@ -127,7 +86,7 @@ void IsoReader::ProcessThreadMessages() {
 
 bool IsoReader::RunStep() {
   ProcessThreadMessages();
-  if (finished_) return false;
+  if (thread_.finished()) return false;
   return OnIdle();
 }
 
@@ -142,7 +101,7 @@ bool IsoReader::OnIdle() {
       std::lock_guard lock(port_mutex_);
       port_.reset();
     }
-    finished_ = true;
+    thread_.set_finished();
     return false;
   }
   if (state_ > 0 && port_open()) {
@@ -463,7 +422,7 @@ std::string IsoReader::GetReaderId() {
   const uint32_t started = Now();
   while (id_request_) {
     // Bounded, and over as soon as the link is gone or the thread has ended.
-    if (state_ < kReaderStandby || finished_ || Now() - started >= services_.id_wait_bound_ms) {
+    if (state_ < kReaderStandby || thread_.finished() || Now() - started >= services_.id_wait_bound_ms) {
       id_request_ = false;
       break;
     }

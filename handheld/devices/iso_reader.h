@@ -15,9 +15,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,9 +23,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "handheld/devices/bluetooth_binder.h"
+#include "handheld/devices/link_thread.h"
 #include "handheld/devices/reader_device_list.h"
 #include "handheld/devices/reader_line_assembler.h"
 #include "handheld/devices/reader_messenger.h"
@@ -137,7 +135,7 @@ class IsoReader {
   // ProcessThreadMessages, then OnIdle unless the thread has ended.
   bool RunStep();
   // Whether the thread has taken up the exit request.
-  bool finished() const { return finished_.load(); }
+  bool finished() const { return thread_.finished(); }
 
  private:
   enum ThreadMessage : uint32_t { kWake = 1, kTriggerOpen = 2 };
@@ -158,8 +156,6 @@ class IsoReader {
   void Post(uint32_t message);
   void PostThreadMessage(uint32_t message);
   void Wake() { PostThreadMessage(kWake); }
-  void ThreadMain();
-  bool WaitForMessage(std::optional<uint32_t> timeout_ms);
 
   // Port.
   void OnReaderOpen();
@@ -234,11 +230,7 @@ class IsoReader {
   bool step_waited_ = false;  // this step waited on the port
 
   // Thread and its message queue.
-  std::mutex queue_mutex_;
-  std::condition_variable queue_cv_;
-  std::deque<uint32_t> queue_;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
+  LinkThread thread_;
 };
 
 }  // namespace veltrano::trugo

@@ -24,6 +24,11 @@ ReaderEnvironment& ProcessReaderEnvironment() {
   return environment;
 }
 
+ReaderSelection& ActiveReaderSelection() {
+  ReaderEnvironment& environment = ProcessReaderEnvironment();
+  return environment.services.selection ? *environment.services.selection : ProcessReaderSelection();
+}
+
 void StartWorkerThread(IsoReader& reader) { reader.Start(); }
 
 void SetUpReaders() {
@@ -33,8 +38,7 @@ void SetUpReaders() {
 
 void SetUpReaders(const ReaderSettings& settings, std::string_view bluetooth_address) {
   ReaderEnvironment& environment = ProcessReaderEnvironment();
-  ReaderSelection& selection =
-      environment.services.selection ? *environment.services.selection : ProcessReaderSelection();
+  ReaderSelection& selection = ActiveReaderSelection();
   if (environment.registry) {
     selection.devices = BuildReaderDeviceList(*environment.registry);
   } else {

@@ -35,6 +35,9 @@ struct ReaderEnvironment {
 void InstallReaderEnvironment(ReaderEnvironment environment);
 ReaderEnvironment& ProcessReaderEnvironment();
 
+// The device list and selected address the readers are set up with.
+ReaderSelection& ActiveReaderSelection();
+
 // The tag reader; null while the tag format is 0. Read it afresh before
 // every use: SetUpReaders may drop it.
 extern IsoReader* theIsoReader;

@@ -6,6 +6,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/language_codec.h"
+#include "handheld/shell/settings_write_report.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -93,7 +94,7 @@ void LanguageDialog::OnOK() {
   if (grid_.m_bEditInProgress) return;
   const Status stored = files_.settings_file().WriteLanguageIndex(::veltrano::trugo::LanguageIndex);
   // The language stays in force for this run even when it could not be stored.
-  if (!stored.ok()) MessageBox(QString::fromStdString(stored.message()), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  ReportSettingsWrite(*this, stored);
   EndDialog(ui::IDOK);
 }
 

@@ -3,6 +3,7 @@
 #include <QProgressBar>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/devices/reader_setup.h"
 #include "handheld/devices/sync/sync_dialog.h"
 #include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
@@ -14,8 +15,11 @@
 #include "handheld/shell/file_backup.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/hold_notify_wnd.h"
+#include "handheld/shell/interval_settings_dialog.h"
 #include "handheld/shell/language_codec.h"
 #include "handheld/shell/language_dialog.h"
+#include "handheld/shell/reader_setup_dialog.h"
+#include "handheld/shell/sow_entry_option_dialog.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/ui_host.h"
@@ -210,6 +214,16 @@ void MainMenuDialog::OnIconHold(int id) {
     case menu_ids::kGeneralIcon:
       ChooseLanguage();
       return;
+    case menu_ids::kSowsIcon: {
+      IntervalSettingsDialog dialog(files_, this);
+      dialog.DoModal();
+      return;
+    }
+    case menu_ids::kGiltsIcon: {
+      SowEntryOptionDialog dialog(files_, this);
+      dialog.DoModal();
+      return;
+    }
     case menu_ids::kSyncIcon:
       RunSync(1, 0);
       return;
@@ -245,6 +259,16 @@ void MainMenuDialog::ShowGeneralMenu() {
     case general_menu::kWorkListRules:
       RunMenuScreen(menu_ids::kSowWorkListIcon, true, this);
       break;
+    case general_menu::kBluetooth: {
+      ReaderSetupDialog dialog(files_, this);
+      dialog.DoModal();
+      break;
+    }
+    case general_menu::kDateCheck: {
+      IntervalSettingsDialog dialog(files_, this);
+      dialog.DoModal();
+      break;
+    }
     case general_menu::kAbout: {
       AboutDialog about(this);
       about.DoModal();
@@ -273,6 +297,8 @@ void MainMenuDialog::FileBackup() {
 }
 
 void MainMenuDialog::RunSync(int set_up_mode, int backup) {
+  const ReaderSettings readers_before = files_.settings().reader;
+  const std::string address_before = files_.settings().BluetoothAddress;
   files_.CloseDataFiles();
   {
     sync::SyncDialog dialog(files_, this);
@@ -280,8 +306,13 @@ void MainMenuDialog::RunSync(int set_up_mode, int backup) {
     dialog.backup = static_cast<uint8_t>(backup);
     dialog.DoModal();
   }
+  if (!ReopenDataFiles(backup == 0)) return;
+  // The desktop may have sent other reader settings: the readers follow them now.
+  if (files_.settings().reader != readers_before || files_.settings().BluetoothAddress != address_before) {
+    SetUpReaders(files_.settings().reader, files_.settings().BluetoothAddress);
+  }
   // After a download the desktop's remarks on the data come first.
-  if (ReopenDataFiles(backup == 0) && backup == 0 && files_.DataFileExists(kErrorLogName)) ShowErrorLog();
+  if (backup == 0 && files_.DataFileExists(kErrorLogName)) ShowErrorLog();
 }
 
 bool MainMenuDialog::ReopenDataFiles(bool refresh) {

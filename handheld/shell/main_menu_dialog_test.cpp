@@ -15,7 +15,11 @@
 #include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/hold_notify_wnd.h"
+#include "handheld/shell/interval_settings_dialog.h"
+#include "handheld/devices/io_device_links.h"
 #include "handheld/shell/language_dialog.h"
+#include "handheld/shell/reader_setup_dialog.h"
+#include "handheld/shell/sow_entry_option_dialog.h"
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "platform/registry/registry.h"
@@ -399,6 +403,58 @@ TEST_F(MainMenuDialogTest, HoldOnTheGeneralIconOpensTheLanguageScreen) {
   EXPECT_EQ(::veltrano::trugo::LanguageIndex, 1);
   EXPECT_EQ(menu.GetDlgItemText(1052), "General");
   EXPECT_EQ(StoredByte(), stored);
+}
+
+TEST_F(MainMenuDialogTest, SettingsAndReaderScreensOpenFromHoldsAndTheGeneralMenu) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  std::vector<std::string> opened;
+  QObject::connect(&closer_, &QTimer::timeout, [&opened] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    if (dynamic_cast<IntervalSettingsDialog*>(modal) != nullptr) opened.push_back("date check");
+    if (dynamic_cast<SowEntryOptionDialog*>(modal) != nullptr) opened.push_back("sow entry");
+    if (dynamic_cast<ReaderSetupDialog*>(modal) != nullptr) opened.push_back("reader set-up");
+    modal->close();
+  });
+  closer_.start(50);
+  for (int icon : {menu_ids::kSowsIcon, menu_ids::kGiltsIcon}) {
+    ui::NotifyHeader hold{&menu.icon(icon), static_cast<std::uintptr_t>(icon), kHoldActivateCode};
+    menu.SendMessage(ui::WM_NOTIFY, icon, reinterpret_cast<ui::LPARAM>(&hold));
+  }
+  for (int entry : {general_menu::kBluetooth, general_menu::kDateCheck}) {
+    host_.AnswerMenu(entry);
+    menu.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(menu_ids::kGeneralIcon, ui::STN_CLICKED), 0);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"date check", "sow entry", "reader set-up", "date check"}));
+}
+
+TEST_F(MainMenuDialogTest, ReaderSettingsChangedByASynchronisationTakeEffectAtOnce) {
+  WriteHerd();
+  auto app = Start();
+  ASSERT_NE(app, nullptr);
+  ASSERT_EQ(theTarq7IO, nullptr);
+  MainMenuDialog menu(app->files());
+  menu.Create();
+  const fs::path settings = app->files().DataFilePath(kSettingsFileName);
+  // While the synchronisation screen is open the desktop's settings file
+  // arrives: it names the Tarq7IO device.
+  QObject::connect(&closer_, &QTimer::timeout, [&settings] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    std::fstream file(settings, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(settings_layout::kReaderSettings + settings_layout::kReaderIoDevice);
+    file.put(2).put(0);
+    file.close();
+    modal->close();
+  });
+  closer_.start(50);
+  menu.RunSync(0, 0);
+  EXPECT_EQ(app->files().settings().reader.io_device, 2);
+  EXPECT_NE(theTarq7IO, nullptr);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kStationActivityTemplate, templates::StationActivity()},
       {kClimateTemplate, templates::Climate()},
       {kStationMonitorTemplate, templates::StationMonitor()},
+      {kReaderSetupTemplate, templates::ReaderSetup()},
+      {kReaderTestTemplate, templates::ReaderTest()},
+      {kIntervalSettingsTemplate, templates::IntervalSettings()},
+      {kSowEntryOptionTemplate, templates::SowEntryOption()},
   };
   return all;
 }

@@ -29,6 +29,10 @@ inline constexpr int kStationAlarmTemplate = 126;
 inline constexpr int kStationActivityTemplate = 127;
 inline constexpr int kClimateTemplate = 133;
 inline constexpr int kStationMonitorTemplate = 134;
+inline constexpr int kReaderSetupTemplate = 107;
+inline constexpr int kReaderTestTemplate = 108;
+inline constexpr int kIntervalSettingsTemplate = 139;
+inline constexpr int kSowEntryOptionTemplate = 147;
 
 // The template with that number. REQUIRES: the number is one of the
 // constants above (an unknown number is a programming error and aborts).
