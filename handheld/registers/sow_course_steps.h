@@ -20,8 +20,8 @@ class SowCourseSteps {
   virtual Status Undo(int64_t course_position, TreatmentCourseRecord& course) = 0;
 };
 
-// The steps on the data-file set's "Behand.dat", with the day offsets of
-// "journal.txt". Sets TreatmentChanged.
+// The steps on the data-file set's "Behand.dat", by the treatment-course
+// rules (which set TreatmentChanged).
 class CourseFileSteps : public SowCourseSteps {
  public:
   explicit CourseFileSteps(DataFileSet& set) : set_(set) {}
@@ -31,8 +31,5 @@ class CourseFileSteps : public SowCourseSteps {
  private:
   DataFileSet& set_;
 };
-
-// Set when a course changed; the lists clear it before they open a card.
-extern bool TreatmentChanged;
 
 }  // namespace veltrano::trugo

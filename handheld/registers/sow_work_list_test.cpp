@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "handheld/registers/treatment_courses.h"
 #include "handheld/registers/work_list_test_herd.h"
 
 namespace veltrano::trugo {
