@@ -17,6 +17,8 @@ constexpr size_t kEditBytes = 10;
 constexpr size_t kPersonBytes = 10;
 constexpr std::string_view kCannotDelete = "Kan ikke slettes";
 
+bool Accepted(const Result<int>& registered) { return registered.ok() && *registered == kTreatmentAccepted; }
+
 std::string KindText(int kind) { return kind >= 1 && kind <= 5 ? RegisterText(kKindTable, kind) : std::string(); }
 
 }  // namespace
@@ -150,7 +152,7 @@ Result<YoungStockModel::EditResult> YoungStockModel::Edit(int row, int column, s
     case yc::kJournal: {
       const int32_t journal = std::atoi(text.c_str());
       if (courses_.present() && journal != 0 && !r.remark().empty() &&
-          !RegisterYoungStockTreatment(courses_, course_prompts_, r.remark(), r.day(), journal, p)) {
+          !Accepted(RegisterYoungStockTreatment(courses_.set(), course_prompts_, r.remark(), r.day(), journal, p))) {
         return EditResult{};
       }
       r.set_journal(journal);
@@ -158,7 +160,7 @@ Result<YoungStockModel::EditResult> YoungStockModel::Edit(int row, int column, s
     }
     case yc::kRemark:
       if (courses_.present() && r.journal() != 0 && !text.empty() &&
-          !RegisterYoungStockTreatment(courses_, course_prompts_, text, r.day(), r.journal(), p)) {
+          !Accepted(RegisterYoungStockTreatment(courses_.set(), course_prompts_, text, r.day(), r.journal(), p))) {
         return EditResult{};
       }
       r.set_remark(text);
@@ -208,7 +210,7 @@ Result<bool> YoungStockModel::Delete(int row) {
     if (*found >= 0) {
       Result<YoungStockCourseRecord> c = courses_.Read(*found);
       if (!c.ok()) return c.status();
-      if (c->started_by() != p && c->done_by() != p) {
+      if (c->created_by() != p && c->carried_out() != p) {
         prompts_.Show(FileTextUtf8(kCannotDelete), "", PromptButtons::kOk);
         return false;
       }
@@ -217,10 +219,10 @@ Result<bool> YoungStockModel::Delete(int row) {
     }
   }
   if (prompts_.Show(RegisterText(3, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) return false;
-  if (record && record->started_by() == p) {
+  if (record && record->created_by() == p) {
     if (Status s = courses_.Remove(course); !s.ok()) return s;
   } else if (record) {
-    if (Status s = UndoYoungStockTreatment(courses_, course, *record); !s.ok()) return s;
+    if (Status s = UndoYoungStockTreatment(courses_.set(), static_cast<int>(course), *record); !s.ok()) return s;
   }
   r->set_kind(kYoungNone);
   if (Status s = file_.Write(p, *r); !s.ok()) return s;
@@ -245,16 +247,16 @@ Result<TreatmentRow> YoungStockTreatmentModel::RowOf(int64_t course) const {
       LookupJournalText(courses_.set().journal_list(), c->journal(), 19).value_or(std::string()));
   row.text[tc::kStep] = Format("%d", c->step());
   row.text[tc::kPen] = FileTextUtf8(c->pen());
-  row.text[tc::kText] = FileTextUtf8(c->text());
+  row.text[tc::kText] = FileTextUtf8(c->key());
   int animals = c->animals();
-  if (c->started_by() >= 0 && c->started_by() < file_.count()) {
-    Result<YoungStockRecord> start = file_.Read(c->started_by());
+  if (c->created_by() >= 0 && c->created_by() < file_.count()) {
+    Result<YoungStockRecord> start = file_.Read(c->created_by());
     if (start.ok()) animals = start->count();
   }
   row.text[tc::kAnimals] = Format("%d", animals);
-  row.done = c->done();
-  if (row.done && c->done_by() < file_.count()) {
-    Result<YoungStockRecord> done = file_.Read(c->done_by());
+  row.done = !c->is_due();
+  if (row.done && c->carried_out() < file_.count()) {
+    Result<YoungStockRecord> done = file_.Read(c->carried_out());
     if (done.ok()) {
       row.text[tc::kAmount] = Format("%.1f", static_cast<double>(done->weight()));
       row.text[tc::kPigs] = Format("%d", done->count());
@@ -263,7 +265,7 @@ Result<TreatmentRow> YoungStockTreatmentModel::RowOf(int64_t course) const {
   }
   if (row.done && c->follow_up() > 0) {
     Result<YoungStockCourseRecord> next = courses_.Read(c->follow_up());
-    row.done_locked = next.ok() && next->done();
+    row.done_locked = next.ok() && !next->is_due();
   }
   return row;
 }
@@ -274,7 +276,7 @@ Status YoungStockTreatmentModel::Fill() {
   for (int64_t k = 0; k < courses_.count(); ++k) {
     Result<YoungStockCourseRecord> c = courses_.Read(k);
     if (!c.ok()) return c.status();
-    if (c->empty() || c->due_day() != day) continue;
+    if (c->is_blank() || c->due_day() != day) continue;
     Result<TreatmentRow> row = RowOf(k);
     if (!row.ok()) return row.status();
     rows_.push_back(std::move(*row));
@@ -290,12 +292,12 @@ Status YoungStockTreatmentModel::Edit(int row, int column, std::string_view utf8
   const int16_t today = static_cast<int16_t>(TodayDayNumber());
 
   YoungStockRecord r;
-  if (c->done()) {
-    Result<YoungStockRecord> done = file_.Read(c->done_by());
+  if (!c->is_due()) {
+    Result<YoungStockRecord> done = file_.Read(c->carried_out());
     if (!done.ok()) return done.status();
     r = *done;
-  } else if (column == tc::kDone && c->started_by() >= 0 && c->started_by() < file_.count()) {
-    Result<YoungStockRecord> start = file_.Read(c->started_by());
+  } else if (column == tc::kDone && c->created_by() >= 0 && c->created_by() < file_.count()) {
+    Result<YoungStockRecord> start = file_.Read(c->created_by());
     if (!start.ok()) return start.status();
     r = *start;
     r.set_day(today);
@@ -308,7 +310,7 @@ Status YoungStockTreatmentModel::Edit(int row, int column, std::string_view utf8
     r.set_kind(kYoungMedicine);
     r.set_journal(c->journal());
     r.set_pen(c->pen());
-    r.set_remark(c->text());
+    r.set_remark(c->key());
     r.set_text(YoungStockPerson());
     if (column == tc::kDone) {
       r.set_count(c->animals());
@@ -327,16 +329,16 @@ Status YoungStockTreatmentModel::Edit(int row, int column, std::string_view utf8
     default: return Status::InvalidArgument("column " + std::to_string(column) + " is not edited");
   }
   if (undo) {
-    if (!c->done()) return Status::Ok();
+    if (!!c->is_due()) return Status::Ok();
     r.set_kind(kYoungNone);
-    if (Status s = file_.Write(c->done_by(), r); !s.ok()) return s;
-    if (Status s = UndoYoungStockTreatment(courses_, shown.course, *c); !s.ok()) return s;
-  } else if (!c->done()) {
+    if (Status s = file_.Write(c->carried_out(), r); !s.ok()) return s;
+    if (Status s = UndoYoungStockTreatment(courses_.set(), static_cast<int>(shown.course), *c); !s.ok()) return s;
+  } else if (!!c->is_due()) {
     Result<int32_t> made = file_.Append(r);
     if (!made.ok()) return made.status();
-    if (Status s = AdvanceYoungStockTreatment(courses_, shown.course, *c, *made); !s.ok()) return s;
+    if (Status s = AdvanceYoungStockTreatment(courses_.set(), static_cast<int>(shown.course), *c, *made); !s.ok()) return s;
   } else {
-    if (Status s = file_.Write(c->done_by(), r); !s.ok()) return s;
+    if (Status s = file_.Write(c->carried_out(), r); !s.ok()) return s;
   }
   Result<TreatmentRow> fresh = RowOf(shown.course);
   if (!fresh.ok()) return fresh.status();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "handheld/datastore/young_stock_courses.h"
+#include "handheld/registers/young_stock_courses.h"
 #include "handheld/registers/register_prompts.h"
 #include "handheld/registers/young_stock_record.h"
 

@@ -117,12 +117,12 @@ TEST_F(YoungStockTest, DeletingFollowsTheCourseOfAMedicineRegistration) {
   register_prompts_.answers = {kIdOk};
   // Course record 0 was started by 0 and done by 1: both may go; 1 undoes the step.
   ASSERT_TRUE(*model_->Delete(1));
-  EXPECT_EQ(courses_->Read(0)->done_by(), -1);
-  EXPECT_TRUE(courses_->Read(1)->empty());  // the desktop's follow-up is blanked
+  EXPECT_EQ(courses_->Read(0)->carried_out(), -1);
+  EXPECT_TRUE(courses_->Read(1)->is_blank());  // the desktop's follow-up is blanked
   EXPECT_EQ(file_->Read(1)->kind(), kYoungNone);
   EXPECT_EQ(register_prompts_.captions[0], "Delete");
   ASSERT_TRUE(*model_->Delete(0));
-  EXPECT_TRUE(courses_->Read(0)->empty());
+  EXPECT_TRUE(courses_->Read(0)->is_blank());
   EXPECT_FALSE(*model_->Delete(model_->row_count() - 1));  // the new-entry row
 }
 
@@ -153,12 +153,12 @@ TEST_F(YoungStockTest, MarkingADueTreatmentDoneAndUndoingIt) {
   EXPECT_EQ(done.kind(), kYoungMedicine);
   EXPECT_EQ(done.day(), today_);
   EXPECT_EQ(done.text(), "Ole");
-  EXPECT_EQ(courses_->Read(0)->done_by(), 1);
+  EXPECT_EQ(courses_->Read(0)->carried_out(), 1);
   EXPECT_TRUE(treatments_->rows()[0].done);
 
   ASSERT_TRUE(treatments_->Edit(0, tc::kDone, "0").ok());
   EXPECT_EQ(file_->Read(1)->kind(), kYoungNone);
-  EXPECT_EQ(courses_->Read(0)->done_by(), -1);
+  EXPECT_EQ(courses_->Read(0)->carried_out(), -1);
 
   treatments_->SetShift(1);
   ASSERT_TRUE(treatments_->Fill().ok());
@@ -167,7 +167,7 @@ TEST_F(YoungStockTest, MarkingADueTreatmentDoneAndUndoingIt) {
   ASSERT_TRUE(treatments_->Edit(0, tc::kAmount, "2,5").ok());
   EXPECT_EQ(file_->Read(2)->weight(), 2.5f);
   EXPECT_EQ(file_->Read(2)->remark(), "X");
-  EXPECT_EQ(courses_->Read(1)->done_by(), 2);
+  EXPECT_EQ(courses_->Read(1)->carried_out(), 2);
 }
 
 TEST_F(YoungStockTest, AStepWhoseStartWasDeletedIsDoneByAVisibleMedicine) {
@@ -177,6 +177,15 @@ TEST_F(YoungStockTest, AStepWhoseStartWasDeletedIsDoneByAVisibleMedicine) {
   EXPECT_EQ(file_->Read(1)->kind(), kYoungMedicine);
   ASSERT_TRUE(model_->Fill().ok());
   EXPECT_EQ(Positions(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(YoungStockTest, CourseRecordsAreFoundInOrderAndRemovedByPlace) {
+  Build({}, std::vector<Bytes>{CourseBytes("A", 9003, 1001, 1, -1, -1), CourseBytes("B", 9003, 1001, 1, -1, -1)});
+  ASSERT_TRUE(courses_->Remove(1).ok());  // the desktop's: blanked, never dropped
+  EXPECT_EQ(courses_->count(), 2);
+  EXPECT_TRUE(courses_->Read(1)->is_blank());
+  EXPECT_EQ(*courses_->FindFirst(1001, "A"), 0);
+  EXPECT_EQ(*courses_->FindFirst(1001, "B"), -1);
 }
 
 }  // namespace
