@@ -1,5 +1,6 @@
 #include "handheld/shell/handover.h"
 
+#include <map>
 #include <utility>
 
 namespace veltrano::trugo {
@@ -18,7 +19,34 @@ SowCardRunner& SowCard() {
   return runner;
 }
 
+std::map<int, ScreenRunner>& IconScreens() {
+  static std::map<int, ScreenRunner> runners;
+  return runners;
+}
+
+GiltNumberingRunner& GiltNumbering() {
+  static GiltNumberingRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+void SetIconScreenRunner(int icon, ScreenRunner runner) { IconScreens()[icon] = std::move(runner); }
+
+bool RunIconScreen(int icon, QWidget* parent) {
+  auto it = IconScreens().find(icon);
+  if (it == IconScreens().end() || !it->second) return false;
+  it->second(parent);
+  return true;
+}
+
+void SetGiltNumberingRunner(GiltNumberingRunner runner) { GiltNumbering() = std::move(runner); }
+
+bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int16_t day) {
+  if (!GiltNumbering()) return false;
+  GiltNumbering()(parent, sow, female_max, day);
+  return true;
+}
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }
 

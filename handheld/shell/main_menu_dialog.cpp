@@ -173,8 +173,10 @@ void MainMenuDialog::OnIconTap(int id) {
       RunSync(0, 0);
       return;
     default:
-      // The work lists, registers and barn screens open here once they are
+      // Young stock, test batches and orders run through their installed
+      // screens; the work lists and barn screens open here once they are
       // part of the program.
+      RunIconScreen(id, this);
       return;
   }
 }

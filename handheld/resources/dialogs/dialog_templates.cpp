@@ -19,6 +19,13 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kOrdersTemplate, templates::Orders()},
+      {kOrderAnimalsTemplate, templates::OrderAnimals()},
+      {kTestBatchTemplate, templates::TestBatch()},
+      {kGiltNumberingTemplate, templates::GiltNumbering()},
+      {kBatchIdentityTemplate, templates::BatchIdentity()},
+      {kYoungStockTemplate, templates::YoungStock()},
+      {kYoungStockTreatmentTemplate, templates::YoungStockTreatment()},
   };
   return all;
 }

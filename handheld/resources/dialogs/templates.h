@@ -6,12 +6,19 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate BatchIdentity();
 ui::DialogTemplate ErrorLog();
+ui::DialogTemplate GiltNumbering();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
+ui::DialogTemplate OrderAnimals();
+ui::DialogTemplate Orders();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
+ui::DialogTemplate TestBatch();
+ui::DialogTemplate YoungStock();
+ui::DialogTemplate YoungStockTreatment();
 
 }  // namespace veltrano::trugo::templates
