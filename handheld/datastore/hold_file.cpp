@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "handheld/datastore/whole_record.h"
+
 namespace veltrano::trugo {
 
 namespace {
@@ -59,11 +61,7 @@ Result<BatchRecord> HoldFile::Read(int64_t index) const {
   if (index < 0 || index >= batch_count()) {
     return Status::InvalidArgument("Hold.dat holds no batch record " + std::to_string(index));
   }
-  BatchRecord::Bytes bytes{};
-  Result<size_t> read = set_.ReadRecord(DataFileId::kHold, index, bytes);
-  if (!read.ok()) return read.status();
-  if (*read != bytes.size()) return Status::Corruption("Hold.dat is shorter than its batch count");
-  return BatchRecord(bytes);
+  return ReadWholeRecord<BatchRecord>(set_, DataFileId::kHold, index);
 }
 
 Status HoldFile::Write(int64_t index, const BatchRecord& record) {

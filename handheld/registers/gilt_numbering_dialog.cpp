@@ -21,12 +21,11 @@ constexpr int kLimits[5] = {10, 1, 2, 4, 12};
 }  // namespace
 
 GiltNumberingDialog::GiltNumberingDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kGiltNumberingTemplate), parent),
+    : RegisterScreen(DialogTemplateById(kGiltNumberingTemplate), files, parent),
       gilts_(files),
       hold_(files),
       prompts_(this),
       model_(gilts_, hold_, prompts_),
-      reader_(*this, files.settings()),
       grid_(0, 0, 0, 0) {
   BindControl(ids::kGrid, grid_);
 }
@@ -39,14 +38,11 @@ Status GiltNumberingDialog::SetLitter(const SowRecord& sow, int female_max, int1
 
 bool GiltNumberingDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  bar_ = MakeRegisterCommandBar(*this);
-  bar_->AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
+  NewCommandBar().AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
   bar_->AddButton({0, ids::kDeleteCommand, QString::fromStdString(RegisterText(1, 13))});
-  if (reader_.present()) {
-    bar_->AddButton({reader_.ButtonImage(), ids::kReaderCommand, QString()});
-    // Put on standby here; attached after the first accepted edit.
-    reader_.Standby();
-  }
+  AddReaderButton();
+  // Put on standby here; attached after the first accepted edit.
+  reader_.Standby();
   SetUpRegisterGrid(grid_, {15, 70, 71, 37, 67}, {92, 18, 30, 32, 84}, 22);
   SyncRows();
   if (model_.numbered() > 0) grid_.SetFocusCell(1, 1);
@@ -237,26 +233,9 @@ ui::LRESULT GiltNumberingDialog::OnPrivateMessage(std::uint32_t message, ui::WPA
         ShowOnReader(tag_row_);
       }
       return 0;
-    case ui::WM_READER_STATE:
-      for (int b = 0; bar_ && b < bar_->button_count(); ++b) {
-        if (bar_->button(b).command == ids::kReaderCommand) bar_->SetButtonImage(b, reader_.ButtonImage());
-      }
-      return 0;
     default:
-      return Dialog::OnPrivateMessage(message, wParam, lParam);
+      return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
   }
-}
-
-bool GiltNumberingDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_F12 && reader_.present()) {
-    theIsoReader->TriggerRead();
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
 }
 
 void GiltNumberingDialog::OnOK() {

@@ -9,12 +9,12 @@
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/registers/gilt_file.h"
 #include "handheld/registers/gilt_numbering_model.h"
-#include "handheld/registers/register_screen_support.h"
+#include "handheld/registers/register_screen.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class GiltNumberingDialog : public ui::Dialog {
+class GiltNumberingDialog : public RegisterScreen {
  public:
   static constexpr unsigned kDropRowTimer = 12346;
   static constexpr unsigned kEditIdTimer = 12347;
@@ -35,7 +35,6 @@ class GiltNumberingDialog : public ui::Dialog {
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
@@ -53,9 +52,7 @@ class GiltNumberingDialog : public ui::Dialog {
   HoldFile hold_;
   DialogPrompts prompts_;
   GiltNumberingModel model_;
-  RegisterReader reader_;
   grid::CGridCtrl grid_;
-  std::unique_ptr<ui::CommandBar> bar_;
   int tag_row_ = -1;
   bool tag_given_ = false;
   bool add_after_edit_ = false;

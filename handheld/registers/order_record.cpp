@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "handheld/datastore/whole_record.h"
+
 namespace veltrano::trugo {
 
 int OrderFile::count() const {
@@ -11,11 +13,7 @@ int OrderFile::count() const {
 
 Result<OrderRecord> OrderFile::Read(int index) const {
   if (index < 0 || index >= count()) return Status::InvalidArgument("Bestil.dat holds no order " + std::to_string(index));
-  OrderRecord::Bytes bytes{};
-  Result<size_t> read = set_.ReadRecord(DataFileId::kBestil, index, bytes);
-  if (!read.ok()) return read.status();
-  if (*read != bytes.size()) return Status::Corruption("Bestil.dat is shorter than its order count");
-  return OrderRecord(bytes);
+  return ReadWholeRecord<OrderRecord>(set_, DataFileId::kBestil, index);
 }
 
 Status OrderFile::Write(int index, const OrderRecord& record) {

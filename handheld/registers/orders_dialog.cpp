@@ -31,7 +31,7 @@ QString AgeWindowText(int mode) {
 // --- Orders -------------------------------------------------------------------
 
 OrdersDialog::OrdersDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kOrdersTemplate), parent), files_(files), orders_(files), grid_(0, 0, 0, 0) {
+    : RegisterScreen(DialogTemplateById(kOrdersTemplate), files, parent), orders_(files), grid_(0, 0, 0, 0) {
   BindControl(ids::kGrid, grid_);
 }
 
@@ -92,14 +92,6 @@ ui::LRESULT OrdersDialog::OnNotify(int id, ui::NotifyHeader* header) {
   }
 }
 
-bool OrdersDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
-}
-
 void OrdersDialog::OnOK() {
   if (!grid_.m_bEditInProgress) EndDialog(ui::IDOK);
 }
@@ -107,11 +99,9 @@ void OrdersDialog::OnOK() {
 // --- The animals of an order -----------------------------------------------------
 
 OrderAnimalsDialog::OrderAnimalsDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kOrderAnimalsTemplate), parent),
-      files_(files),
+    : RegisterScreen(DialogTemplateById(kOrderAnimalsTemplate), files, parent),
       gilts_(files),
       prompts_(this),
-      reader_(*this, files.settings()),
       grid_(0, 0, 0, 0),
       stats_(0, 0, 0, 0) {
   BindControl(ids::kCounts, counts_);
@@ -138,7 +128,7 @@ bool OrderAnimalsDialog::OnInitDialog() {
 }
 
 void OrderAnimalsDialog::BuildCommandBar() {
-  bar_ = MakeRegisterCommandBar(*this);
+  NewCommandBar();
   if (model_->may_choose()) {
     auto menu = std::make_shared<ui::Menu>();
     for (int item = 1; item <= 10; ++item) menu->AppendItem(item, AgeWindowText(item));
@@ -149,7 +139,7 @@ void OrderAnimalsDialog::BuildCommandBar() {
                                    MakeMenu({{1, Text(6, 14)}, {2, Text(2, 32)}})});
   bar_->AddButton({0, ids::kDeleteCommand, Text(1, 13)});
   bar_->AddButton({1, ids::kAddCommand, Text(1, 12)});
-  if (reader_.present()) bar_->AddButton({reader_.ButtonImage(), ids::kReaderCommand, QString()});
+  AddReaderButton();
 }
 
 void OrderAnimalsDialog::OnSize(int width, int height) {
@@ -383,26 +373,9 @@ ui::LRESULT OrderAnimalsDialog::OnPrivateMessage(std::uint32_t message, ui::WPAR
     case ui::WM_READER_TAG:
       OnTag();
       return 0;
-    case ui::WM_READER_STATE:
-      for (int b = 0; bar_ && b < bar_->button_count(); ++b) {
-        if (bar_->button(b).command == ids::kReaderCommand) bar_->SetButtonImage(b, reader_.ButtonImage());
-      }
-      return 0;
     default:
-      return Dialog::OnPrivateMessage(message, wParam, lParam);
+      return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
   }
-}
-
-bool OrderAnimalsDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_F12 && reader_.present()) {
-    theIsoReader->TriggerRead();
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
 }
 
 void OrderAnimalsDialog::OnOK() {

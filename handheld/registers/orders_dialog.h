@@ -8,13 +8,13 @@
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/registers/gilt_file.h"
 #include "handheld/registers/order_animals_model.h"
-#include "handheld/registers/register_screen_support.h"
+#include "handheld/registers/register_screen.h"
 #include "handheld/shell/hold_notify_wnd.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class OrdersDialog : public ui::Dialog {
+class OrdersDialog : public RegisterScreen {
  public:
   explicit OrdersDialog(DataFileSet& files, QWidget* parent = nullptr);
   grid::CGridCtrl& grid() { return grid_; }
@@ -22,17 +22,15 @@ class OrdersDialog : public ui::Dialog {
  protected:
   bool OnInitDialog() override;
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnSize(int width, int height) override;
 
  private:
-  DataFileSet& files_;
   OrderFile orders_;
   grid::CGridCtrl grid_;
 };
 
-class OrderAnimalsDialog : public ui::Dialog {
+class OrderAnimalsDialog : public RegisterScreen {
  public:
   static constexpr unsigned kRemoveRowTimer = 12346;
   static constexpr unsigned kEditIdTimer = 12347;
@@ -45,7 +43,6 @@ class OrderAnimalsDialog : public ui::Dialog {
   grid::CGridCtrl& grid() { return grid_; }
   grid::CGridCtrl& statistics() { return stats_; }
   OrderAnimalsModel& model() { return *model_; }
-  ui::CommandBar* command_bar() { return bar_.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -53,7 +50,6 @@ class OrderAnimalsDialog : public ui::Dialog {
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
@@ -68,15 +64,12 @@ class OrderAnimalsDialog : public ui::Dialog {
   void OnTag();
   ui::LRESULT OnEndEdit(int row, int col);
 
-  DataFileSet& files_;
   GiltFile gilts_;
   DialogPrompts prompts_;
-  RegisterReader reader_;
   std::unique_ptr<OrderAnimalsModel> model_;
   HoldNotifyWnd counts_;
   grid::CGridCtrl grid_;
   grid::CGridCtrl stats_;
-  std::unique_ptr<ui::CommandBar> bar_;
   int age_button_ = -1;
   int breed_button_ = -1;
 };

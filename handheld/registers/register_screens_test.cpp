@@ -14,6 +14,7 @@
 #include "handheld/registers/gilt_numbering_dialog.h"
 #include "handheld/registers/orders_dialog.h"
 #include "handheld/registers/register_screens.h"
+#include "handheld/registers/register_test_support.h"
 #include "handheld/registers/test_batch_dialog.h"
 #include "handheld/registers/young_stock_dialog.h"
 #include "handheld/resources/dialogs/register_ids.h"
@@ -44,16 +45,7 @@ Bytes Gilt(std::string_view id, int birth, int sex, int order, int status, std::
 
 Bytes Young(int day, int kind, int count, std::string_view pen, int32_t journal = 0, std::string_view remark = "",
             std::string_view text = "") {
-  YoungStockRecord r;
-  r.set_day(static_cast<int16_t>(day));
-  r.set_kind(static_cast<int16_t>(kind));
-  r.set_count(static_cast<int16_t>(count));
-  r.set_pen(pen);
-  r.set_journal(journal);
-  r.set_remark(remark);
-  r.set_text(text);
-  r.set_weight(kind == 4 ? 2.5f : 31.5f);
-  return Bytes(r.bytes().begin(), r.bytes().end());
+  return YoungBytes(day, kind, count, pen, journal, remark, text, kind == kYoungMedicine ? 2.5f : 31.5f);
 }
 
 void WriteRecords(const std::filesystem::path& path, const std::vector<Bytes>& records, const Bytes& between = {}) {

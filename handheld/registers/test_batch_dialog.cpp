@@ -26,8 +26,7 @@ std::string Number(long value) { return Format("%ld", value); }
 }  // namespace
 
 TestBatchDialog::TestBatchDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kTestBatchTemplate), parent),
-      files_(files),
+    : RegisterScreen(DialogTemplateById(kTestBatchTemplate), files, parent),
       gilts_(files),
       hold_(files),
       prompts_(this),
@@ -38,7 +37,6 @@ TestBatchDialog::TestBatchDialog(DataFileSet& files, QWidget* parent)
                reader_.AttachIfLinked();
                return chosen;
              }),
-      reader_(*this, files.settings()),
       batches_(0, 0, 0, 0),
       animals_(0, 0, 0, 0) {
   BindControl(ids::kGrid, batches_);
@@ -49,8 +47,7 @@ TestBatchDialog::~TestBatchDialog() { reader_.Detach(true); }
 
 bool TestBatchDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  bar_ = MakeRegisterCommandBar(*this);
-  bar_->AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
+  NewCommandBar().AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
   SetUpRegisterGrid(batches_, {89, 14, 83, 25, 90}, {84, 36, 32, 32, 46}, kHeaderHeight);
   SetUpRegisterGrid(animals_, {15, 26, 12, 82, -1}, {68, 38, 46, 42, 8}, kHeaderHeight);
   if (!model_.Load().ok()) MessageBox(QStringLiteral("Hold.dat"));
@@ -144,10 +141,8 @@ void TestBatchDialog::OpenStoredBatch() {
   Result<bool> opened = model_.Open(stored_row_ - 1);
   if (!opened.ok() || !*opened) return;
   bar_->AddButton({0, ids::kDeleteCommand, QString::fromStdString(RegisterText(1, 13))});
-  if (reader_.present()) {
-    bar_->AddButton({reader_.ButtonImage(), ids::kReaderCommand, QString()});
-    reader_.AttachIfWanted();
-  }
+  AddReaderButton();
+  reader_.AttachIfWanted();
   const int count = model_.open_batch().animal_count();
   animals_.SetRowCount(count + 1);
   for (int i = 0; i < count; ++i) FillAnimalRow(i);
@@ -185,8 +180,7 @@ void TestBatchDialog::CloseBatch() {
   if (Status s = model_.Close(); !s.ok()) MessageBox(QString::fromStdString(s.message()));
   reader_.Detach(true);
   // The list state's bar: the new-batch button only.
-  bar_ = MakeRegisterCommandBar(*this);
-  bar_->AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
+  NewCommandBar().AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
   animals_.hide();
   batches_.setEnabled(true);
   FillBatchRow(stored_row_ - 1);
@@ -311,26 +305,9 @@ ui::LRESULT TestBatchDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM 
     case ui::WM_READER_TAG:
       OnTag();
       return 0;
-    case ui::WM_READER_STATE:
-      for (int b = 0; bar_ && b < bar_->button_count(); ++b) {
-        if (bar_->button(b).command == ids::kReaderCommand) bar_->SetButtonImage(b, reader_.ButtonImage());
-      }
-      return 0;
     default:
-      return Dialog::OnPrivateMessage(message, wParam, lParam);
+      return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
   }
-}
-
-bool TestBatchDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_F12 && reader_.present()) {
-    theIsoReader->TriggerRead();
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
 }
 
 void TestBatchDialog::OnOK() {

@@ -9,13 +9,13 @@
 #include "handheld/datastore/hold_file.h"
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/registers/gilt_file.h"
-#include "handheld/registers/register_screen_support.h"
+#include "handheld/registers/register_screen.h"
 #include "handheld/registers/test_batch_model.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class TestBatchDialog : public ui::Dialog {
+class TestBatchDialog : public RegisterScreen {
  public:
   // Sent to itself: open the batch of the stored row.
   static constexpr std::uint32_t kOpenBatchMessage = 0x7FF4;
@@ -28,7 +28,6 @@ class TestBatchDialog : public ui::Dialog {
   grid::CGridCtrl& batch_grid() { return batches_; }
   grid::CGridCtrl& animal_grid() { return animals_; }
   TestBatchModel& model() { return model_; }
-  ui::CommandBar* command_bar() { return bar_.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -36,7 +35,6 @@ class TestBatchDialog : public ui::Dialog {
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
@@ -53,15 +51,12 @@ class TestBatchDialog : public ui::Dialog {
   ui::LRESULT OnBatchEdit(int row, int col);
   ui::LRESULT OnAnimalEdit(int row, int col);
 
-  DataFileSet& files_;
   GiltFile gilts_;
   HoldFile hold_;
   DialogPrompts prompts_;
   TestBatchModel model_;
-  RegisterReader reader_;
   grid::CGridCtrl batches_;
   grid::CGridCtrl animals_;
-  std::unique_ptr<ui::CommandBar> bar_;
   int stored_row_ = 0;
   int appended_row_ = -1;  // the animal row appended for a new animal
 };

@@ -1,6 +1,7 @@
 #include "handheld/registers/test_batch_model.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/registers/batch_identity.h"
@@ -195,29 +196,24 @@ Result<bool> TestBatchModel::TypeAnimalId(int row, std::string_view text) {
     }
     return Take(row, *g);
   };
-  if (text.size() >= 6) {
-    int found = -1;
-    Status s = gilts_.ForEach([&](int index, const GiltRecord& g) {
-      if (g.dyr_id() == text) found = index;
-      return found < 0;
-    });
-    if (!s.ok()) return s;
-    if (found < 0) {
-      Show(RegisterText(kMessages, kNotFound));
-      return false;
-    }
-    return checked_with_messages(found);
-  }
   const int32_t number = Number(text);
   const int farm = BatchIdFarm(open_.batch_id());
-  if (test_mode() == kTestModeStrict) {
+  // An id, or a running number of test mode 1 on the batch's farm among young
+  // animals: the first gilt that fits is checked with messages.
+  std::function<bool(const GiltRecord&)> first_fit;
+  if (text.size() >= 6) {
+    first_fit = [&](const GiltRecord& g) { return g.dyr_id() == text; };
+  } else if (test_mode() == kTestModeStrict) {
     const int young_from = TodayDayNumber() - kStrictYoungDays;
+    first_fit = [&](const GiltRecord& g) {
+      const std::string id = g.dyr_id();
+      return id.size() > 7 && GiltLbnr(id) == number && g.birth_day() > young_from && IdPrefixNumber(id) == farm;
+    };
+  }
+  if (first_fit) {
     int found = -1;
     Status s = gilts_.ForEach([&](int index, const GiltRecord& g) {
-      const std::string id = g.dyr_id();
-      if (id.size() > 7 && GiltLbnr(id) == number && g.birth_day() > young_from && IdPrefixNumber(id) == farm) {
-        found = index;
-      }
+      if (first_fit(g)) found = index;
       return found < 0;
     });
     if (!s.ok()) return s;

@@ -31,8 +31,7 @@ QString Text(int table, int row) { return QString::fromStdString(RegisterText(ta
 // --- Registrations --------------------------------------------------------------
 
 YoungStockDialog::YoungStockDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kYoungStockTemplate), parent),
-      files_(files),
+    : RegisterScreen(DialogTemplateById(kYoungStockTemplate), files, parent),
       file_(files),
       courses_(files),
       prompts_(this),
@@ -47,8 +46,7 @@ bool YoungStockDialog::OnInitDialog() {
   SetDlgItemText(ids::kWorkList, Text(1, 6));
   ShowControl(ids::kWorkList, courses_.present());
   if (QLineEdit* pen = Edit(ids::kPenFilter)) pen->setMaxLength(4);
-  bar_ = MakeRegisterCommandBar(*this);
-  bar_->AddButton({-1, ids::kFirstMenu, Text(6, 0), 65,
+  NewCommandBar().AddButton({-1, ids::kFirstMenu, Text(6, 0), 65,
                    MakeMenu({{1, Text(6, 0)}, {2, Text(6, 1)}, {3, Text(6, 2)}, {4, Text(6, 3)}, {5, Text(6, 4)},
                              {6, Text(6, 5)}})});
   bar_->AddButton({0, ids::kDeleteCommand, Text(1, 13)});
@@ -246,12 +244,8 @@ bool YoungStockDialog::PreTranslateMessage(const ui::Message& msg) {
     return true;
   }
   // While the pen edit has the focus, Escape ends the screen as usual.
-  if (msg.message == ui::WM_KEYDOWN && GetFocusId() != ids::kPenFilter &&
-      (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
+  if (GetFocusId() == ids::kPenFilter) return Dialog::PreTranslateMessage(msg);
+  return RegisterScreen::PreTranslateMessage(msg);
 }
 
 void YoungStockDialog::OnOK() {
@@ -261,8 +255,7 @@ void YoungStockDialog::OnOK() {
 // --- Treatments due --------------------------------------------------------------
 
 YoungStockTreatmentDialog::YoungStockTreatmentDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kYoungStockTreatmentTemplate), parent),
-      files_(files),
+    : RegisterScreen(DialogTemplateById(kYoungStockTreatmentTemplate), files, parent),
       file_(files),
       courses_(files),
       model_(file_, courses_),
@@ -272,8 +265,7 @@ YoungStockTreatmentDialog::YoungStockTreatmentDialog(DataFileSet& files, QWidget
 
 bool YoungStockTreatmentDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  bar_ = MakeRegisterCommandBar(*this);
-  bar_->AddButton({12, ids::kFirstMenu, QString(), 0,
+  NewCommandBar().AddButton({12, ids::kFirstMenu, QString(), 0,
                    MakeMenu({{1, QStringLiteral("-1")}, {2, QStringLiteral(" 0")}, {3, QStringLiteral("+1")}})});
   SetUpRegisterGrid(grid_, {32, -1, -1, 37, 112, 34, 43, 33, 34, 35}, {32, 90, 10, 28, 50, 32, 28, 50, 36, 60}, 22);
   grid_.SetCellText(0, tc::kName, grid::FromDisplayText(Text(4, 7)));
@@ -353,14 +345,6 @@ ui::LRESULT YoungStockTreatmentDialog::OnNotify(int id, ui::NotifyHeader* header
     default:
       return 0;
   }
-}
-
-bool YoungStockTreatmentDialog::PreTranslateMessage(const ui::Message& msg) {
-  if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
-    return true;
-  }
-  return Dialog::PreTranslateMessage(msg);
 }
 
 void YoungStockTreatmentDialog::OnOK() {

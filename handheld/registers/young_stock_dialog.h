@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "handheld/grid/GridCtrl.h"
-#include "handheld/registers/register_screen_support.h"
+#include "handheld/registers/register_screen.h"
 #include "handheld/registers/young_stock_model.h"
 #include "handheld/shell/ui_prompts.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class YoungStockDialog : public ui::Dialog {
+class YoungStockDialog : public RegisterScreen {
  public:
   static constexpr unsigned kScrollTimer = 12346;
 
@@ -21,7 +21,6 @@ class YoungStockDialog : public ui::Dialog {
 
   grid::CGridCtrl& grid() { return grid_; }
   YoungStockModel& model() { return model_; }
-  ui::CommandBar* command_bar() { return bar_.get(); }
   // A kind chosen in the kind menu (0 = all).
   void ChooseKind(int kind);
 
@@ -44,17 +43,15 @@ class YoungStockDialog : public ui::Dialog {
   ui::LRESULT OnEndEdit(int row, int col);
   void OnActivate(int row, int col);
 
-  DataFileSet& files_;
   YoungStockFile file_;
   YoungStockCourses courses_;
   UiPrompts course_prompts_;
   DialogPrompts prompts_;
   YoungStockModel model_;
   grid::CGridCtrl grid_;
-  std::unique_ptr<ui::CommandBar> bar_;
 };
 
-class YoungStockTreatmentDialog : public ui::Dialog {
+class YoungStockTreatmentDialog : public RegisterScreen {
  public:
   YoungStockTreatmentDialog(DataFileSet& files, QWidget* parent = nullptr);
 
@@ -67,7 +64,6 @@ class YoungStockTreatmentDialog : public ui::Dialog {
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, ui::LPARAM lParam) override;
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
@@ -76,12 +72,10 @@ class YoungStockTreatmentDialog : public ui::Dialog {
   void Fill();
   void FillRow(int i);
 
-  DataFileSet& files_;
   YoungStockFile file_;
   YoungStockCourses courses_;
   YoungStockTreatmentModel model_;
   grid::CGridCtrl grid_;
-  std::unique_ptr<ui::CommandBar> bar_;
 };
 
 }  // namespace veltrano::trugo

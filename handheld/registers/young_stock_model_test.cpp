@@ -15,14 +15,7 @@ namespace yc = young_columns;
 namespace tc = treatment_columns;
 
 Bytes Young(int day, int kind, int count, std::string_view pen, int32_t journal = 0, std::string_view remark = "") {
-  YoungStockRecord r;
-  r.set_day(static_cast<int16_t>(day));
-  r.set_kind(static_cast<int16_t>(kind));
-  r.set_count(static_cast<int16_t>(count));
-  r.set_pen(pen);
-  r.set_journal(journal);
-  r.set_remark(remark);
-  return Bytes(r.bytes().begin(), r.bytes().end());
+  return YoungBytes(day, kind, count, pen, journal, remark);
 }
 
 class YoungStockTest : public RegisterFilesTest {

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "handheld/datastore/day_number.h"
+#include "handheld/datastore/whole_record.h"
 
 namespace veltrano::trugo {
 
@@ -20,11 +21,7 @@ int32_t YoungStockFile::count() const {
 
 Result<YoungStockRecord> YoungStockFile::Read(int32_t index) const {
   if (index < 0 || index > count()) return Status::InvalidArgument("Ungdyr.dat holds no record " + std::to_string(index));
-  YoungStockRecord::Bytes bytes{};
-  Result<size_t> read = set_.ReadRecord(DataFileId::kUngdyr, index, bytes);
-  if (!read.ok()) return read.status();
-  if (*read != bytes.size()) return Status::Corruption("Ungdyr.dat is shorter than its count");
-  return YoungStockRecord(bytes);
+  return ReadWholeRecord<YoungStockRecord>(set_, DataFileId::kUngdyr, index);
 }
 
 Status YoungStockFile::Write(int32_t index, const YoungStockRecord& record) {
