@@ -260,7 +260,7 @@ bool OrderAnimalsDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       return true;
     case ids::kGiltCardCommand:
       // The gilt card, installed under its main-menu icon, opens on CardGiltIndex.
-      RunIconScreen(menu_ids::kGiltsIcon, this);
+      RunMenuScreen(menu_ids::kGiltsIcon, false, this);
       return true;
     default:
       return Dialog::OnCommand(id, code, lParam);

@@ -12,7 +12,7 @@ namespace veltrano::trugo {
 namespace {
 
 template <typename Screen>
-ScreenRunner RunnerOf(DataFileSet& files) {
+MenuScreenRunner RunnerOf(DataFileSet& files) {
   return [&files](QWidget* parent) {
     Screen screen(files, parent);
     screen.DoModal();
@@ -22,9 +22,9 @@ ScreenRunner RunnerOf(DataFileSet& files) {
 }  // namespace
 
 void InstallRegisterScreens(DataFileSet& files) {
-  SetIconScreenRunner(menu_ids::kYoungStockIcon, RunnerOf<YoungStockDialog>(files));
-  SetIconScreenRunner(menu_ids::kTestBatchIcon, RunnerOf<TestBatchDialog>(files));
-  SetIconScreenRunner(menu_ids::kOrdersIcon, RunnerOf<OrdersDialog>(files));
+  SetMenuScreenRunner(menu_ids::kYoungStockIcon, false, RunnerOf<YoungStockDialog>(files));
+  SetMenuScreenRunner(menu_ids::kTestBatchIcon, false, RunnerOf<TestBatchDialog>(files));
+  SetMenuScreenRunner(menu_ids::kOrdersIcon, false, RunnerOf<OrdersDialog>(files));
   SetGiltNumberingRunner([&files](QWidget* parent, const SowRecord& sow, int female_max, int16_t day) {
     GiltNumberingDialog numbering(files, parent);
     if (Status s = numbering.SetLitter(sow, female_max, day); !s.ok()) {

@@ -240,15 +240,15 @@ TEST_F(RegisterScreensTest, TheMainMenusIconsReachTheScreens) {
   InstallRegisterScreens(files());
   int runs = 0;
   for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    SetIconScreenRunner(icon, [&runs](QWidget*) { ++runs; });
+    SetMenuScreenRunner(icon, false, [&runs](QWidget*) { ++runs; });
   }
   for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    EXPECT_TRUE(RunIconScreen(icon, nullptr));
+    EXPECT_TRUE(RunMenuScreen(icon, false, nullptr));
   }
   EXPECT_EQ(runs, 3);
-  EXPECT_FALSE(RunIconScreen(menu_ids::kSowWorkListIcon, nullptr));
+  EXPECT_FALSE(RunMenuScreen(menu_ids::kSowWorkListIcon, false, nullptr));
   for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    SetIconScreenRunner(icon, nullptr);
+    SetMenuScreenRunner(icon, false, nullptr);
   }
 }
 

@@ -19,8 +19,8 @@ SowCardRunner& SowCard() {
   return runner;
 }
 
-std::map<int, ScreenRunner>& IconScreens() {
-  static std::map<int, ScreenRunner> runners;
+std::map<std::pair<int, bool>, MenuScreenRunner>& MenuScreens() {
+  static std::map<std::pair<int, bool>, MenuScreenRunner> runners;
   return runners;
 }
 
@@ -31,12 +31,14 @@ GiltNumberingRunner& GiltNumbering() {
 
 }  // namespace
 
-void SetIconScreenRunner(int icon, ScreenRunner runner) { IconScreens()[icon] = std::move(runner); }
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner) {
+  MenuScreens()[{icon_id, hold}] = std::move(runner);
+}
 
-bool RunIconScreen(int icon, QWidget* parent) {
-  auto it = IconScreens().find(icon);
-  if (it == IconScreens().end() || !it->second) return false;
-  it->second(parent);
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent) {
+  const auto found = MenuScreens().find({icon_id, hold});
+  if (found == MenuScreens().end() || !found->second) return false;
+  found->second(parent);
   return true;
 }
 

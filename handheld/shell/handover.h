@@ -34,12 +34,13 @@ using SowCardRunner = std::function<void(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
 bool RunSowCard(QWidget* parent);
 
-// The screens the main menu's icons open (young stock, test batches,
-// orders), installed by their unit at start-up (InstallRegisterScreens);
-// RunIconScreen shows nothing and returns false for an icon without one.
-using ScreenRunner = std::function<void(QWidget* parent)>;
-void SetIconScreenRunner(int icon, ScreenRunner runner);
-bool RunIconScreen(int icon, QWidget* parent);
+// Screens outside the shell that the main menu opens from an icon (a tap, or
+// with `hold` a tap-and-hold): the program installs them at start; while
+// none is installed for an icon, RunMenuScreen opens nothing and returns
+// false.
+using MenuScreenRunner = std::function<void(QWidget* parent)>;
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner);
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent);
 
 // The gilt numbering of a sow's litter, which the sow card opens for a
 // farrowing: the sow, the female maximum and the farrowing day.

@@ -173,10 +173,9 @@ void MainMenuDialog::OnIconTap(int id) {
       RunSync(0, 0);
       return;
     default:
-      // Young stock, test batches and orders run through their installed
-      // screens; the work lists and barn screens open here once they are
-      // part of the program.
-      RunIconScreen(id, this);
+      // The work lists and registers installed by the program; the barn
+      // screens open here once they are part of the program.
+      RunMenuScreen(id, false, this);
       return;
   }
 }
