@@ -205,7 +205,7 @@ Result<bool> TestBatchModel::TypeAnimalId(int row, std::string_view text) {
     first_fit = [&](const GiltRecord& g) { return g.dyr_id() == text; };
   } else if (test_mode() == kTestModeStrict) {
     const int young_from = TodayDayNumber() - kStrictYoungDays;
-    first_fit = [&](const GiltRecord& g) {
+    first_fit = [&, young_from](const GiltRecord& g) {
       const std::string id = g.dyr_id();
       return id.size() > 7 && GiltLbnr(id) == number && g.birth_day() > young_from && IdPrefixNumber(id) == farm;
     };
