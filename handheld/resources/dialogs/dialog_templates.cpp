@@ -32,6 +32,13 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kStationActivityTemplate, templates::StationActivity()},
       {kClimateTemplate, templates::Climate()},
       {kStationMonitorTemplate, templates::StationMonitor()},
+      {kOrdersTemplate, templates::Orders()},
+      {kOrderAnimalsTemplate, templates::OrderAnimals()},
+      {kTestBatchTemplate, templates::TestBatch()},
+      {kGiltNumberingTemplate, templates::GiltNumbering()},
+      {kBatchIdentityTemplate, templates::BatchIdentity()},
+      {kYoungStockTemplate, templates::YoungStock()},
+      {kYoungStockTreatmentTemplate, templates::YoungStockTreatment()},
   };
   return all;
 }

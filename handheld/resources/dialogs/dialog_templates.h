@@ -11,6 +11,13 @@ namespace veltrano::trugo {
 inline constexpr int kAboutTemplate = 100;
 inline constexpr int kNoTransponderTemplate = 110;
 inline constexpr int kPenScreenTemplate = 109;
+inline constexpr int kOrdersTemplate = 111;
+inline constexpr int kOrderAnimalsTemplate = 113;
+inline constexpr int kTestBatchTemplate = 115;
+inline constexpr int kGiltNumberingTemplate = 116;
+inline constexpr int kBatchIdentityTemplate = 119;
+inline constexpr int kYoungStockTemplate = 131;
+inline constexpr int kYoungStockTreatmentTemplate = 132;
 inline constexpr int kInputBoxTemplate = 114;
 inline constexpr int kSowsInPenTemplate = 117;
 inline constexpr int kPickListTemplate = 118;

@@ -6,15 +6,19 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate BatchIdentity();
 ui::DialogTemplate Climate();
 ui::DialogTemplate ControllerAlarms();
 ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate FeedNetSetup();
+ui::DialogTemplate GiltNumbering();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate NoTransponder();
+ui::DialogTemplate OrderAnimals();
+ui::DialogTemplate Orders();
 ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowCard();
@@ -24,7 +28,10 @@ ui::DialogTemplate StationActivity();
 ui::DialogTemplate StationAlarms();
 ui::DialogTemplate StationMonitor();
 ui::DialogTemplate Sync();
+ui::DialogTemplate TestBatch();
 ui::DialogTemplate WorkList();
 ui::DialogTemplate WorkListRule();
+ui::DialogTemplate YoungStock();
+ui::DialogTemplate YoungStockTreatment();
 
 }  // namespace veltrano::trugo::templates
