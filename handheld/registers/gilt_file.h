@@ -56,6 +56,10 @@ class GiltFile {
   // A new event of `kind` dated `day` (0: today); medicine takes the person
   // last typed. Returns its position.
   Result<int64_t> AppendEvent(int index, int kind, int16_t day);
+  // Appends an event the caller has filled (animal, kind, day and the rest).
+  Result<int64_t> AppendEventRecord(const EventRecord& record) { return events_.Append(record); }
+  // Where the next appended event goes.
+  int64_t next_event_position() const { return events_.record_count(); }
   Status MarkEventChanged(int64_t position, EventRecord& record) { return events_.Rewrite(position, record); }
   Status DeleteEvent(int64_t position, EventRecord& record) { return events_.Delete(position, record); }
   Status ForEachEvent(int index, const EventFile::Visitor& visit) const;

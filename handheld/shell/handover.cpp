@@ -1,5 +1,6 @@
 #include "handheld/shell/handover.h"
 
+#include <map>
 #include <utility>
 
 namespace veltrano::trugo {
@@ -18,7 +19,21 @@ SowCardRunner& SowCard() {
   return runner;
 }
 
+std::map<int, ScreenRunner>& Screens() {
+  static std::map<int, ScreenRunner> screens;
+  return screens;
+}
+
 }  // namespace
+
+void SetScreenRunner(int template_number, ScreenRunner runner) { Screens()[template_number] = std::move(runner); }
+
+bool RunScreen(int template_number, QWidget* parent) {
+  const auto it = Screens().find(template_number);
+  if (it == Screens().end() || !it->second) return false;
+  it->second(parent);
+  return true;
+}
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }
 

@@ -32,4 +32,12 @@ using SowCardRunner = std::function<void(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
 bool RunSowCard(QWidget* parent);
 
+// The register screens the main menu opens (gilt card, gilt work list, ...),
+// by their template number. The screens link against the shell, so the
+// program installs them at start; while none is installed for a number,
+// RunScreen shows nothing and returns false.
+using ScreenRunner = std::function<void(QWidget* parent)>;
+void SetScreenRunner(int template_number, ScreenRunner runner);
+bool RunScreen(int template_number, QWidget* parent);
+
 }  // namespace veltrano::trugo

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "handheld/registers/gilt_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/ui_host.h"
@@ -61,5 +62,6 @@ int main(int argc, char** argv) {
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
   veltrano::trugo::HandheldApp handheld(options);
+  veltrano::trugo::InstallGiltScreens(handheld.files());
   return handheld.InitInstance() ? 0 : 1;
 }

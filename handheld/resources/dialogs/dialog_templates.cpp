@@ -19,6 +19,9 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kGiltPickTemplate, templates::GiltPick()},
+      {kGiltCardTemplate, templates::GiltCard()},
+      {kGiltWorkListTemplate, templates::GiltWorkList()},
   };
   return all;
 }

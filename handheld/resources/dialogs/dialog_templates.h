@@ -9,11 +9,14 @@
 namespace veltrano::trugo {
 
 inline constexpr int kAboutTemplate = 100;
+inline constexpr int kGiltCardTemplate = 112;
 inline constexpr int kInputBoxTemplate = 114;
 inline constexpr int kPickListTemplate = 118;
+inline constexpr int kGiltPickTemplate = 120;
 inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
 inline constexpr int kErrorLogTemplate = 129;
+inline constexpr int kGiltWorkListTemplate = 138;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
 

@@ -7,6 +7,9 @@ namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
 ui::DialogTemplate ErrorLog();
+ui::DialogTemplate GiltCard();
+ui::DialogTemplate GiltPick();
+ui::DialogTemplate GiltWorkList();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();

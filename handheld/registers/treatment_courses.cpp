@@ -1,0 +1,163 @@
+#include "handheld/registers/treatment_courses.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "handheld/datastore/code_lists.h"
+#include "handheld/datastore/event_record.h"
+#include "platform/base/byte_order.h"
+
+namespace veltrano::trugo {
+
+bool TreatmentChanged = false;
+
+namespace {
+
+constexpr std::string_view kBeforeLastTreatment = "Behandling f\xF8r sidste behandling";
+constexpr std::string_view kOffTheCourse = "Behandling udenfor forl\xF8" "bet, fors\xE6t?";
+constexpr int kJournalScratch = 19;
+
+}  // namespace
+
+bool CourseRecord::blank() const { return Encode() == std::array<uint8_t, kCourseRecordSize>{}; }
+
+CourseRecord CourseRecord::Decode(std::span<const uint8_t, kCourseRecordSize> b) {
+  CourseRecord r;
+  r.animal = LoadLe16(&b[0]);
+  r.due_day = LoadLe16(&b[2]);
+  r.journal = LoadLe32(&b[4]);
+  r.step = LoadLe16(&b[8]);
+  r.follow_up = LoadLe16(&b[10]);
+  r.created_by = LoadLe32(&b[12]);
+  r.done_by = LoadLe32(&b[16]);
+  return r;
+}
+
+std::array<uint8_t, kCourseRecordSize> CourseRecord::Encode() const {
+  std::array<uint8_t, kCourseRecordSize> b{};
+  StoreLe16(&b[0], animal);
+  StoreLe16(&b[2], due_day);
+  StoreLe32(&b[4], journal);
+  StoreLe16(&b[8], step);
+  StoreLe16(&b[10], follow_up);
+  StoreLe32(&b[12], created_by);
+  StoreLe32(&b[16], done_by);
+  return b;
+}
+
+int64_t TreatmentCourses::count() const {
+  if (!is_open()) return 0;
+  const DataFileHeader& h = set_.header(courses_);
+  return int64_t{std::max(h.base_count, 0)} + std::max(h.added_count, 0);
+}
+
+Result<CourseRecord> TreatmentCourses::Read(int64_t position) const {
+  if (position < 0 || position >= count()) return Status::InvalidArgument("no course record " + std::to_string(position));
+  std::array<uint8_t, kCourseRecordSize> bytes{};
+  Result<size_t> read = set_.ReadRecord(courses_, position, bytes);
+  if (!read.ok()) return read.status();
+  if (*read != bytes.size()) return Status::Corruption("the course file is shorter than its counts");
+  return CourseRecord::Decode(bytes);
+}
+
+Status TreatmentCourses::Write(int64_t position, const CourseRecord& record) {
+  if (position < 0 || position >= count()) return Status::InvalidArgument("no course record " + std::to_string(position));
+  return set_.WriteRecord(courses_, position, record.Encode());
+}
+
+Status TreatmentCourses::ForEach(const Visitor& visit) const {
+  const int64_t n = count();
+  for (int64_t p = 0; p < n; ++p) {
+    Result<CourseRecord> r = Read(p);
+    if (!r.ok()) return r.status();
+    if (!visit(p, *r)) break;
+  }
+  return Status::Ok();
+}
+
+Result<int16_t> TreatmentCourses::EventDay(int64_t position) const {
+  std::array<uint8_t, kEventRecordSize> bytes{};
+  Result<size_t> read = set_.ReadRecord(events_, position, bytes);
+  if (!read.ok()) return read.status();
+  if (*read != bytes.size()) return Status::Corruption("no event at position " + std::to_string(position));
+  return LoadLe16(&bytes[event_layout::kDay]);
+}
+
+Result<bool> TreatmentCourses::Register(int16_t animal, int16_t day, int32_t journal, int64_t event_position) {
+  if (!is_open()) return true;
+  int64_t found = -1;
+  CourseRecord record;
+  for (int64_t p = count() - 1; p >= 0 && found < 0; --p) {
+    Result<CourseRecord> r = Read(p);
+    if (!r.ok()) return r.status();
+    if (r->animal == animal && r->journal == journal) {
+      found = p;
+      record = *r;
+    }
+  }
+  if (found >= 0) {
+    // The course's last treatment: the one that carried out this step, else
+    // the one that made it. A position the event file does not hold (a
+    // damaged record) is not trusted as a day.
+    const Result<int16_t> last = EventDay(record.done() ? record.done_by : record.created_by);
+    if (last.ok() && day < *last) {
+      prompts_.MessageBox(kBeforeLastTreatment, kProgramCaption, PromptButtons::kOk);
+      return false;
+    }
+    if (!record.done()) {
+      if (day != record.due_day &&
+          prompts_.MessageBox(kOffTheCourse, kProgramCaption, PromptButtons::kOkCancel) != kIdOk) {
+        return false;
+      }
+      if (Status s = Advance(found, record, event_position); !s.ok()) return s;
+      return true;
+    }
+  }
+  CourseRecord first;
+  first.animal = animal;
+  first.due_day = day;
+  first.journal = journal;
+  first.step = 1;
+  first.created_by = static_cast<int32_t>(event_position);
+  if (Status s = Advance(-1, first, event_position); !s.ok()) return s;
+  return true;
+}
+
+Status TreatmentCourses::Advance(int64_t position, CourseRecord& record, int64_t event_position) {
+  TreatmentChanged = true;
+  (void)LookupJournalText(set_.journal_list(), record.journal, kJournalScratch);
+  const int s = record.step;
+  if (s >= 1 && s < kCourseStepCount && CourseStepTable[static_cast<size_t>(s)] != 0) {
+    CourseRecord next;
+    next.animal = record.animal;
+    next.journal = record.journal;
+    next.created_by = static_cast<int32_t>(event_position);
+    next.step = static_cast<int16_t>(s + 1);
+    next.due_day = static_cast<int16_t>(record.due_day + CourseStepTable[static_cast<size_t>(s)] -
+                                        CourseStepTable[static_cast<size_t>(s - 1)]);
+    Result<int64_t> appended = set_.AppendRecord(courses_, next.Encode());
+    if (!appended.ok()) return appended.status();
+    record.follow_up = static_cast<int16_t>(*appended);
+  }
+  if (position < 0) return Status::Ok();
+  record.done_by = static_cast<int32_t>(event_position);
+  return Write(position, record);
+}
+
+Status TreatmentCourses::Undo(int64_t position, CourseRecord& record) {
+  const int64_t follow_up = record.follow_up;
+  TreatmentChanged = true;
+  record.follow_up = 0;
+  record.done_by = 0;
+  if (Status s = Write(position, record); !s.ok()) return s;
+  if (follow_up >= 1) return Remove(follow_up);
+  return Status::Ok();
+}
+
+Status TreatmentCourses::Remove(int64_t position) {
+  const DataFileHeader& h = set_.header(courses_);
+  if (position >= h.base_count && position + 1 == count() && h.added_count > 0) return set_.DropLastRecord(courses_);
+  return Write(position, CourseRecord{});
+}
+
+}  // namespace veltrano::trugo
