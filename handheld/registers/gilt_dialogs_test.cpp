@@ -11,6 +11,7 @@
 #include "handheld/registers/gilt_card_dialog.h"
 #include "handheld/registers/gilt_labels.h"
 #include "handheld/registers/gilt_screens.h"
+#include "handheld/registers/gilt_work_list_dialog.h"
 #include "handheld/resources/dialogs/gilt_card_ids.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
@@ -178,6 +179,100 @@ TEST_F(GiltCardDialogTest, Screenshots) {
       Save(card, "gilt_card_visits_" + code + ".png");
       card.EndDialog(ui::IDOK);
     }
+  }
+}
+
+}  // namespace
+}  // namespace veltrano::trugo
+
+namespace veltrano::trugo {
+namespace {
+
+namespace work = gilt_work_commands;
+
+class GiltWorkListDialogTest : public GiltScreenFixture {
+ protected:
+  void Save(QWidget& screen, const std::string& name) {
+    const auto file = testsupport::TestOutputDir() / name;
+    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
+  }
+};
+
+TEST_F(GiltWorkListDialogTest, FunctionsFollowTheListAndItsRows) {
+  LanguageIndex = 1;
+  GiltWorkListDialog list(files());
+  list.Create();
+  EXPECT_EQ(list.model().list(), GiltList::kFind);
+  EXPECT_EQ(list.FunctionsMenu().CommandIds(), (std::vector<int>{work::kLoad, work::kGetPen}));
+  ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
+  list.Fill();
+  EXPECT_EQ(list.list_grid().GetRowCount(), list.model().total() + 1);
+  EXPECT_EQ(list.FunctionsMenu().CommandIds(),
+            (std::vector<int>{work::kRemoveDone, work::kRemoveNotDone, work::kSupplementary, work::kMedicine, 51, 52,
+                              53, 54, 55, 56, work::kSave, work::kLoad, work::kGetPen, work::kOverlay}));
+  list.ChooseList(GiltList::kGilts);
+  EXPECT_TRUE(list.model().rows().empty());
+  EXPECT_TRUE(list.FunctionsMenu().empty());
+  EXPECT_EQ(list.GetDlgItemText(1102), "Done 0 of 0 animals");
+}
+
+TEST_F(GiltWorkListDialogTest, SavedListLoadsAgainAndClosingAsksFirst) {
+  LanguageIndex = 1;
+  GiltWorkListDialog list(files());
+  list.Create();
+  ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
+  list.model().SetDone(0, true);
+  list.Fill();
+  const std::vector<GiltWorkRow> rows = list.model().rows();
+  const QString file = QString::fromStdString((temp_.path() / "gilts").string());
+  host_.AnswerFile(file);  // the extension is added
+  list.RunFunction(work::kSave);
+  ASSERT_TRUE(std::filesystem::exists(temp_.path() / "gilts.txp"));
+  list.model().RemoveRows(false);
+  list.model().RemoveRows(true);
+  host_.AnswerFile(file + ".txp");
+  list.RunFunction(work::kLoad);
+  ASSERT_EQ(list.model().rows().size(), rows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(list.model().rows()[k].gilt, rows[k].gilt);
+    EXPECT_EQ(list.model().rows()[k].done, rows[k].done);
+  }
+  host_.AnswerMessageBox(ui::IDCANCEL);
+  list.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host_.questions().size() == 3; }, 5000));
+  EXPECT_EQ(host_.questions().back().text, "This will remove all animals");
+  EXPECT_EQ(host_.questions().back().caption, "Selected gilts");
+  EXPECT_FALSE(list.ended());
+  host_.AnswerMessageBox(ui::IDOK);
+  list.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.ended(); }, 5000));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(GiltWorkListDialogTest, Screenshots) {
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    const std::string code(LanguageCode(language));
+    GiltWorkListDialog list(files());
+    list.Create();
+    list.show();
+    ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
+    list.model().SetDone(1, true);
+    list.Fill();
+    Save(list, "gilt_work_list_" + code + ".png");
+    list.RunFunction(work::kOverlay);
+    EXPECT_TRUE(list.overlay_shown());
+    Save(list, "gilt_work_list_overlay_" + code + ".png");
+    list.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);  // OK applies the overlay
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.overlay_shown(); }, 5000));
+    list.model().set_today(16800);  // the sample's courses are due around its day
+    list.ChooseList(GiltList::kMedicine);
+    for (int shift = -1; shift <= 1 && list.model().rows().empty(); ++shift) list.ChooseShift(shift);
+    EXPECT_FALSE(list.model().rows().empty());
+    Save(list, "gilt_work_list_medicine_" + code + ".png");
+    list.model().RemoveRows(true);
+    list.model().RemoveRows(false);
+    list.EndDialog(ui::IDOK);
   }
 }
 

@@ -170,7 +170,7 @@ ui::Menu GiltWorkListDialog::FunctionsMenu() const {
 }
 
 void GiltWorkListDialog::OpenMenu(int button) {
-  if (grid_.m_bEditInProgress || button < 0 || button > 2) return;
+  if (grid_.m_bEditInProgress || overlay_shown_ || button < 0 || button > 2) return;
   auto menu = std::make_shared<ui::Menu>();
   if (button == 0) {
     const std::vector<GiltList> lists = model_.lists();

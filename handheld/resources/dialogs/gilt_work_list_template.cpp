@@ -16,7 +16,7 @@ ui::DialogTemplate GiltWorkList() {
       {ControlKind::kCustom, 1002, "", 0, 16, 200, 127, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
       {ControlKind::kStatic, 1102, "", 2, 146, 150, 8},
       {ControlKind::kStatic, 1103, "", 154, 146, 44, 8},
-      {ControlKind::kCustom, 1003, "", 16, 24, 102, 88, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0, "HerdGrid"},
+      {ControlKind::kCustom, 1003, "", 16, 24, 104, 90, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0, "HerdGrid"},
   };
   t.ScreenSets(1102, {ui::FixedText("Udf\xC3\xB8rt 999 af 999 dyr"), ui::FixedText("Done 999 of 999 animals")});
   return t;
