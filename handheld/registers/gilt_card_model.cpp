@@ -497,16 +497,16 @@ Status GiltCardModel::DeleteRow(int list_row) {
   GiltEventRow row = rows(v).back();
   if (v == GiltView::kMedicine && courses_open()) {
     int64_t found = -1;
-    CourseRecord course;
-    Status s = courses_.ForEach([&](int64_t position, const CourseRecord& r) {
-      if (r.blank() || (r.created_by != row.position && r.done_by != row.position)) return true;
+    TreatmentCourseRecord course;
+    Status s = courses_.ForEach([&](int64_t position, const TreatmentCourseRecord& r) {
+      if (IsBlankCourse(r) || (r.start_event() != row.position && r.done_event() != row.position)) return true;
       found = position;
       course = r;
       return false;
     });
     if (!s.ok()) return s;
     if (found >= 0) {
-      s = course.created_by == row.position ? courses_.Remove(found) : courses_.Undo(found, course);
+      s = course.start_event() == row.position ? courses_.Remove(found) : courses_.Undo(found, course);
       if (!s.ok()) return s;
     }
   }

@@ -142,7 +142,7 @@ TEST_F(GiltCardDialogTest, OpenedOnAGiltStaysOnItInTheMedicineView) {
 }
 
 TEST_F(GiltCardDialogTest, TheMainMenuIconOpensTheCardWithoutAGilt) {
-  InstallGiltScreens(files());
+  InstallGiltScreens();
   CardGiltIndex = 3;
   bool opened = false;
   QTimer poll;

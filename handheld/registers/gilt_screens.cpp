@@ -1,19 +1,20 @@
 #include "handheld/registers/gilt_screens.h"
 
+#include "handheld/datastore/data_file_set.h"
 #include "handheld/registers/gilt_card_dialog.h"
 #include "handheld/registers/gilt_work_list_dialog.h"
-#include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_model.h"
 
 namespace veltrano::trugo {
 
-void InstallGiltScreens(DataFileSet& files) {
-  SetScreenRunner(kGiltCardTemplate, [&files](QWidget* parent) {
-    GiltCardDialog card(files, parent);
+void InstallGiltScreens() {
+  SetMenuScreenRunner(menu_ids::kGiltsIcon, false, [](QWidget* parent) {
+    GiltCardDialog card(ProcessDataFileSet(), parent);
     card.DoModal();
   });
-  SetScreenRunner(kGiltWorkListTemplate, [&files](QWidget* parent) {
-    GiltWorkListDialog list(files, parent);
+  SetMenuScreenRunner(menu_ids::kGiltWorkListIcon, false, [](QWidget* parent) {
+    GiltWorkListDialog list(ProcessDataFileSet(), parent);
     list.DoModal();
   });
 }

@@ -1,12 +1,10 @@
-// Installs the gilt screens where the main menu finds them (RunScreen by
-// template number): the gilt card and the gilt work list.
+// Installs the gilt screens where the main menu finds them: its gilt icon
+// opens the gilt card, its gilt work-list icon the gilt work list, both on
+// the process's data-file set.
 #pragma once
 
 namespace veltrano::trugo {
 
-class DataFileSet;
-
-// REQUIRES: `files` outlives every run of the screens.
-void InstallGiltScreens(DataFileSet& files);
+void InstallGiltScreens();
 
 }  // namespace veltrano::trugo

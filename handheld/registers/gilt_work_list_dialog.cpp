@@ -70,7 +70,7 @@ grid::CGridCellCheck* CheckAt(grid::CGridCtrl& grid, int row, int column) {
 }  // namespace
 
 GiltWorkListDialog::GiltWorkListDialog(DataFileSet& files, QWidget* parent)
-    : Dialog(DialogTemplateById(kGiltWorkListTemplate), parent),
+    : Dialog(DialogTemplateById(kWorkListTemplate), parent),
       reader_(*this, files.settings().reader),
       model_(files, prompts_, [this] { reader_.Pause(true); }),
       grid_(0, 0, 0, 0),

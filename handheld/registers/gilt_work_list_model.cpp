@@ -94,12 +94,12 @@ Status GiltWorkListModel::Build(GiltList list, int shift) {
     }
   } else if (list == GiltList::kMedicine && courses_.is_open()) {
     const int due = today_ + shift_;
-    s = courses_.ForEach([&](int64_t position, const CourseRecord& r) {
+    s = courses_.ForEach([&](int64_t position, const TreatmentCourseRecord& r) {
       // A course of an animal the gilt file does not hold is not listed.
-      if (r.blank() || r.due_day != due || !gilts_.valid(r.animal)) return true;
-      GiltWorkRow row{next_key_++, r.animal, r.done(), position};
-      if (r.done() && r.follow_up > 0) {
-        const Result<CourseRecord> next = courses_.Read(r.follow_up);
+      if (IsBlankCourse(r) || r.due_day() != due || !gilts_.valid(r.animal())) return true;
+      GiltWorkRow row{next_key_++, r.animal(), r.done(), position};
+      if (r.done() && r.follow_up() > 0) {
+        const Result<TreatmentCourseRecord> next = courses_.Read(r.follow_up());
         row.locked = next.ok() && next->done();
       }
       rows_.push_back(row);
@@ -147,16 +147,16 @@ std::string GiltWorkListModel::CellText(int row, int column) const {
   const int herd_base = set_.settings().HerdDayBase;
   if (column <= col::kStep || column >= col::kAmount) {
     if (!medicine()) return {};
-    const Result<CourseRecord> course = courses_.Read(r.course);
+    const Result<TreatmentCourseRecord> course = courses_.Read(r.course);
     if (!course.ok()) return {};
     switch (column) {
-      case col::kJournal: return std::to_string(course->journal);
-      case col::kJournalText: return LookupJournalText(set_.journal_list(), course->journal, kJournalTextMax).value_or("");
-      case col::kStep: return std::to_string(course->step);
+      case col::kJournal: return std::to_string(course->journal_number());
+      case col::kJournalText: return LookupJournalText(set_.journal_list(), course->journal_number(), kJournalTextMax).value_or("");
+      case col::kStep: return std::to_string(course->step());
       default: break;
     }
     if (!course->done()) return {};
-    const Result<EventRecord> e = ReadEvent(course->done_by);
+    const Result<EventRecord> e = ReadEvent(course->done_event());
     if (!e.ok()) return {};
     if (column == col::kAmount) return Decimal(e->amount() / 10.0);
     if (column == col::kVoucher) return std::to_string(e->voucher());
@@ -333,25 +333,25 @@ Status GiltWorkListModel::ApplyOverlay() {
 Result<bool> GiltWorkListModel::EditMedicine(int row, int column, std::string_view text, bool checked) {
   if (!medicine() || !CellEditable(row, column)) return false;
   GiltWorkRow& r = rows_[static_cast<size_t>(row)];
-  Result<CourseRecord> read = courses_.Read(r.course);
+  Result<TreatmentCourseRecord> read = courses_.Read(r.course);
   if (!read.ok()) return read.status();
-  CourseRecord course = *read;
+  TreatmentCourseRecord course = *read;
   const bool was_done = course.done();
   EventRecord e;
   if (was_done) {
-    Result<EventRecord> by = ReadEvent(course.done_by);
+    Result<EventRecord> by = ReadEvent(course.done_event());
     if (!by.ok()) return by.status();
     e = *by;
   } else {
     if (column == col::kDone && !checked) return false;
     // The box repeats the treatment that started the course; another cell
     // makes a new treatment of the course's journal entry.
-    Result<EventRecord> started = column == col::kDone ? ReadEvent(course.created_by) : Result<EventRecord>(EventRecord());
+    Result<EventRecord> started = column == col::kDone ? ReadEvent(course.start_event()) : Result<EventRecord>(EventRecord());
     if (started.ok()) e = *started;
     e.set_animal(static_cast<int16_t>(r.gilt));
     e.set_kind_flags(kEventMedicine);
     e.set_day(static_cast<int16_t>(today_));
-    e.set_journal_number(course.journal);
+    e.set_journal_number(course.journal_number());
     e.set_medicine_person(set_.remembered_texts().LastPerson);
   }
   bool undo = false;
@@ -373,7 +373,7 @@ Result<bool> GiltWorkListModel::EditMedicine(int row, int column, std::string_vi
     default: return false;
   }
   if (undo) {
-    if (Status s = gilts_.DeleteEvent(course.done_by, e); !s.ok()) return s;
+    if (Status s = gilts_.DeleteEvent(course.done_event(), e); !s.ok()) return s;
     if (Status s = courses_.Undo(r.course, course); !s.ok()) return s;
     r.done = false;
   } else if (!was_done) {
@@ -382,7 +382,7 @@ Result<bool> GiltWorkListModel::EditMedicine(int row, int column, std::string_vi
     if (Status s = courses_.Advance(r.course, course, *appended); !s.ok()) return s;
     r.done = true;
   } else {
-    if (Status s = gilts_.MarkEventChanged(course.done_by, e); !s.ok()) return s;
+    if (Status s = gilts_.MarkEventChanged(course.done_event(), e); !s.ok()) return s;
   }
   Recount();
   return true;

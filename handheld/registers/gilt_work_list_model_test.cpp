@@ -119,8 +119,8 @@ TEST_F(GiltWorkListModelTest, MedicineListShowsTheCoursesDueOnTheShiftedDayAndTi
   for (int shift : {-1, 0, 1}) {
     ASSERT_TRUE(model_->Build(GiltList::kMedicine, shift).ok());
     std::vector<int> due;
-    ASSERT_TRUE(courses.ForEach([&](int64_t, const CourseRecord& r) {
-      if (r.due_day == kSampleToday + shift) due.push_back(r.animal);
+    ASSERT_TRUE(courses.ForEach([&](int64_t, const TreatmentCourseRecord& r) {
+      if (r.due_day() == kSampleToday + shift) due.push_back(r.animal());
       return true;
     }).ok());
     EXPECT_EQ(Gilts(), due) << shift;
@@ -135,8 +135,8 @@ TEST_F(GiltWorkListModelTest, MedicineListShowsTheCoursesDueOnTheShiftedDayAndTi
   files().remembered_texts().LastPerson = "KL";
   ASSERT_TRUE(*model_->EditMedicine(0, col::kDone, "", true));
   EXPECT_EQ(model_->done(), 1);
-  const CourseRecord done = *courses.Read(model_->rows()[0].course);
-  EXPECT_EQ(done.done_by, events_before.base_count + events_before.added_count);
+  const TreatmentCourseRecord done = *courses.Read(model_->rows()[0].course);
+  EXPECT_EQ(done.done_event(), events_before.base_count + events_before.added_count);
   EXPECT_EQ(files().header(DataFileId::kPBehand).added_count, courses_before.added_count + 1);  // the next step
   EXPECT_EQ(model_->CellText(0, col::kPerson), "KL");
   ASSERT_TRUE(*model_->EditMedicine(0, col::kAmount, "2,5", false));

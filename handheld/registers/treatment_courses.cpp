@@ -5,7 +5,6 @@
 
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/event_record.h"
-#include "platform/base/byte_order.h"
 
 namespace veltrano::trugo {
 
@@ -19,31 +18,7 @@ constexpr int kJournalScratch = 19;
 
 }  // namespace
 
-bool CourseRecord::blank() const { return Encode() == std::array<uint8_t, kCourseRecordSize>{}; }
-
-CourseRecord CourseRecord::Decode(std::span<const uint8_t, kCourseRecordSize> b) {
-  CourseRecord r;
-  r.animal = LoadLe16(&b[0]);
-  r.due_day = LoadLe16(&b[2]);
-  r.journal = LoadLe32(&b[4]);
-  r.step = LoadLe16(&b[8]);
-  r.follow_up = LoadLe16(&b[10]);
-  r.created_by = LoadLe32(&b[12]);
-  r.done_by = LoadLe32(&b[16]);
-  return r;
-}
-
-std::array<uint8_t, kCourseRecordSize> CourseRecord::Encode() const {
-  std::array<uint8_t, kCourseRecordSize> b{};
-  StoreLe16(&b[0], animal);
-  StoreLe16(&b[2], due_day);
-  StoreLe32(&b[4], journal);
-  StoreLe16(&b[8], step);
-  StoreLe16(&b[10], follow_up);
-  StoreLe32(&b[12], created_by);
-  StoreLe32(&b[16], done_by);
-  return b;
-}
+bool IsBlankCourse(const TreatmentCourseRecord& record) { return record.bytes() == TreatmentCourseRecord::Bytes{}; }
 
 int64_t TreatmentCourses::count() const {
   if (!is_open()) return 0;
@@ -51,24 +26,24 @@ int64_t TreatmentCourses::count() const {
   return int64_t{std::max(h.base_count, 0)} + std::max(h.added_count, 0);
 }
 
-Result<CourseRecord> TreatmentCourses::Read(int64_t position) const {
+Result<TreatmentCourseRecord> TreatmentCourses::Read(int64_t position) const {
   if (position < 0 || position >= count()) return Status::InvalidArgument("no course record " + std::to_string(position));
-  std::array<uint8_t, kCourseRecordSize> bytes{};
+  std::array<uint8_t, kTreatmentCourseRecordSize> bytes{};
   Result<size_t> read = set_.ReadRecord(courses_, position, bytes);
   if (!read.ok()) return read.status();
   if (*read != bytes.size()) return Status::Corruption("the course file is shorter than its counts");
-  return CourseRecord::Decode(bytes);
+  return TreatmentCourseRecord::FromBytes(bytes);
 }
 
-Status TreatmentCourses::Write(int64_t position, const CourseRecord& record) {
+Status TreatmentCourses::Write(int64_t position, const TreatmentCourseRecord& record) {
   if (position < 0 || position >= count()) return Status::InvalidArgument("no course record " + std::to_string(position));
-  return set_.WriteRecord(courses_, position, record.Encode());
+  return set_.WriteRecord(courses_, position, record.bytes());
 }
 
 Status TreatmentCourses::ForEach(const Visitor& visit) const {
   const int64_t n = count();
   for (int64_t p = 0; p < n; ++p) {
-    Result<CourseRecord> r = Read(p);
+    Result<TreatmentCourseRecord> r = Read(p);
     if (!r.ok()) return r.status();
     if (!visit(p, *r)) break;
   }
@@ -86,11 +61,11 @@ Result<int16_t> TreatmentCourses::EventDay(int64_t position) const {
 Result<bool> TreatmentCourses::Register(int16_t animal, int16_t day, int32_t journal, int64_t event_position) {
   if (!is_open()) return true;
   int64_t found = -1;
-  CourseRecord record;
+  TreatmentCourseRecord record;
   for (int64_t p = count() - 1; p >= 0 && found < 0; --p) {
-    Result<CourseRecord> r = Read(p);
+    Result<TreatmentCourseRecord> r = Read(p);
     if (!r.ok()) return r.status();
-    if (r->animal == animal && r->journal == journal) {
+    if (r->animal() == animal && r->journal_number() == journal) {
       found = p;
       record = *r;
     }
@@ -99,13 +74,13 @@ Result<bool> TreatmentCourses::Register(int16_t animal, int16_t day, int32_t jou
     // The course's last treatment: the one that carried out this step, else
     // the one that made it. A position the event file does not hold (a
     // damaged record) is not trusted as a day.
-    const Result<int16_t> last = EventDay(record.done() ? record.done_by : record.created_by);
+    const Result<int16_t> last = EventDay(record.done() ? record.done_event() : record.start_event());
     if (last.ok() && day < *last) {
       prompts_.MessageBox(kBeforeLastTreatment, kProgramCaption, PromptButtons::kOk);
       return false;
     }
     if (!record.done()) {
-      if (day != record.due_day &&
+      if (day != record.due_day() &&
           prompts_.MessageBox(kOffTheCourse, kProgramCaption, PromptButtons::kOkCancel) != kIdOk) {
         return false;
       }
@@ -113,42 +88,42 @@ Result<bool> TreatmentCourses::Register(int16_t animal, int16_t day, int32_t jou
       return true;
     }
   }
-  CourseRecord first;
-  first.animal = animal;
-  first.due_day = day;
-  first.journal = journal;
-  first.step = 1;
-  first.created_by = static_cast<int32_t>(event_position);
+  TreatmentCourseRecord first;
+  first.set_animal(animal);
+  first.set_due_day(day);
+  first.set_journal_number(journal);
+  first.set_step(1);
+  first.set_start_event(static_cast<int32_t>(event_position));
   if (Status s = Advance(-1, first, event_position); !s.ok()) return s;
   return true;
 }
 
-Status TreatmentCourses::Advance(int64_t position, CourseRecord& record, int64_t event_position) {
+Status TreatmentCourses::Advance(int64_t position, TreatmentCourseRecord& record, int64_t event_position) {
   TreatmentChanged = true;
-  (void)LookupJournalText(set_.journal_list(), record.journal, kJournalScratch);
-  const int s = record.step;
+  (void)LookupJournalText(set_.journal_list(), record.journal_number(), kJournalScratch);
+  const int s = record.step();
   if (s >= 1 && s < kCourseStepCount && CourseStepTable[static_cast<size_t>(s)] != 0) {
-    CourseRecord next;
-    next.animal = record.animal;
-    next.journal = record.journal;
-    next.created_by = static_cast<int32_t>(event_position);
-    next.step = static_cast<int16_t>(s + 1);
-    next.due_day = static_cast<int16_t>(record.due_day + CourseStepTable[static_cast<size_t>(s)] -
-                                        CourseStepTable[static_cast<size_t>(s - 1)]);
-    Result<int64_t> appended = set_.AppendRecord(courses_, next.Encode());
+    TreatmentCourseRecord next;
+    next.set_animal(record.animal());
+    next.set_journal_number(record.journal_number());
+    next.set_start_event(static_cast<int32_t>(event_position));
+    next.set_step(static_cast<int16_t>(s + 1));
+    next.set_due_day(static_cast<int16_t>(record.due_day() + CourseStepTable[static_cast<size_t>(s)] -
+                                          CourseStepTable[static_cast<size_t>(s - 1)]));
+    Result<int64_t> appended = set_.AppendRecord(courses_, next.bytes());
     if (!appended.ok()) return appended.status();
-    record.follow_up = static_cast<int16_t>(*appended);
+    record.set_follow_up(static_cast<int16_t>(*appended));
   }
   if (position < 0) return Status::Ok();
-  record.done_by = static_cast<int32_t>(event_position);
+  record.set_done_event(static_cast<int32_t>(event_position));
   return Write(position, record);
 }
 
-Status TreatmentCourses::Undo(int64_t position, CourseRecord& record) {
-  const int64_t follow_up = record.follow_up;
+Status TreatmentCourses::Undo(int64_t position, TreatmentCourseRecord& record) {
+  const int64_t follow_up = record.follow_up();
   TreatmentChanged = true;
-  record.follow_up = 0;
-  record.done_by = 0;
+  record.set_follow_up(0);
+  record.set_done_event(0);
   if (Status s = Write(position, record); !s.ok()) return s;
   if (follow_up >= 1) return Remove(follow_up);
   return Status::Ok();
@@ -157,7 +132,7 @@ Status TreatmentCourses::Undo(int64_t position, CourseRecord& record) {
 Status TreatmentCourses::Remove(int64_t position) {
   const DataFileHeader& h = set_.header(courses_);
   if (position >= h.base_count && position + 1 == count() && h.added_count > 0) return set_.DropLastRecord(courses_);
-  return Write(position, CourseRecord{});
+  return Write(position, TreatmentCourseRecord{});
 }
 
 }  // namespace veltrano::trugo

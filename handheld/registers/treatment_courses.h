@@ -5,38 +5,23 @@
 // undone treatment reopens the step and takes its follow-up away again.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/data_store_prompts.h"
+#include "handheld/registers/treatment_course_record.h"
 #include "platform/base/status.h"
 
 namespace veltrano::trugo {
-
-inline constexpr int kCourseRecordSize = 20;
 
 // Set by every Advance and Undo; the lists that show courses clear it before
 // they open a card and rebuild when the card set it. UI thread only.
 extern bool TreatmentChanged;
 
-// One course record, decoded field by field (little-endian).
-struct CourseRecord {
-  int16_t animal = 0;          // the animal key of the events (gilts: the gilt index)
-  int16_t due_day = 0;
-  int32_t journal = 0;
-  int16_t step = 0;            // 1-based
-  int16_t follow_up = 0;       // position of the next step's record; 0 none
-  int32_t created_by = 0;      // event position of the treatment that made this step
-  int32_t done_by = 0;         // event position of the treatment that carried it out; 0 due
-
-  bool done() const { return done_by > 0; }
-  bool blank() const;          // all zero: a record blanked by an undo or a delete
-  static CourseRecord Decode(std::span<const uint8_t, kCourseRecordSize> bytes);
-  std::array<uint8_t, kCourseRecordSize> Encode() const;
-};
+// A record blanked by an undo or a delete: all zero.
+bool IsBlankCourse(const TreatmentCourseRecord& record);
 
 class TreatmentCourses {
  public:
@@ -48,9 +33,9 @@ class TreatmentCourses {
   bool is_open() const { return set_.is_open(courses_); }
   int64_t count() const;  // desktop's records + the handheld's
 
-  Result<CourseRecord> Read(int64_t position) const;
-  Status Write(int64_t position, const CourseRecord& record);
-  using Visitor = std::function<bool(int64_t position, const CourseRecord& record)>;
+  Result<TreatmentCourseRecord> Read(int64_t position) const;
+  Status Write(int64_t position, const TreatmentCourseRecord& record);
+  using Visitor = std::function<bool(int64_t position, const TreatmentCourseRecord& record)>;
   // Every record in file order until the visitor returns false.
   Status ForEach(const Visitor& visit) const;
 
@@ -62,10 +47,10 @@ class TreatmentCourses {
   // Marks the record at `position` (negative: a record not stored) carried
   // out by `event_position` and appends its next step when the journal entry
   // lists one.
-  Status Advance(int64_t position, CourseRecord& record, int64_t event_position);
+  Status Advance(int64_t position, TreatmentCourseRecord& record, int64_t event_position);
   // Reopens the step at `position` and takes its follow-up away: the last
   // record of the file is dropped, any other blanked.
-  Status Undo(int64_t position, CourseRecord& record);
+  Status Undo(int64_t position, TreatmentCourseRecord& record);
   // Removes the record at `position`: dropped when it is the last one the
   // handheld appended, else blanked.
   Status Remove(int64_t position);

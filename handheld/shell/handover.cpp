@@ -19,19 +19,21 @@ SowCardRunner& SowCard() {
   return runner;
 }
 
-std::map<int, ScreenRunner>& Screens() {
-  static std::map<int, ScreenRunner> screens;
-  return screens;
+std::map<std::pair<int, bool>, MenuScreenRunner>& MenuScreens() {
+  static std::map<std::pair<int, bool>, MenuScreenRunner> runners;
+  return runners;
 }
 
 }  // namespace
 
-void SetScreenRunner(int template_number, ScreenRunner runner) { Screens()[template_number] = std::move(runner); }
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner) {
+  MenuScreens()[{icon_id, hold}] = std::move(runner);
+}
 
-bool RunScreen(int template_number, QWidget* parent) {
-  const auto it = Screens().find(template_number);
-  if (it == Screens().end() || !it->second) return false;
-  it->second(parent);
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent) {
+  const auto found = MenuScreens().find({icon_id, hold});
+  if (found == MenuScreens().end() || !found->second) return false;
+  found->second(parent);
   return true;
 }
 

@@ -32,12 +32,12 @@ using SowCardRunner = std::function<void(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
 bool RunSowCard(QWidget* parent);
 
-// The register screens the main menu opens (gilt card, gilt work list, ...),
-// by their template number. The screens link against the shell, so the
-// program installs them at start; while none is installed for a number,
-// RunScreen shows nothing and returns false.
-using ScreenRunner = std::function<void(QWidget* parent)>;
-void SetScreenRunner(int template_number, ScreenRunner runner);
-bool RunScreen(int template_number, QWidget* parent);
+// Screens outside the shell that the main menu opens from an icon (a tap, or
+// with `hold` a tap-and-hold): the program installs them at start; while
+// none is installed for an icon, RunMenuScreen opens nothing and returns
+// false.
+using MenuScreenRunner = std::function<void(QWidget* parent)>;
+void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner);
+bool RunMenuScreen(int icon_id, bool hold, QWidget* parent);
 
 }  // namespace veltrano::trugo

@@ -168,17 +168,15 @@ void MainMenuDialog::OnIconTap(int id) {
     case menu_ids::kGiltsIcon:
       CardGiltIndex = -1;
       CardOpenMode = 0;
-      RunScreen(kGiltCardTemplate, this);
-      return;
-    case menu_ids::kGiltWorkListIcon:
-      RunScreen(kGiltWorkListTemplate, this);
+      RunMenuScreen(id, false, this);
       return;
     case menu_ids::kSyncIcon:
       RunSync(0, 0);
       return;
     default:
-      // The work lists, registers and barn screens open here once they are
-      // part of the program.
+      // The work lists and registers installed by the program; the barn
+      // screens open here once they are part of the program.
+      RunMenuScreen(id, false, this);
       return;
   }
 }
@@ -192,8 +190,10 @@ void MainMenuDialog::OnIconHold(int id) {
       RunSync(1, 0);
       return;
     default:
-      // The settings screens, the rule editor and the barn set-up open here
-      // once they are part of the program.
+      // The rule editor and the other screens installed by the program; the
+      // settings screens and the barn set-up open here once they are part
+      // of the program.
+      RunMenuScreen(id, true, this);
       return;
   }
 }
@@ -219,6 +219,9 @@ void MainMenuDialog::ShowGeneralMenu() {
       break;
     case general_menu::kSyncBackup:
       RunSync(0, 1);
+      break;
+    case general_menu::kWorkListRules:
+      RunMenuScreen(menu_ids::kSowWorkListIcon, true, this);
       break;
     case general_menu::kAbout: {
       AboutDialog about(this);

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "handheld/registers/gilt_screens.h"
+#include "handheld/registers/work_list_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/ui_host.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   veltrano::trugo::HandheldOptions options;
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
+  veltrano::trugo::InstallWorkListScreens();
+  veltrano::trugo::InstallGiltScreens();
   veltrano::trugo::HandheldApp handheld(options);
-  veltrano::trugo::InstallGiltScreens(handheld.files());
   return handheld.InitInstance() ? 0 : 1;
 }

@@ -19,9 +19,10 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kErrorLogTemplate, templates::ErrorLog()},
       {kLanguageTemplate, templates::Language()},
       {kSowRangeTemplate, templates::SowRange()},
+      {kWorkListRuleTemplate, templates::WorkListRule()},
+      {kWorkListTemplate, templates::WorkList()},
       {kGiltPickTemplate, templates::GiltPick()},
       {kGiltCardTemplate, templates::GiltCard()},
-      {kGiltWorkListTemplate, templates::GiltWorkList()},
   };
   return all;
 }

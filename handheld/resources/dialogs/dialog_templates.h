@@ -16,7 +16,8 @@ inline constexpr int kGiltPickTemplate = 120;
 inline constexpr int kSyncTemplate = 121;
 inline constexpr int kMainMenuTemplate = 122;
 inline constexpr int kErrorLogTemplate = 129;
-inline constexpr int kGiltWorkListTemplate = 138;
+inline constexpr int kWorkListRuleTemplate = 136;
+inline constexpr int kWorkListTemplate = 138;
 inline constexpr int kLanguageTemplate = 140;
 inline constexpr int kSowRangeTemplate = 148;
 

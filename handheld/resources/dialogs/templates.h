@@ -9,12 +9,13 @@ ui::DialogTemplate About();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate GiltCard();
 ui::DialogTemplate GiltPick();
-ui::DialogTemplate GiltWorkList();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate PickList();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
+ui::DialogTemplate WorkList();
+ui::DialogTemplate WorkListRule();
 
 }  // namespace veltrano::trugo::templates

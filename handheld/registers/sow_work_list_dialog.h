@@ -1,0 +1,74 @@
+// The sow work list (template 138): the list grid with its command bar (list
+// menu, week shift, functions, edit), the status lines, and the sow card
+// opened from a row. The rules are SowWorkList's and the commands'.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "handheld/grid/GridCtrl.h"
+#include "handheld/registers/sow_work_list.h"
+#include "handheld/registers/sow_work_list_commands.h"
+#include "platform/ui/command_bar.h"
+#include "platform/ui/dialog.h"
+
+namespace veltrano::trugo {
+
+class DataFileSet;
+
+class SowWorkListDialog : public ui::Dialog {
+ public:
+  // Command-bar commands.
+  static constexpr int kListMenu = 32860, kShiftMenu = 32861, kFunctionsMenu = 32862, kEditButton = 32800,
+                       kOpenCard = 57616;
+
+  explicit SowWorkListDialog(DataFileSet& files, QWidget* parent = nullptr);
+  ~SowWorkListDialog() override;
+
+  SowWorkList& list() { return list_; }
+  grid::CGridCtrl& list_grid() { return grid_; }
+  ui::CommandBar* command_bar() { return bar_.get(); }
+
+  // What the menus choose, for the command bar and for tests.
+  void ChooseList(const WorkListEntry& entry);
+  void ChooseShift(int shift);
+  void RunFunction(int command);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code, ui::LPARAM lParam) override;
+  ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
+  bool PreTranslateMessage(const ui::Message& msg) override;
+  void OnTimer(unsigned id) override;
+  void OnOK() override;
+  void OnSize(int width, int height) override;
+
+ private:
+  void SetUpGrid();
+  void ShowRows();
+  void PaintRow(int grid_row, const WorkListRow& row);
+  void ShowStatusLines();
+  // The model row a grid row shows (the grid may have been sorted).
+  int ModelRow(int grid_row) const;
+  int GridRow(int model_row) const;
+  void OpenMenu(int index);
+  void OpenCardOn(int model_row, int mode);
+  void OnEditButton();
+  ui::LRESULT OnEndEdit(int row, int column);
+  bool Report(const Status& status);
+  std::optional<std::string> AskText(const std::string& label, const std::string& preset = {});
+
+  DataFileSet& files_;
+  SowWorkList list_;
+  grid::CGridCtrl grid_;
+  grid::CGridCtrl overlay_;
+  std::unique_ptr<ui::CommandBar> bar_;
+  std::vector<WorkListEntry> menu_entries_;
+  int pending_menu_ = -1;
+  int card_row_ = -1;
+  bool new_row_ = false;
+  int16_t farm_typed_ = 0;
+  int f2_presses_ = 0;
+};
+
+}  // namespace veltrano::trugo

@@ -1,0 +1,137 @@
+#include "handheld/registers/work_list_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "handheld/registers/work_list_test_herd.h"
+
+namespace veltrano::trugo {
+namespace {
+
+using namespace veltrano::trugo::testing;
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// A MultiReader's display and lights, as the reader would show them.
+class FakePanel : public ReaderPanel {
+ public:
+  bool IsMultiReader() const override { return multi; }
+  void ShowText(int line, int, std::string_view text, int align) override {
+    shown[{line, align}] = std::string(text);
+  }
+  void SetLight(char mode) override { lights += mode; }
+  void SetIndicator(char mode) override { indicator += mode; }
+  void ClearDisplay() override { shown.clear(); }
+  std::string At(int line, int align) { return shown[{line, align}]; }
+
+  bool multi = true;
+  std::map<std::pair<int, int>, std::string> shown;
+  std::string lights, indicator;
+};
+
+WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind, int rule_list = 0) {
+  for (const WorkListEntry& e : list.Menu()) {
+    if (e.kind == kind && e.rule_list == rule_list) return e;
+  }
+  ADD_FAILURE();
+  return {};
+}
+
+TEST(WorkListReaderTagTest, MalformedOrEmptyTagsMatchNoSow) {
+  WorkListHerd herd(TestName());
+  DataFileSet& set = herd.Open();
+  set.sow_table().at(1).set_transponder(0);
+  set.sow_table().at(2).set_transponder(777);
+  set.sow_table().at(3).set_text_transponder("12-5");
+  const SowTable& table = set.sow_table();
+  EXPECT_EQ(FindSowByReadTag(table, false, 777, ""), 2);
+  EXPECT_EQ(FindSowByReadTag(table, false, 0, ""), -1);  // sows without a tag carry 0
+  EXPECT_EQ(FindSowByReadTag(table, true, 0, "12-5"), 3);
+  for (const char* bad : {"", "12--5", "-12", "12-", "12a5", "1-2-5"}) {
+    EXPECT_EQ(FindSowByReadTag(table, true, 0, bad), -1) << bad;
+  }
+}
+
+TEST(WorkListReaderTest, ATagAddsARowOnlyOnTheScannedListsAndTicksARuleRow) {
+  WorkListHerd herd(TestName());
+  DataFileSet& set = herd.Open();
+  SowWorkList list(set, herd.rules, kToday);
+  FakePanel panel;
+  WorkListReader reader(list, panel);
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 2)).ok());
+  EXPECT_EQ(*reader.OnKnownSow(3), -1);  // sow 4 is not on the scan list
+  EXPECT_EQ(list.rows().size(), 3u);
+  EXPECT_EQ(panel.At(0, kAlignRight), "4");
+  EXPECT_EQ(*reader.OnKnownSow(1), 1);  // sow 2: ticked, her work item appended
+  EXPECT_TRUE(list.rows()[1].checked());
+  EXPECT_EQ(list.rows()[1].event_position, 5);
+  EXPECT_EQ(*reader.OnKnownSow(1), 1);  // again: already ticked, the light flashes
+  EXPECT_EQ(panel.lights, "ef");
+
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kSows)).ok());
+  EXPECT_EQ(*reader.OnKnownSow(3), 0);
+  EXPECT_TRUE(list.rows()[0].checked());
+  EXPECT_EQ(list.done(), 1);
+  EXPECT_EQ(list.total(), 1);
+}
+
+TEST(WorkListReaderTest, FeedingAdjustmentKeysStepTheDeviationByFiveWithinItsRange) {
+  WorkListHerd herd(TestName());
+  Bytes record = TransBytes(1, 3, 0, 0);
+  record[5] = 45;
+  herd.trans = std::vector<Bytes>(6, record);
+  DataFileSet& set = herd.Open();
+  SowWorkList list(set, herd.rules, kToday);
+  FakePanel panel;
+  WorkListReader reader(list, panel);
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFeedingAdjustment)).ok());
+  ASSERT_EQ(*reader.OnKnownSow(0), 0);
+  EXPECT_TRUE(reader.showing_values());
+  EXPECT_EQ(panel.At(2, kAlignLeft), "0  0.00   45");
+  EXPECT_EQ(panel.At(3, kAlignLeft), "-5");
+  ASSERT_TRUE(reader.OnKey(kReaderRightKey).ok());
+  EXPECT_EQ(static_cast<int8_t>(ReadFile(herd.Data() / "Trans.dat")[12 + 5]), 50);
+  EXPECT_EQ(panel.At(2, kAlignRight), "50");
+  ASSERT_TRUE(reader.OnKey(kReaderRightKey).ok());
+  EXPECT_EQ(static_cast<int8_t>(ReadFile(herd.Data() / "Trans.dat")[12 + 5]), 50);
+  EXPECT_EQ(Le16At(ReadFile(herd.Data() / "Trans.dat"), 12) & 0x20, 0x20);
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(reader.OnKey(kReaderLeftKey).ok());
+  EXPECT_EQ(static_cast<int8_t>(ReadFile(herd.Data() / "Trans.dat")[12 + 5]), -50);
+  const std::string lights = panel.lights;
+  ASSERT_TRUE(reader.OnKey(3).ok());  // another key: only the lights
+  EXPECT_EQ(static_cast<int8_t>(ReadFile(herd.Data() / "Trans.dat")[12 + 5]), -50);
+  EXPECT_EQ(panel.lights, lights + "0");
+  EXPECT_EQ(panel.indicator.back(), 'f');
+}
+
+TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
+  WorkListHerd herd(TestName());
+  herd.sows[3].piglets = 29;  // sow 4, farrowed 12 days ago
+  Bytes farrowing = EventBytes(4, 3, kToday - 12, {0, 12, 0, 0, 0, 0, 0, 2, 0});
+  herd.desktop_events.push_back(farrowing);  // the desktop's records stay sorted by sow
+  herd.AddRule(3, "Grise", 10, 20, kRepeatNotTracked, kActionEdit);
+  herd.settings[62 + 3 * 640 + 23] = 0x10;  // MultiReader
+  DataFileSet& set = herd.Open();
+  SowWorkList list(set, herd.rules, kToday);
+  FakePanel panel;
+  WorkListReader reader(list, panel);
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 3)).ok());
+  ASSERT_EQ(*reader.OnKnownSow(3), 0);
+  ASSERT_TRUE(reader.pending_event().has_value());
+  EXPECT_EQ(panel.At(2, kAlignLeft), "12    29   2");
+  ASSERT_TRUE(reader.OnKey(kReaderRightKey).ok());  // 29 is the most
+  EXPECT_EQ(set.sow_table().at(3).piglets_with_sow(), 29);
+  ASSERT_TRUE(reader.OnKey(kReaderLeftKey).ok());
+  EXPECT_EQ(set.sow_table().at(3).piglets_with_sow(), 28);
+  const Bytes haen = ReadFile(herd.Data() / "Haen.dat");
+  const size_t at = 12 + 4 * 44;
+  EXPECT_EQ(Le16At(haen, at + 18), 1);
+  EXPECT_EQ(haen[at + 2], 3 | 0x20);
+  EXPECT_EQ(panel.At(2, kAlignLeft), "12   28    1");
+  EXPECT_EQ(list.rows()[0].cells[kColPiglets].text, "28");
+}
+
+}  // namespace
+}  // namespace veltrano::trugo
