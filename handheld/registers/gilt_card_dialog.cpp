@@ -516,7 +516,7 @@ bool GiltCardDialog::PreTranslateMessage(const ui::Message& msg) {
 
 ui::LRESULT GiltCardDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::WM_READER_STATE) {
-    if (reader_button_ >= 0) bar_->SetButtonImage(reader_button_, ScreenReader::connected() ? reader_.ButtonImage() : 2);
+    reader_.ShowState(*bar_, reader_button_);
     return 0;
   }
   if (message == ui::WM_READER_TAG) {

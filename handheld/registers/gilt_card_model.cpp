@@ -133,13 +133,8 @@ Result<int> GiltCardModel::Search(std::string_view text) {
   return -1;
 }
 
-bool GiltCardModel::text_tags() const {
-  const int16_t type = set_.settings().reader.tag_format;
-  return type == 6 || type == 8;
-}
-
 std::string GiltCardModel::TransponderText() const {
-  return text_tags() ? gilt_.text_transponder() : FormatAnimalId(gilt_.transponder());
+  return gilts_.reads_text_tags() ? gilt_.text_transponder() : FormatAnimalId(gilt_.transponder());
 }
 
 int GiltCardModel::AgeWeeks() const { return GiltAgeWeeks(gilt_.birth_day(), today_); }
@@ -176,7 +171,7 @@ Status GiltCardModel::SetPen(std::string_view text) {
 
 Result<bool> GiltCardModel::SetTransponder(std::string_view text) {
   if (!has_gilt()) return false;
-  if (text_tags()) {
+  if (gilts_.reads_text_tags()) {
     gilt_.set_text_transponder(Cut(text, kTextTagMax));
   } else {
     const std::optional<int32_t> number = GiltTransponderFromText(text);
@@ -294,20 +289,12 @@ std::string GiltCardModel::RestHeading() const {
 // --- Tags ------------------------------------------------------------------
 
 Result<GiltCardModel::TagOutcome> GiltCardModel::TagRead(int32_t number, std::string_view text, bool assign) {
-  const bool by_text = text_tags();
-  const std::string tag = by_text ? Cut(text, GiltRecord().text_transponder().max_size()) : std::string();
+  const bool by_text = gilts_.reads_text_tags();
   // A read without a tag would match every gilt that has none.
   if (by_text ? text.empty() : number == 0) return TagOutcome::kNoTag;
-  int owner = -1;
-  GiltRecord owner_record;
-  Status s = gilts_.ForEach([&](int index, const GiltRecord& g) {
-    const bool match = by_text ? g.text_transponder() == text : g.transponder() == number;
-    if (!match) return true;
-    owner = index;
-    owner_record = g;
-    return false;
-  });
-  if (!s.ok()) return s;
+  const Result<int> found = gilts_.FindByTag(number, text);
+  if (!found.ok()) return found.status();
+  const int owner = *found;
   const std::string shown = by_text ? std::string(text) : FormatAnimalId(number);
   if (owner >= 0 && owner == index_) return TagOutcome::kCurrent;
   if (owner >= 0 && (!assign || !has_gilt())) {
@@ -315,8 +302,10 @@ Result<GiltCardModel::TagOutcome> GiltCardModel::TagRead(int32_t number, std::st
     return TagOutcome::kLoaded;
   }
   if (owner >= 0) {
+    const Result<GiltRecord> owner_record = gilts_.Read(owner);
+    if (!owner_record.ok()) return owner_record.status();
     if (pause_reader_) pause_reader_();
-    Tell(FillMessage(TableText(3, 17), {shown, owner_record.dyr_id()}), kReaderCaption);
+    Tell(FillMessage(TableText(3, 17), {shown, owner_record->dyr_id()}), kReaderCaption);
     return TagOutcome::kOwnedByOther;
   }
   if (assign && has_gilt()) {

@@ -81,7 +81,6 @@ class GiltCardModel {
   Result<int> Search(std::string_view text);
 
   // --- Master data ------------------------------------------------------
-  bool text_tags() const;  // the reader delivers text tags (types 6 and 8)
   std::string TransponderText() const;
   int AgeWeeks() const;
   // Customer and day of the order the gilt is on; empty when it is on none.

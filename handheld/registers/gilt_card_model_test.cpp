@@ -12,17 +12,6 @@
 namespace veltrano::trugo {
 namespace {
 
-class RecordingPrompts : public DataStorePrompts {
- public:
-  int MessageBox(std::string_view text, std::string_view caption, PromptButtons) override {
-    shown.push_back(std::string(caption) + ": " + std::string(text));
-    return answer;
-  }
-  int TableMessageBox(std::span<const int>, int, PromptButtons) override { return answer; }
-  std::vector<std::string> shown;
-  int answer = kIdOk;
-};
-
 class GiltCardModelTest : public GiltScreenFixture {
  protected:
   void SetUp() override {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,19 @@
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
+
+// Answers the models' messages with `answer` and keeps them as
+// "caption: text".
+class RecordingPrompts : public DataStorePrompts {
+ public:
+  int MessageBox(std::string_view text, std::string_view caption, PromptButtons) override {
+    shown.push_back(std::string(caption) + ": " + std::string(text));
+    return answer;
+  }
+  int TableMessageBox(std::span<const int>, int, PromptButtons) override { return answer; }
+  std::vector<std::string> shown;
+  int answer = kIdOk;
+};
 
 class GiltScreenFixture : public ::testing::Test {
  protected:

@@ -344,12 +344,18 @@ void GiltWorkListDialog::AskPen(bool set) {
   reader_.Resume();
 }
 
-void GiltWorkListDialog::SaveList() {
+ui::FileDialogRequest GiltWorkListDialog::ListFileRequest() {
+  // The list files are "*.txp" under the description "Udvalgte polte".
   ui::FileDialogRequest request;
   request.owner = this;
   request.title = Display(TableText(3, 22));
   request.initial_path = QString::fromStdString(model_.set().root().MyDocuments().string());
   request.filter = Display(TableText(3, 22)) + QStringLiteral(" (*.txp)");
+  return request;
+}
+
+void GiltWorkListDialog::SaveList() {
+  ui::FileDialogRequest request = ListFileRequest();
   request.path_must_exist = false;
   const std::optional<QString> chosen = ui::CurrentUiHost().GetSaveFileName(request);
   if (!chosen || chosen->isEmpty()) return;
@@ -359,12 +365,7 @@ void GiltWorkListDialog::SaveList() {
 }
 
 void GiltWorkListDialog::LoadList() {
-  ui::FileDialogRequest request;
-  request.owner = this;
-  request.title = Display(TableText(3, 22));
-  request.initial_path = QString::fromStdString(model_.set().root().MyDocuments().string());
-  request.filter = Display(TableText(3, 22)) + QStringLiteral(" (*.txp)");
-  const std::optional<QString> chosen = ui::CurrentUiHost().GetOpenFileName(request);
+  const std::optional<QString> chosen = ui::CurrentUiHost().GetOpenFileName(ListFileRequest());
   if (!chosen || chosen->isEmpty()) return;
   Report(model_.Load(chosen->toStdString()));
   UpdateListButton();
@@ -567,7 +568,7 @@ bool GiltWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
 
 ui::LRESULT GiltWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::WM_READER_STATE) {
-    if (reader_button_ >= 0) bar_->SetButtonImage(reader_button_, ScreenReader::connected() ? reader_.ButtonImage() : 2);
+    reader_.ShowState(*bar_, reader_button_);
     return 0;
   }
   if (message == ui::WM_READER_TAG) {

@@ -68,6 +68,7 @@ class GiltWorkListDialog : public ui::Dialog {
   void OpenCard(int model_row);
   void AskAndRegister(int kind);
   void AskPen(bool set);
+  ui::FileDialogRequest ListFileRequest();
   void SaveList();
   void LoadList();
   void OnReaderTag();

@@ -57,11 +57,6 @@ std::vector<GiltList> GiltWorkListModel::lists() const {
   return lists;
 }
 
-bool GiltWorkListModel::text_tags() const {
-  const int16_t type = set_.settings().reader.tag_format;
-  return type == 6 || type == 8;
-}
-
 GiltRecord GiltWorkListModel::GiltOf(int row) const {
   const Result<GiltRecord> g = gilts_.Read(rows_[static_cast<size_t>(row)].gilt);
   return g.ok() ? *g : GiltRecord();
@@ -388,18 +383,6 @@ Result<bool> GiltWorkListModel::EditMedicine(int row, int column, std::string_vi
   return true;
 }
 
-Result<int> GiltWorkListModel::FindByTag(int32_t number, std::string_view text) const {
-  const bool by_text = text_tags();
-  int found = -1;
-  Status s = gilts_.ForEach([&](int index, const GiltRecord& g) {
-    if (by_text ? g.text_transponder() != text : g.transponder() != number) return true;
-    found = index;
-    return false;
-  });
-  if (!s.ok()) return s;
-  return found;
-}
-
 void GiltWorkListModel::Tell(std::string_view text, std::string_view caption) {
   prompts_.MessageBox(text, caption, PromptButtons::kOk);
 }
@@ -407,13 +390,13 @@ void GiltWorkListModel::Tell(std::string_view text, std::string_view caption) {
 Result<GiltWorkListModel::TagResult> GiltWorkListModel::TagRead(int32_t number, std::string_view text) {
   TagResult result;
   // A read without a tag would match every gilt that has none.
-  if (text_tags() ? text.empty() : number == 0) return result;
-  Result<int> found = FindByTag(number, text);
+  if (gilts_.reads_text_tags() ? text.empty() : number == 0) return result;
+  Result<int> found = gilts_.FindByTag(number, text);
   if (!found.ok()) return found.status();
   result.gilt = *found;
   if (*found < 0) {
     if (pause_reader_) pause_reader_();
-    Tell(FillMessage(TableText(3, 16), {text_tags() ? std::string(text) : FormatAnimalId(number)}), kReaderCaption);
+    Tell(FillMessage(TableText(3, 16), {gilts_.reads_text_tags() ? std::string(text) : FormatAnimalId(number)}), kReaderCaption);
     result.kind = TagResult::kUnknown;
     return result;
   }

@@ -118,9 +118,7 @@ class GiltWorkListModel {
   Status Load(const std::filesystem::path& file);
 
  private:
-  bool text_tags() const;
   GiltRecord GiltOf(int row) const;
-  Result<int> FindByTag(int32_t number, std::string_view text) const;
   void Recount();
   Result<EventRecord> ReadEvent(int64_t position) const;
   void Tell(std::string_view text, std::string_view caption);

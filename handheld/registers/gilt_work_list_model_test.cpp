@@ -17,16 +17,6 @@ namespace {
 
 namespace col = gilt_work_columns;
 
-class SilentPrompts : public DataStorePrompts {
- public:
-  int MessageBox(std::string_view text, std::string_view caption, PromptButtons) override {
-    shown.push_back(std::string(caption) + ": " + std::string(text));
-    return kIdOk;
-  }
-  int TableMessageBox(std::span<const int>, int, PromptButtons) override { return kIdOk; }
-  std::vector<std::string> shown;
-};
-
 constexpr int kSampleToday = 16800;
 
 class GiltWorkListModelTest : public GiltScreenFixture {
@@ -57,7 +47,7 @@ class GiltWorkListModelTest : public GiltScreenFixture {
     return g;
   }
 
-  SilentPrompts prompts_;
+  RecordingPrompts prompts_;
   std::unique_ptr<GiltWorkListModel> model_;
 };
 

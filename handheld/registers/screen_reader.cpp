@@ -49,6 +49,10 @@ void ScreenReader::Detach(bool now) {
   if (theIsoReader != nullptr) theIsoReader->Detach(now);
 }
 
+void ScreenReader::ShowState(ui::CommandBar& bar, int button) const {
+  if (button >= 0) bar.SetButtonImage(button, connected() ? ButtonImage() : 2);
+}
+
 void ScreenReader::OnButton() {
   if (theIsoReader == nullptr) return;
   const int16_t state = theIsoReader->state();

@@ -4,6 +4,7 @@
 // Every call reads theIsoReader afresh and does nothing without a reader.
 #pragma once
 
+#include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
@@ -36,6 +37,8 @@ class ScreenReader {
   // The reader button: attach an idle reader; show a linked reader's
   // identification (Cancel closes the link); else show its state.
   void OnButton();
+  // The reader button `button` of `bar` (none: -1) follows the link state.
+  void ShowState(ui::CommandBar& bar, int button) const;
 
  private:
   ui::Dialog& screen_;

@@ -1,22 +1,9 @@
-// Template 120: the gilt pick list.
-#include "handheld/resources/dialogs/generic_dialog_ids.h"
+// Template 120: the gilt pick list, a list with OK and Cancel like the
+// pick list's.
 #include "handheld/resources/dialogs/templates.h"
 
 namespace veltrano::trugo::templates {
 
-ui::DialogTemplate GiltPick() {
-  using ui::ControlKind;
-  ui::DialogTemplate t;
-  t.id = 120;
-  t.caption = "Polte";
-  t.cx = 196;
-  t.cy = 160;
-  t.controls = {
-      {ControlKind::kListBox, generic_ids::kList, "", 2, 2, 192, 134, ui::kBorder | ui::kTabStop | ui::kVScroll},
-      {ControlKind::kButton, 1, "OK", 38, 142, 50, 14, ui::kDefault | ui::kTabStop},
-      {ControlKind::kButton, 2, "Cancel", 108, 142, 50, 14, ui::kTabStop},
-  };
-  return t;
-}
+ui::DialogTemplate GiltPick() { return ListWithOkAndCancel(120, "Polte"); }
 
 }  // namespace veltrano::trugo::templates

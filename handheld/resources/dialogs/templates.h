@@ -13,6 +13,8 @@ ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate PickList();
+// A list (control 1034) above OK and Cancel: the pick lists.
+ui::DialogTemplate ListWithOkAndCancel(int id, const char* caption);
 ui::DialogTemplate SowRange();
 ui::DialogTemplate Sync();
 ui::DialogTemplate WorkList();
