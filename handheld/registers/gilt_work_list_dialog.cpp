@@ -1,6 +1,10 @@
 #include "handheld/registers/gilt_work_list_dialog.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "handheld/devices/reader_setup.h"
+#include "handheld/feeding/stations/visit_cell.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/gilt_card_dialog.h"
@@ -575,6 +579,10 @@ ui::LRESULT GiltWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPAR
     OnReaderTag();
     return 0;
   }
+  if (message == ui::WM_READER_KEY) {
+    OnReaderKey();
+    return 0;
+  }
   return Dialog::OnPrivateMessage(message, wParam, lParam);
 }
 
@@ -595,6 +603,8 @@ void GiltWorkListDialog::OnReaderTag() {
     if (g.ok()) theIsoReader->ShowText(0, 0, g->dyr_id(), 0);
   }
   if (read->light != 0) theIsoReader->SetLight(read->light);
+  if (model_.list() == GiltList::kRestFeed && read->gilt >= 0) ShowRestFeed(read->gilt);
+  if (model_.medicine() && read->gilt >= 0) AskAboutTreatment(read->gilt);
   if (read->kind == Kind::kAdded) {
     grid_.SetRowCount(static_cast<int>(model_.rows().size()) + 1);
     FillRow(grid_.GetRowCount() - 1, read->row);
@@ -608,6 +618,110 @@ void GiltWorkListDialog::OnReaderTag() {
     grid_.EnsureVisible(grid_row, col::kStation);
   }
   ShowDoneLine();
+}
+
+namespace {
+
+constexpr int16_t kMultiReader = 2;
+constexpr int16_t kNextKey = 2, kYesKey = 4;
+constexpr size_t kReaderLine = 12;
+
+bool IsMultiReader() { return theIsoReader != nullptr && theIsoReader->kind() == kMultiReader; }
+
+std::string Fixed(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+void GiltWorkListDialog::ShowRestFeed(int gilt) {
+  if (!IsMultiReader()) return;
+  DataFileRecords records(model_.set());
+  std::string last = "     ";
+  if (model_.set().is_open(DataFileId::kPBesog)) {
+    const Result<std::vector<VisitCell>> cells = ReadVisitCells(records, DataFileId::kPBesog, gilt);
+    if (cells.ok() && !cells->empty()) last = cells->front().DateText();
+  }
+  const Result<StationRecord> station = ReadStationRecord(records, StationSystem::kTransGilt, gilt);
+  if (!station.ok()) return;
+  theIsoReader->ShowText(1, 0, std::string(TableText(2, 41)) + " " + last, 0);
+  theIsoReader->ShowText(2, 0, std::string(TableText(2, 38)) + Fixed("%5.2f", station->GetFloatAt(trans_layout::kRestAtDayChange)), 0);
+  theIsoReader->ShowText(3, 0, std::string(TableText(2, 37)) + Fixed("%5.2f", station->GetFloatAt(trans_layout::kRest)), 0);
+}
+
+void GiltWorkListDialog::AskAboutTreatment(int gilt) {
+  pending_rows_ = model_.OpenMedicineRows(gilt);
+  asked_gilt_ = gilt;
+  const bool any_row = std::any_of(model_.rows().begin(), model_.rows().end(),
+                                   [gilt](const GiltWorkRow& r) { return r.gilt == gilt; });
+  reader_asks_ = false;
+  if (!IsMultiReader() || (pending_rows_.empty() && any_row)) return;
+  reader_asks_ = true;
+  if (pending_rows_.empty()) {
+    theIsoReader->SetLight('m');
+    theIsoReader->ShowText(1, 0, "Ingen behand", 0);
+    theIsoReader->ShowText(2, 0, "ling, opret?", 0);
+    theIsoReader->ShowText(3, 0, TableText(2, 42), 0);
+    theIsoReader->ShowText(3, 0, TableText(2, 43), 2);
+    return;
+  }
+  ShowPendingTreatment();
+}
+
+void GiltWorkListDialog::ShowPendingTreatment() {
+  const int row = pending_rows_.front();
+  const std::string journal = model_.CellText(row, col::kJournal);
+  theIsoReader->ShowText(1, 0, std::string(TableText(6, 32)) + " " + journal, 0);
+  theIsoReader->ShowText(2, 0, model_.CellText(row, col::kJournalText).substr(0, kReaderLine), 0);
+  theIsoReader->ShowText(3, 0, TableText(2, 42), 0);
+  if (pending_rows_.size() > 1) theIsoReader->ShowText(3, 0, "+1", 1);
+  theIsoReader->ShowText(3, 0, TableText(2, 43), 2);
+}
+
+void GiltWorkListDialog::OnReaderKey() {
+  if (!reader_asks_ || !model_.medicine() || theIsoReader == nullptr) return;
+  const int16_t key = theIsoReader->key();
+  if (key == kNextKey && pending_rows_.size() >= 2) {
+    std::rotate(pending_rows_.begin(), pending_rows_.begin() + 1, pending_rows_.end());
+    ShowPendingTreatment();
+    return;
+  }
+  if (key != kYesKey) return;
+  if (pending_rows_.empty()) {
+    // No treatment due: the gilt's card opens on its medicine to make one.
+    reader_asks_ = false;
+    theIsoReader->ClearDisplay();
+    theIsoReader->SetLight('1');
+    reader_.Pause(false);
+    TreatmentChanged = false;
+    CardGiltIndex = asked_gilt_;
+    CardOpenMode = kCardOpenMedicine;
+    {
+      GiltCardDialog card(model_.set(), this);
+      card.DoModal();
+    }
+    if (TreatmentChanged) {
+      Report(model_.Rebuild());
+      Fill();
+    }
+    if (ScreenReader::connected()) reader_.Attach();
+    return;
+  }
+  const int row = pending_rows_.front();
+  const Result<bool> done = model_.EditMedicine(row, col::kDone, "", true);
+  Report(done.status());
+  const int grid_row = GridRowOfModelRow(row);
+  if (grid_row > 0) FillRow(grid_row, row);
+  ShowDoneLine();
+  pending_rows_.erase(pending_rows_.begin());
+  if (pending_rows_.empty()) {
+    theIsoReader->ShowText(3, 0, " OK ", 1);
+    reader_asks_ = false;
+  } else {
+    ShowPendingTreatment();
+  }
 }
 
 void GiltWorkListDialog::OnOK() {

@@ -72,6 +72,12 @@ class GiltWorkListDialog : public ui::Dialog {
   void SaveList();
   void LoadList();
   void OnReaderTag();
+  // The MultiReader's display: the rest feed of a gilt in "Rest FE", and
+  // the question about a gilt's due treatments in "Medicin".
+  void ShowRestFeed(int gilt);
+  void AskAboutTreatment(int gilt);
+  void ShowPendingTreatment();
+  void OnReaderKey();
   ui::LRESULT OnListNotify(const grid::GridNotify& notify);
   ui::LRESULT OnOverlayNotify(const grid::GridNotify& notify);
 
@@ -84,6 +90,11 @@ class GiltWorkListDialog : public ui::Dialog {
   RegisterKeys keys_;
   int reader_button_ = -1;
   bool overlay_shown_ = false;
+  // The reader's question in the medicine list: the gilt read, its rows not
+  // done yet (model rows, the current one first).
+  bool reader_asks_ = false;
+  int asked_gilt_ = -1;
+  std::vector<int> pending_rows_;
 };
 
 }  // namespace veltrano::trugo

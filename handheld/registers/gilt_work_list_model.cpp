@@ -440,6 +440,16 @@ Result<GiltWorkListModel::TagResult> GiltWorkListModel::TagRead(int32_t number, 
   return result;
 }
 
+std::vector<int> GiltWorkListModel::OpenMedicineRows(int gilt) const {
+  std::vector<int> open;
+  if (!medicine()) return open;
+  for (int r = static_cast<int>(rows_.size()) - 1; r >= 0; --r) {
+    const GiltWorkRow& row = rows_[static_cast<size_t>(r)];
+    if (row.gilt == gilt && !row.done) open.push_back(r);
+  }
+  return open;
+}
+
 Status GiltWorkListModel::Save(const std::filesystem::path& file) const {
   std::string bytes;
   const std::string today(FormatDayNumber(today_, set_.settings().HerdDayBase).view());

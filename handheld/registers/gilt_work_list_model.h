@@ -111,6 +111,8 @@ class GiltWorkListModel {
     char light = 0;  // 'e' ticked, 'f' already done
   };
   Result<TagResult> TagRead(int32_t number, std::string_view text);
+  // The medicine rows of `gilt` not done yet, from the bottom of the list up.
+  std::vector<int> OpenMedicineRows(int gilt) const;
 
   // --- List files --------------------------------------------------------
   Status Save(const std::filesystem::path& file) const;

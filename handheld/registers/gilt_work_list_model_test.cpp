@@ -123,8 +123,11 @@ TEST_F(GiltWorkListModelTest, MedicineListShowsTheCoursesDueOnTheShiftedDayAndTi
   const DataFileHeader events_before = files().header(DataFileId::kPHaen);
   const DataFileHeader courses_before = files().header(DataFileId::kPBehand);
   files().remembered_texts().LastPerson = "KL";
+  const int gilt = model_->rows()[0].gilt;
+  EXPECT_EQ(model_->OpenMedicineRows(gilt).back(), 0);  // the reader asks about it
   ASSERT_TRUE(*model_->EditMedicine(0, col::kDone, "", true));
   EXPECT_EQ(model_->done(), 1);
+  EXPECT_TRUE(model_->OpenMedicineRows(gilt).empty() || model_->OpenMedicineRows(gilt).back() != 0);
   const TreatmentCourseRecord done = *courses.Read(model_->rows()[0].course);
   EXPECT_EQ(done.done_event(), events_before.base_count + events_before.added_count);
   EXPECT_EQ(files().header(DataFileId::kPBehand).added_count, courses_before.added_count + 1);  // the next step
