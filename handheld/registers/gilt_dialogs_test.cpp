@@ -1,6 +1,8 @@
 // The gilt screens on a sample herd: the pick list's lines and choice, the
 // gilt card as the main menu opens it, and pictures of both.
 #include <QApplication>
+#include <algorithm>
+#include <filesystem>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +216,27 @@ TEST_F(GiltWorkListDialogTest, FunctionsFollowTheListAndItsRows) {
   EXPECT_TRUE(list.model().rows().empty());
   EXPECT_TRUE(list.FunctionsMenu().empty());
   EXPECT_EQ(list.GetDlgItemText(1102), "Done 0 of 0 animals");
+}
+
+TEST_F(GiltWorkListDialogTest, WithoutGiltEventsNothingOffersToAppendThem) {
+  LanguageIndex = 1;
+  app_.reset();
+  const DeviceRoot root{temp_.path()};
+  std::filesystem::remove(root.MyDocuments() / "PHaen.dat");
+  app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+  ASSERT_TRUE(app_->StartUp());
+  GiltWorkListDialog list(files());
+  list.Create();
+  ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
+  const std::vector<int> offered = list.FunctionsMenu().CommandIds();
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), work::kSupplementary), 0);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), work::kMedicine), 0);
+  EXPECT_FALSE(list.model().RegisterSupplementary("11", "1").ok());
+  // The card offers no event list either: its grid shows the visits.
+  GiltCardDialog card(files());
+  card.Create();
+  EXPECT_EQ(card.model().shown_view(), GiltView::kVisits);
+  EXPECT_FALSE(card.model().has_new_row());
 }
 
 TEST_F(GiltWorkListDialogTest, SavedListLoadsAgainAndClosingAsksFirst) {

@@ -149,8 +149,11 @@ ui::Menu GiltWorkListDialog::FunctionsMenu() const {
     remove.AppendItem(cmd::kRemoveNotDone, Display(TableText(1, 21)));
     menu.AppendSubMenu(Display(TableText(1, 19)), remove);
     ui::Menu done;
-    done.AppendItem(cmd::kSupplementary, Display(TableText(4, 6)));
-    done.AppendItem(cmd::kMedicine, Display(TableText(4, 7)));
+    // Both append to "PHaen.dat": offered only while the file is there.
+    if (model_.gilts().has_events()) {
+      done.AppendItem(cmd::kSupplementary, Display(TableText(4, 6)));
+      done.AppendItem(cmd::kMedicine, Display(TableText(4, 7)));
+    }
     ui::Menu vaccination;
     for (int k = 1; k <= 6; ++k) vaccination.AppendItem(cmd::kFirstVaccination + k - 1, QString::number(k));
     done.AppendSubMenu(Display(TableText(1, 39)), vaccination);

@@ -217,7 +217,7 @@ void GiltWorkListModel::SetDone(int row, bool done) {
 }
 
 Result<int> GiltWorkListModel::RegisterSupplementary(std::string_view code, std::string_view count) {
-  if (!gilts_.has_events()) return 0;
+  if (!gilts_.has_events()) return Status::InvalidArgument("PHaen.dat is not there");
   int written = 0;
   for (const GiltWorkRow& r : rows_) {
     if (r.gilt < 0) continue;
@@ -235,7 +235,7 @@ Result<int> GiltWorkListModel::RegisterSupplementary(std::string_view code, std:
 }
 
 Result<int> GiltWorkListModel::RegisterMedicine(std::string_view journal_text, std::string_view amount) {
-  if (!gilts_.has_events()) return 0;
+  if (!gilts_.has_events()) return Status::InvalidArgument("PHaen.dat is not there");
   const int32_t journal = TypedNumber(journal_text);
   int written = 0;
   for (const GiltWorkRow& r : rows_) {

@@ -44,6 +44,7 @@ class GiltWorkListModel {
   GiltWorkListModel(DataFileSet& set, DataStorePrompts& prompts, std::function<void()> pause_reader = {});
 
   GiltFile& gilts() { return gilts_; }
+  const GiltFile& gilts() const { return gilts_; }
   DataFileSet& set() { return set_; }
   const DataFileSet& set() const { return set_; }
   int today() const { return today_; }

@@ -51,6 +51,11 @@ Status TreatmentCourses::ForEach(const Visitor& visit) const {
 }
 
 Result<int16_t> TreatmentCourses::EventDay(int64_t position) const {
+  // The position comes from a course record: only a record of the event file counts.
+  const DataFileHeader& h = set_.header(events_);
+  if (!set_.is_open(events_) || position < 0 || position >= int64_t{h.base_count} + h.added_count) {
+    return Status::Corruption("no event at position " + std::to_string(position));
+  }
   std::array<uint8_t, kEventRecordSize> bytes{};
   Result<size_t> read = set_.ReadRecord(events_, position, bytes);
   if (!read.ok()) return read.status();
