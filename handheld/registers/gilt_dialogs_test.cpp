@@ -220,11 +220,13 @@ TEST_F(GiltWorkListDialogTest, FunctionsFollowTheListAndItsRows) {
 
 TEST_F(GiltWorkListDialogTest, WithoutGiltEventsNothingOffersToAppendThem) {
   LanguageIndex = 1;
+  gilts_.reset();
   app_.reset();
   const DeviceRoot root{temp_.path()};
   std::filesystem::remove(root.MyDocuments() / "PHaen.dat");
   app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
   ASSERT_TRUE(app_->StartUp());
+  gilts_ = std::make_unique<GiltFile>(files());
   GiltWorkListDialog list(files());
   list.Create();
   ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
