@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const sockaddr_in gateway = GatewayAddress();
   FeedNetTiming timing;
-  timing.idle_poll = std::chrono::milliseconds(0);
+  timing.spin = std::chrono::microseconds(0);
   timing.select_wait = std::chrono::milliseconds(0);
   timing.give_up = std::chrono::milliseconds(1);
   SilentAlerts alerts;

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "handheld/registers/gilt_screens.h"
 #include "handheld/registers/work_list_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/registers/register_screens.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   veltrano::trugo::InstallWorkListScreens();
   veltrano::trugo::FeedingBarnScreens barns;
   veltrano::trugo::SetBarnScreens(&barns);
+  veltrano::trugo::InstallGiltScreens();
   veltrano::trugo::HandheldApp handheld(options);
   veltrano::trugo::InstallRegisterScreens(handheld.files());
   return handheld.InitInstance() ? 0 : 1;

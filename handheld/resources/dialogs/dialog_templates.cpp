@@ -39,6 +39,8 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kBatchIdentityTemplate, templates::BatchIdentity()},
       {kYoungStockTemplate, templates::YoungStock()},
       {kYoungStockTreatmentTemplate, templates::YoungStockTreatment()},
+      {kGiltPickTemplate, templates::GiltPick()},
+      {kGiltCardTemplate, templates::GiltCard()},
   };
   return all;
 }

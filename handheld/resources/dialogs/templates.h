@@ -12,7 +12,9 @@ ui::DialogTemplate ControllerAlarms();
 ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate FeedNetSetup();
+ui::DialogTemplate GiltCard();
 ui::DialogTemplate GiltNumbering();
+ui::DialogTemplate GiltPick();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
@@ -21,6 +23,8 @@ ui::DialogTemplate OrderAnimals();
 ui::DialogTemplate Orders();
 ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
+// A list (control 1034) above OK and Cancel: the pick lists.
+ui::DialogTemplate ListWithOkAndCancel(int id, const char* caption);
 ui::DialogTemplate SowCard();
 ui::DialogTemplate SowRange();
 ui::DialogTemplate SowsInPen();
