@@ -526,6 +526,39 @@ Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t
   return index;
 }
 
+Status DataFileSet::SetBaseCount(DataFileId id, int32_t count) {
+  if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
+  uint8_t word[4];
+  StoreLe32(word, count);
+  if (Status s = file(id)->WriteAt(kBaseCountOffset, word, sizeof word); !s.ok()) return s;
+  headers_[Index(id)].base_count = count;
+  return Status::Ok();
+}
+
+Status DataFileSet::WriteHoldSeries(int index, std::span<const uint8_t, kHoldIdSeriesSize> text) {
+  if (!is_open(kHold)) return Status::NotFound("Hold.dat is not open");
+  if (index < 0 || index >= static_cast<int>(hold_.series.size())) {
+    return Status::InvalidArgument(Printf("Hold.dat holds no id series %d", index));
+  }
+  const uint64_t at = 12 + static_cast<uint64_t>(index) * kHoldIdSeriesSize;
+  if (Status s = file(kHold)->WriteAt(at, text.data(), text.size()); !s.ok()) return s;
+  std::copy(text.begin(), text.end(), hold_.series[static_cast<size_t>(index)].begin());
+  return Status::Ok();
+}
+
+Result<int64_t> DataFileSet::AppendHoldRecord(std::span<const uint8_t> record) {
+  if (!is_open(kHold)) return Status::NotFound("Hold.dat is not open");
+  const int64_t index = hold_.batch_count;
+  if (index < 0 || index >= INT32_MAX) return Status::InvalidArgument("Hold.dat takes no further batch record");
+  if (Status s = WriteRecord(kHold, index, record); !s.ok()) return s;
+  uint8_t word[4];
+  StoreLe32(word, hold_.batch_count + 1);
+  if (Status s = file(kHold)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  ++hold_.batch_count;
+  headers_[Index(kHold)].added_count = hold_.batch_count;
+  return index;
+}
+
 Status DataFileSet::DropLastRecord(DataFileId id) {
   if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
   DataFileHeader& h = headers_[Index(id)];

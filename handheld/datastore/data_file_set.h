@@ -183,6 +183,17 @@ class DataFileSet {
   // (base + added would pass the largest int32) or damaged.
   Result<int64_t> AppendRecord(DataFileId id, std::span<const uint8_t> record);
 
+  // Rewrites header word 0 (the files that count their records there alone,
+  // "Ungdyr.dat") and keeps it as the set's count.
+  Status SetBaseCount(DataFileId id, int32_t count);
+
+  // "Hold.dat": rewrites id series `index` in memory and in the file. An
+  // index outside the series held in memory fails and writes nothing.
+  Status WriteHoldSeries(int index, std::span<const uint8_t, kHoldIdSeriesSize> text);
+  // "Hold.dat": writes a batch record behind the last one, then the new batch
+  // count into header word 1. Returns the new record's index.
+  Result<int64_t> AppendHoldRecord(std::span<const uint8_t> record);
+
   // Drops the last record appended on the handheld: addedCount - 1 is
   // written; the record's bytes stay behind the counted ones.
   // REQUIRES: addedCount > 0.

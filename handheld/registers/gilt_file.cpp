@@ -111,6 +111,24 @@ Result<int> GiltFile::FindByIdText(std::string_view text) const {
   return found;
 }
 
+bool GiltFile::reads_text_tags() const {
+  const int16_t type = set_.settings().reader.tag_format;
+  return type == 6 || type == 8;
+}
+
+Result<int> GiltFile::FindByTag(int32_t number, std::string_view text) const {
+  const bool by_text = reads_text_tags();
+  if (by_text ? text.empty() : number == 0) return -1;
+  int found = -1;
+  Status s = ForEach([&](int index, const GiltRecord& g) {
+    if (by_text ? g.text_transponder() != text : g.transponder() != number) return true;
+    found = index;
+    return false;
+  });
+  if (!s.ok()) return s;
+  return found;
+}
+
 Result<int64_t> GiltFile::AppendEvent(int index, int kind, int16_t day) {
   if (!valid(index)) return Status::InvalidArgument("no gilt " + std::to_string(index) + " in Polte.dat");
   EventRecord e;

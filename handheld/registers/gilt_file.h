@@ -51,11 +51,23 @@ class GiltFile {
   // first). -1 when none is found or the text is empty.
   Result<int> FindByIdText(std::string_view text) const;
 
+  // Whether the reader delivers text tags (reader types 6 and 8), which the
+  // gilts carry at +67; other readers give numbers, carried at +28.
+  bool reads_text_tags() const;
+  // The first gilt in file order that carries the tag (`text` for text
+  // tags, else `number`); -1 for none. A tag of 0 or an empty text matches
+  // no gilt, not the gilts that have none.
+  Result<int> FindByTag(int32_t number, std::string_view text) const;
+
   // --- Gilt events ("PHaen.dat") ------------------------------------------
   bool has_events() const { return events_.is_open(); }
   // A new event of `kind` dated `day` (0: today); medicine takes the person
   // last typed. Returns its position.
   Result<int64_t> AppendEvent(int index, int kind, int16_t day);
+  // Appends an event the caller has filled (animal, kind, day and the rest).
+  Result<int64_t> AppendEventRecord(const EventRecord& record) { return events_.Append(record); }
+  // Where the next appended event goes.
+  int64_t next_event_position() const { return events_.record_count(); }
   Status MarkEventChanged(int64_t position, EventRecord& record) { return events_.Rewrite(position, record); }
   Status DeleteEvent(int64_t position, EventRecord& record) { return events_.Delete(position, record); }
   Status ForEachEvent(int index, const EventFile::Visitor& visit) const;

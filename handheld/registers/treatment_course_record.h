@@ -37,6 +37,9 @@ inline constexpr int kFollowUp = 20;
 inline constexpr int kStartEvent = 22;  // position in "Ungdyr.dat"; negative: none
 inline constexpr int kDoneEvent = 26;   // -1: open
 inline constexpr int kLastDay = 34;     // day of the last treatment when both positions are negative
+inline constexpr int kAmount = 30;      // int16, tenths: the amount the desktop planned
+inline constexpr int kAnimals = 32;     // int16: the animals the desktop planned
+inline constexpr int kPen = 36, kPenSize = 5;
 }  // namespace young_course_layout
 
 class TreatmentCourseRecord : public FixedRecord<kTreatmentCourseRecordSize> {
@@ -93,6 +96,9 @@ class YoungStockCourseRecord : public FixedRecord<kYoungStockCourseRecordSize> {
   bool done() const { return done_event() >= 0; }
   void Reopen() { set_done_event(-1); }
   bool is_blank() const { return std::all_of(bytes_.begin(), bytes_.end(), [](uint8_t b) { return b == 0; }); }
+  int16_t amount_tenths() const { return Int16At(young_course_layout::kAmount); }
+  int16_t animals() const { return Int16At(young_course_layout::kAnimals); }
+  std::string pen() const { return TextAt(young_course_layout::kPen, young_course_layout::kPenSize); }
 };
 
 }  // namespace veltrano::trugo

@@ -199,20 +199,31 @@ Status UndoYoungStockTreatment(DataFileSet& set, int position, YoungStockCourseR
   return Undo(set, kYoungStockCourses, position, record);
 }
 
-Status TakeBackSowTreatment(DataFileSet& set, int16_t animal, int32_t journal, int32_t event) {
-  const int64_t count = RecordCount(set, kSowCourses.courses);
+namespace {
+
+Status TakeBack(DataFileSet& set, const CourseFiles& files, int16_t animal, int32_t journal, int32_t event) {
+  const int64_t count = RecordCount(set, files.courses);
   for (int64_t position = 0; position < count; ++position) {
-    Result<TreatmentCourseRecord> r = ReadAt<TreatmentCourseRecord>(set, kSowCourses.courses, position);
+    Result<TreatmentCourseRecord> r = ReadAt<TreatmentCourseRecord>(set, files.courses, position);
     if (!r.ok()) return r.status();
     if (!Matches(*r, animal, journal)) continue;
     if (r->start_event() == event) {
-      return RemoveCourseRecord<TreatmentCourseRecord>(set, kSowCourses.courses, position);
+      return RemoveCourseRecord<TreatmentCourseRecord>(set, files.courses, position);
     }
     if (r->done() && r->done_event() == event) {
-      return UndoSowTreatment(set, static_cast<int>(position), *r);
+      return Undo(set, files, static_cast<int>(position), *r);
     }
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status TakeBackSowTreatment(DataFileSet& set, int16_t animal, int32_t journal, int32_t event) {
+  return TakeBack(set, kSowCourses, animal, journal, event);
+}
+Status TakeBackGiltTreatment(DataFileSet& set, int16_t animal, int32_t journal, int32_t event) {
+  return TakeBack(set, kGiltCourses, animal, journal, event);
 }
 
 Result<TreatmentCourseRecord> ReadCourseRecord(DataFileSet& set, DataFileId file, int64_t position) {

@@ -60,6 +60,8 @@ Status UndoYoungStockTreatment(DataFileSet& set, int position, YoungStockCourseR
 // one it carried out is undone. Blank records and records of other animals
 // are never touched. Nothing to do is not a failure.
 Status TakeBackSowTreatment(DataFileSet& set, int16_t animal, int32_t journal, int32_t event);
+// The same for a gilt's medicine event in "PHaen.dat".
+Status TakeBackGiltTreatment(DataFileSet& set, int16_t animal, int32_t journal, int32_t event);
 
 // Reading the course files, for the work lists and the tests.
 Result<TreatmentCourseRecord> ReadCourseRecord(DataFileSet& set, DataFileId file, int64_t position);

@@ -26,6 +26,11 @@ std::map<std::pair<int, bool>, MenuScreenRunner>& MenuScreens() {
   return runners;
 }
 
+GiltNumberingRunner& GiltNumbering() {
+  static GiltNumberingRunner runner;
+  return runner;
+}
+
 }  // namespace
 
 void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner) {
@@ -36,6 +41,14 @@ bool RunMenuScreen(int icon_id, bool hold, QWidget* parent) {
   const auto found = MenuScreens().find({icon_id, hold});
   if (found == MenuScreens().end() || !found->second) return false;
   found->second(parent);
+  return true;
+}
+
+void SetGiltNumberingRunner(GiltNumberingRunner runner) { GiltNumbering() = std::move(runner); }
+
+bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int16_t day) {
+  if (!GiltNumbering()) return false;
+  GiltNumbering()(parent, sow, female_max, day);
   return true;
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 namespace veltrano::trugo {
 
 class MainMenuDialog;
+class SowRecord;
 
 // The running main menu; set before it shows, never cleared. Other screens
 // use it to set the title text.
@@ -47,5 +48,11 @@ bool RunSowCard(QWidget* parent);
 using MenuScreenRunner = std::function<void(QWidget* parent)>;
 void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner);
 bool RunMenuScreen(int icon_id, bool hold, QWidget* parent);
+
+// The gilt numbering of a sow's litter, which the sow card opens for a
+// farrowing: the sow, the female maximum and the farrowing day.
+using GiltNumberingRunner = std::function<void(QWidget* parent, const SowRecord& sow, int female_max, int16_t day)>;
+void SetGiltNumberingRunner(GiltNumberingRunner runner);
+bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int16_t day);
 
 }  // namespace veltrano::trugo

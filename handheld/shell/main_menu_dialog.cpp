@@ -193,7 +193,8 @@ void MainMenuDialog::OnIconTap(int id) {
       return;
     case menu_ids::kGiltsIcon:
       CardGiltIndex = -1;
-      // The gilt card opens here once it is part of the program.
+      CardOpenMode = 0;
+      RunMenuScreen(id, false, this);
       return;
     case menu_ids::kSyncIcon:
       RunSync(0, 0);

@@ -12,8 +12,10 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "handheld/registers/gilt_screens.h"
 #include "handheld/registers/work_list_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
+#include "handheld/registers/register_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/dialog_font.h"
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
   veltrano::trugo::InstallWorkListScreens();
   veltrano::trugo::FeedingBarnScreens barns;
   veltrano::trugo::SetBarnScreens(&barns);
+  veltrano::trugo::InstallGiltScreens();
   veltrano::trugo::HandheldApp handheld(options);
+  veltrano::trugo::InstallRegisterScreens(handheld.files());
   return handheld.InitInstance() ? 0 : 1;
 }

@@ -25,6 +25,7 @@ constexpr const char kUsage[] =
     "  --gilts N         gilts; 0 leaves out the gilt files (default 30)\n"
     "  --pens N          DM5020 pens; 0 leaves out the pen files (default 24)\n"
     "  --no-stations     leave out Trans.dat and Besog.dat\n"
+    "  --gilt-stations   add PTrans.dat, PBesog.dat and PBehand.dat for the gilts\n"
     "  --young-stock N   young-stock registrations (default 12)\n"
     "  --seed S          random seed (default 1)\n"
     "  --generation G    generation of every file (default 1)\n"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-stations") {
       options.stations = false;
+      continue;
+    }
+    if (arg == "--gilt-stations") {
+      options.gilt_stations = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -1,6 +1,7 @@
 #include "testing/sampleherd/sample_herd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -96,6 +97,9 @@ class Generator {
     });
     summary_.sow_numbers = numbers_;
   }
+
+  // A float32 little-endian, as the station records hold it.
+  static void StoreFloat(uint8_t* p, float value) { StoreLeU32(p, std::bit_cast<uint32_t>(value)); }
 
   std::string PenText() { return std::to_string(Uniform(1, 40)); }
 
@@ -204,21 +208,110 @@ class Generator {
     return c.Finish(courses);
   }
 
-  // Gilt records and orders are laid out by the gilt screens; the sample
-  // holds them zeroed at their sizes.
+  // Gilts with their master data, one or two supplementary or medicine
+  // events each, and (on request) their station records, visits and open
+  // treatment courses. They draw on a generator of their own, so the other
+  // files keep their bytes whatever the gilts hold.
   Status Gilts() {
     if (o_.gilts == 0) return Status::Ok();
+    std::mt19937 rng(o_.seed * 7919u + 19u);
+    const auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     const auto polte = PathOf("Polte.dat");
     RecordWriter gilts(polte, Header(o_.gilts, 0));
-    gilts.Zeros(static_cast<size_t>(o_.gilts) * trugo::kGiltRecordSize);
+    for (int i = 0; i < o_.gilts; ++i) {
+      uint8_t g[trugo::kGiltRecordSize] = {};
+      StoreFixedText(g + 4, 5, pick(0, 2) != 0 ? "LY" : "YY");
+      StoreLe16(g + 9, static_cast<int16_t>(o_.today - pick(90, 240)));
+      StoreFixedText(g + 11, 7, std::to_string(4000 + i));
+      StoreLe16(g + 18, static_cast<int16_t>(pick(90, 130)));
+      g[20] = pick(0, 4) == 0 ? 1 : 0;
+      g[22] = 1;
+      StoreFixedText(g + 23, 5, "P" + std::to_string(pick(1, 4)));
+      if (pick(0, 4) != 0) StoreLe32(g + 28, 900000 + i);
+      const int status = i % 9 == 8 ? 1 : i % 11 == 10 ? 3 : 0;
+      g[34] = static_cast<uint8_t>(status);
+      StoreLe16(g + 32, static_cast<int16_t>(status == 1 ? -(o_.today - pick(1, 20)) : -1));
+      if (!numbers_.empty()) StoreFixedText(g + 35, 7, numbers_[static_cast<size_t>(pick(0, o_.sows - 1))]);
+      StoreFixedText(g + 42, 7, "B" + std::to_string(pick(10, 99)));
+      StoreLe16(g + 49, static_cast<int16_t>(pick(1, 300)));
+      StoreLe16(g + 51, static_cast<int16_t>(pick(1, 300)));
+      char id[32];
+      std::snprintf(id, sizeof id, "DK12%05d%02d", 100 + i, pick(0, 99));
+      StoreFixedText(g + 53, 14, id);
+      gilts.Write(g, sizeof g);
+    }
     if (Status s = gilts.Finish(polte); !s.ok()) return s;
     const auto orders = PathOf("Bestil.dat");
     RecordWriter bestil(orders, Header(0, 0));
     if (Status s = bestil.Finish(orders); !s.ok()) return s;
     const auto events = PathOf("PHaen.dat");
-    RecordWriter phaen(events, Header(o_.gilts, 0));
-    for (int i = 0; i < o_.gilts; ++i) phaen.Write(MakeEvent(static_cast<int16_t>(i)).bytes().data(), trugo::kEventRecordSize);
-    return phaen.Finish(events);
+    std::vector<EventRecord> made;
+    for (int i = 0; i < o_.gilts; ++i) {
+      for (int k = pick(1, 2); k > 0; --k) {
+        EventRecord e;
+        e.set_animal(static_cast<int16_t>(i));
+        e.set_day(static_cast<int16_t>(o_.today - pick(1, 60)));
+        if (pick(0, 1) == 0) {
+          e.set_kind_flags(trugo::kEventSupplementary);
+          e.set_code(pick(0, 1) != 0 ? "11" : "12");
+          e.set_count(1);
+        } else {
+          e.set_kind_flags(trugo::kEventMedicine);
+          e.set_journal_number(1002 + pick(0, 3));
+          e.set_amount(static_cast<int16_t>(pick(5, 40)));
+          e.set_medicine_person("HB");
+        }
+        made.push_back(e);
+      }
+    }
+    RecordWriter phaen(events, Header(static_cast<int32_t>(made.size()), 0));
+    for (const EventRecord& e : made) phaen.Write(e.bytes().data(), trugo::kEventRecordSize);
+    if (Status s = phaen.Finish(events); !s.ok()) return s;
+    if (!o_.gilt_stations) return Status::Ok();
+    // Gilt treatment courses: one open step for every fifth gilt, due around today.
+    const auto courses = PathOf("PBehand.dat");
+    RecordWriter pbehand(courses, Header((o_.gilts + 4) / 5, 0));
+    for (int i = 0; i < o_.gilts; i += 5) {
+      uint8_t record[20] = {};
+      StoreLe16(record, static_cast<int16_t>(i));
+      StoreLe16(record + 2, static_cast<int16_t>(o_.today + pick(-1, 1)));
+      StoreLe32(record + 4, 1001);
+      StoreLe16(record + 8, 2);
+      pbehand.Write(record, sizeof record);
+    }
+    if (Status s = pbehand.Finish(courses); !s.ok()) return s;
+    // Station records: most gilts have a place, some with feed left over.
+    const auto trans = PathOf("PTrans.dat");
+    RecordWriter ptrans(trans, Header(o_.gilts, 0));
+    for (int i = 0; i < o_.gilts; ++i) {
+      uint8_t record[24] = {};
+      const bool placed = pick(0, 3) != 0;
+      record[2] = static_cast<uint8_t>(placed ? 1 : -1);
+      if (placed) {
+        record[3] = static_cast<uint8_t>(pick(1, 24));
+        record[4] = static_cast<uint8_t>(pick(1, 9));
+        StoreLe16(record + 8, static_cast<int16_t>(pick(1, 60)));
+        StoreFloat(record + 12, 2.5f);
+        StoreFloat(record + 16, pick(0, 2) == 0 ? 1.75f : 0.25f);
+        StoreFloat(record + 20, pick(0, 2) == 0 ? 1.5f : 0.0f);
+      }
+      ptrans.Write(record, sizeof record);
+    }
+    if (Status s = ptrans.Finish(trans); !s.ok()) return s;
+    constexpr int kCells = 7;
+    const auto visits = PathOf("PBesog.dat");
+    RecordWriter pbesog(visits, Header(kCells, 0));
+    for (int i = 0; i < o_.gilts * kCells; ++i) {
+      uint8_t cell[trugo::kVisitCellSize] = {};
+      cell[0] = static_cast<uint8_t>(pick(1, 28));
+      cell[1] = static_cast<uint8_t>(pick(1, 12));
+      cell[2] = static_cast<uint8_t>(pick(0, 23));
+      cell[3] = static_cast<uint8_t>(pick(0, 59));
+      cell[4] = static_cast<uint8_t>(pick(1, 24));
+      StoreLe16(cell + 6, static_cast<int16_t>(pick(10, 250)));
+      pbesog.Write(cell, sizeof cell);
+    }
+    return pbesog.Finish(visits);
   }
 
   Status Stations() {

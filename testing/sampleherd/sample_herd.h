@@ -20,6 +20,7 @@ struct SampleHerdOptions {
   int events = 2000;           // records in "Haen.dat" (5% of them appended on the handheld)
   int handheld_events = -1;    // of those, appended on the handheld; -1: 5%
   int gilts = 30;              // gilts in "Polte.dat"; 0 leaves out every gilt file
+  bool gilt_stations = false;  // with gilts: "PTrans.dat", "PBesog.dat" and "PBehand.dat"
   int pens = 24;               // DM5020 pens in "StiData.dat"; 0 leaves out the pen files
   bool stations = true;        // "Trans.dat" and "Besog.dat"
   int young_stock = 12;        // registrations in "Ungdyr.dat"

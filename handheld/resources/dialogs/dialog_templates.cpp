@@ -36,6 +36,15 @@ const std::map<int, ui::DialogTemplate>& AllTemplates() {
       {kReaderTestTemplate, templates::ReaderTest()},
       {kIntervalSettingsTemplate, templates::IntervalSettings()},
       {kSowEntryOptionTemplate, templates::SowEntryOption()},
+      {kOrdersTemplate, templates::Orders()},
+      {kOrderAnimalsTemplate, templates::OrderAnimals()},
+      {kTestBatchTemplate, templates::TestBatch()},
+      {kGiltNumberingTemplate, templates::GiltNumbering()},
+      {kBatchIdentityTemplate, templates::BatchIdentity()},
+      {kYoungStockTemplate, templates::YoungStock()},
+      {kYoungStockTreatmentTemplate, templates::YoungStockTreatment()},
+      {kGiltPickTemplate, templates::GiltPick()},
+      {kGiltCardTemplate, templates::GiltCard()},
   };
   return all;
 }

@@ -1,14 +1,17 @@
-// Template 118: the pick list of codes, journal entries or stored names.
+// Template 118: the pick list of codes, journal entries or stored names;
+// the gilt pick list (120) has the same face.
 #include "handheld/resources/dialogs/generic_dialog_ids.h"
 #include "handheld/resources/dialogs/templates.h"
 
 namespace veltrano::trugo::templates {
 
-ui::DialogTemplate PickList() {
+ui::DialogTemplate PickList() { return ListWithOkAndCancel(118, "Dialog"); }
+
+ui::DialogTemplate ListWithOkAndCancel(int id, const char* caption) {
   using ui::ControlKind;
   ui::DialogTemplate t;
-  t.id = 118;
-  t.caption = "Dialog";
+  t.id = id;
+  t.caption = caption;
   t.cx = 196;
   t.cy = 160;
   t.controls = {

@@ -6,18 +6,26 @@
 namespace veltrano::trugo::templates {
 
 ui::DialogTemplate About();
+ui::DialogTemplate BatchIdentity();
 ui::DialogTemplate Climate();
 ui::DialogTemplate ControllerAlarms();
 ui::DialogTemplate ControllerScreen();
 ui::DialogTemplate ErrorLog();
 ui::DialogTemplate FeedNetSetup();
+ui::DialogTemplate GiltCard();
+ui::DialogTemplate GiltNumbering();
+ui::DialogTemplate GiltPick();
 ui::DialogTemplate InputBox();
 ui::DialogTemplate IntervalSettings();
 ui::DialogTemplate Language();
 ui::DialogTemplate MainMenu();
 ui::DialogTemplate NoTransponder();
+ui::DialogTemplate OrderAnimals();
+ui::DialogTemplate Orders();
 ui::DialogTemplate PenScreen();
 ui::DialogTemplate PickList();
+// A list (control 1034) above OK and Cancel: the pick lists.
+ui::DialogTemplate ListWithOkAndCancel(int id, const char* caption);
 ui::DialogTemplate SowCard();
 ui::DialogTemplate ReaderSetup();
 ui::DialogTemplate ReaderTest();
@@ -28,7 +36,10 @@ ui::DialogTemplate StationActivity();
 ui::DialogTemplate StationAlarms();
 ui::DialogTemplate StationMonitor();
 ui::DialogTemplate Sync();
+ui::DialogTemplate TestBatch();
 ui::DialogTemplate WorkList();
 ui::DialogTemplate WorkListRule();
+ui::DialogTemplate YoungStock();
+ui::DialogTemplate YoungStockTreatment();
 
 }  // namespace veltrano::trugo::templates

@@ -1,0 +1,49 @@
+#include "handheld/registers/register_keys.h"
+
+#include "handheld/devices/reader_setup.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_messages.h"
+
+namespace veltrano::trugo {
+
+bool RegisterKeys::Translate(const ui::Message& msg, bool editing) {
+  if (msg.message == ui::WM_HOTKEY) {
+    if (editing) return false;
+    if (msg.wParam == static_cast<ui::WPARAM>(ui::VK_F1) && open_menu_) {
+      open_menu_();
+      return true;
+    }
+    if (msg.wParam == static_cast<ui::WPARAM>(ui::VK_F2)) {
+      // The button reports its press and its release.
+      if (++f2_presses_ % 2 == 0) {
+        if (dialog_.GetFocusId() == dialog_.GetDlgCtrlID(grid_.widget())) {
+          grid_.PostMessage(ui::WM_KEYDOWN, ui::VK_TAB);
+        } else {
+          dialog_.NextDlgCtrl();
+        }
+      }
+      return true;
+    }
+    return false;
+  }
+  if (msg.message == ui::WM_CHAR && msg.wParam == '#' && open_menu_ && !editing) {
+    open_menu_();
+    return true;
+  }
+  if (msg.message != ui::WM_KEYDOWN) return false;
+  int typed = 0;
+  switch (static_cast<int>(msg.wParam)) {
+    case ui::VK_F8: typed = '*'; break;
+    case ui::VK_F9:
+    case ui::VK_F13: typed = '#'; break;
+    case ui::VK_F15: typed = '-'; break;
+    case ui::VK_F12:
+      if (theIsoReader != nullptr) theIsoReader->TriggerRead();
+      return true;
+    default: return false;
+  }
+  if (msg.target != nullptr) ui::PostKeyMessage(msg.target, ui::WM_CHAR, static_cast<ui::WPARAM>(typed));
+  return true;
+}
+
+}  // namespace veltrano::trugo

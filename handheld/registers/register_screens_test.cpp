@@ -1,0 +1,256 @@
+// The register screens on a sample herd whose gilts, orders, batches and
+// young stock are filled in: what each screen shows, the edits that reach the
+// files, and a picture of each screen in the test output folder.
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "handheld/datastore/day_number.h"
+#include "handheld/datastore/register_files_fixture.h"
+#include "handheld/grid/GridCellCheck.h"
+#include "handheld/grid/GridNotify.h"
+#include "handheld/registers/batch_identity_dialog.h"
+#include "handheld/registers/gilt_numbering_dialog.h"
+#include "handheld/registers/orders_dialog.h"
+#include "handheld/registers/register_screens.h"
+#include "handheld/registers/register_test_support.h"
+#include "handheld/registers/test_batch_dialog.h"
+#include "handheld/registers/young_stock_dialog.h"
+#include "handheld/resources/dialogs/register_ids.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/shell/handheld_app.h"
+#include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_model.h"
+#include "handheld/shell/sample_herd_fixture.h"
+#include "testing/support/temp_dir.h"
+
+namespace veltrano::trugo {
+namespace {
+
+using namespace veltrano::trugo::testing;
+namespace ids = register_ids;
+
+const int kToday = TodayDayNumber();
+const int kOrderDay = kToday - kToday % 7;
+
+Bytes Gilt(std::string_view id, int birth, int sex, int order, int status, std::string_view breed, int32_t tag = 0) {
+  Bytes g = GiltBytes(id, birth, sex, tag, order, status);
+  g[4] = g[5] = 0;
+  std::copy(breed.begin(), breed.end(), g.begin() + 4);
+  g[22] = 1;
+  std::copy_n("1", 1, g.begin() + 35);
+  return g;
+}
+
+Bytes Young(int day, int kind, int count, std::string_view pen, int32_t journal = 0, std::string_view remark = "",
+            std::string_view text = "") {
+  return YoungBytes(day, kind, count, pen, journal, remark, text, kind == kYoungMedicine ? 2.5f : 31.5f);
+}
+
+void WriteRecords(const std::filesystem::path& path, const std::vector<Bytes>& records, const Bytes& between = {}) {
+  Bytes b = HeaderBytes(static_cast<int32_t>(records.size()), 0, 1);
+  Append(b, between);
+  for (const Bytes& r : records) Append(b, r);
+  WriteFile(path, b);
+}
+
+class RegisterScreensTest : public SampleHerdFixture {
+ protected:
+  void SetUp() override {
+    SampleHerdFixture::SetUp();
+    LanguageIndex = 1;
+    const std::filesystem::path data = temp_.path() / "My Documents";
+    const int weeks10 = kOrderDay - 70;
+    WriteRecords(data / "Polte.dat",
+                 {Gilt("DK1230004125", weeks10 + 1, 0, -1, 0, "LY", 5001), Gilt("DK1230004225", weeks10 + 3, 0, -1, 0, "LY", 5002),
+                  Gilt("DK1230004325", weeks10 - 9, 0, 0, 0, "LY", 5003), Gilt("DK1230004425", weeks10 + 2, 1, -1, 0, "LY"),
+                  Gilt("DK1230004525", weeks10 + 4, 0, -1, 0, "YL"), Gilt("DK4560001125", kToday - 40, 0, 1, 0, "DD"),
+                  Gilt("DK4560001225", kToday - 41, 0, 1, 5, "DD"), Gilt("DK4560001325", kToday - 42, 1, -1, 0, "DD")});
+    WriteRecords(data / "Bestil.dat", {OrderBytes(1, "Hansen", kOrderDay, 3, 10, 0, "LY"),
+                                       OrderBytes(0, "Jensen", kOrderDay - 7, 2, 8, 0, "DD")});
+    std::vector<Bytes> holds = {BatchBytes(3, 0, "DD", 101231052, {"DK4560000125", "DK4560000225"}),
+                                BatchBytes(2, 0, "LY", 101231061, {"DK1230004125"})};
+    WriteFile(data / "Hold.dat", HoldBytes({"-DK1230004625", "DK4560001425"}, 1, holds));
+    WriteRecords(data / "Ungdyr.dat",
+                 {Young(kToday - 30, 1, 120, "12"), Young(kToday - 21, 4, 118, "12", 1003, "Stald 12", "Ole"),
+                  Young(kToday - 10, 3, 1, "12", 0, "", "99"), Young(kToday - 2, 2, 40, "14", 0, "", "20")});
+    WriteRecords(data / "UBehand.dat", {CourseBytes("Stald 12", kToday, 1003, 2, 1, -1)});
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+  }
+  void TearDown() override { LanguageIndex = 1; }
+
+  DataFileSet& files() { return app_->files(); }
+
+  static ui::LRESULT Notify(ui::Dialog& screen, int id, int code, int row, int col) {
+    grid::GridNotify n;
+    n.idFrom = static_cast<std::uintptr_t>(id);
+    n.code = code;
+    n.iRow = row;
+    n.iColumn = col;
+    return screen.WindowProc(ui::WM_NOTIFY, static_cast<ui::WPARAM>(id), reinterpret_cast<ui::LPARAM>(&n));
+  }
+  // The user typed `text` into a cell and ended the edit with Enter.
+  static ui::LRESULT Type(ui::Dialog& screen, grid::CGridCtrl& grid, int id, int row, int col, const std::string& text) {
+    grid.SetCellText(row, col, text);
+    return Notify(screen, id, grid::GRIDN_ENDEDIT, row, col);
+  }
+  static void Command(ui::Dialog& screen, int command) {
+    screen.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(command, 0), 0);
+  }
+  static void Tick(grid::CGridCtrl& grid, int row, int col) {
+    auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(row, col));
+    ASSERT_NE(box, nullptr);
+    box->SetCheck(box->GetCheck() != 0 ? 0 : 1, true);
+  }
+  static void Save(QWidget& screen, const std::string& name) {
+    screen.show();
+    QTest::qWait(20);
+    const std::filesystem::path file = testsupport::TestOutputDir() / name;
+    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
+  }
+  GiltRecord StoredGilt(int index) { return *GiltFile(files()).Read(index); }
+
+  std::unique_ptr<HandheldApp> app_;
+};
+
+TEST_F(RegisterScreensTest, OrdersListAndTheNumberOrdered) {
+  OrdersDialog orders(files());
+  orders.Create();
+  grid::CGridCtrl& grid = orders.grid();
+  ASSERT_EQ(grid.GetRowCount(), 3);
+  EXPECT_EQ(grid.GetCellText(0, 0), "Custom");
+  EXPECT_EQ(grid.GetCellText(1, 0), "Hansen");
+  EXPECT_EQ(grid.GetCellText(1, 2), "3");
+  EXPECT_EQ(grid.GetCellState(1, 2) & grid::state::kReadOnly, 0u);
+  EXPECT_NE(grid.GetCellState(2, 2) & grid::state::kReadOnly, 0u);  // choice key 0
+  EXPECT_EQ(Type(orders, grid, ids::kGrid, 1, 2, "5"), 0);
+  EXPECT_EQ(OrderFile(files()).Read(0)->ordered(), 5);
+  Notify(orders, ids::kGrid, grid::GRIDN_SELCHANGED, 1, 0);
+  EXPECT_EQ(orders.GetDlgItemText(ids::kInfo1).trimmed(), QStringLiteral("Hansen"));
+  Save(orders, "orders.png");
+}
+
+TEST_F(RegisterScreensTest, OrderAnimalsChooseAndDeliver) {
+  OrderAnimalsDialog animals(files());
+  animals.SetOrder(0, *OrderFile(files()).Read(0));
+  animals.Create();
+  grid::CGridCtrl& grid = animals.grid();
+  // The order's own gilt and the two female LY gilts of the reference week.
+  ASSERT_EQ(grid.GetRowCount(), 4);
+  EXPECT_EQ(grid.GetCellText(1, 1), "DK1230004125");
+  EXPECT_EQ(grid.GetCellText(3, 1), "DK1230004325");
+  EXPECT_FALSE(grid.GetSortOnHeaderClick());
+  EXPECT_EQ(animals.GetDlgItemText(ids::kCounts), QStringLiteral("Select: 1/3, Found: 3"));
+  Tick(grid, 1, 0);
+  EXPECT_EQ(StoredGilt(0).order(), 0);
+  EXPECT_EQ(animals.GetDlgItemText(ids::kCounts), QStringLiteral("Select: 2/3, Found: 3"));
+  Save(animals, "order_animals.png");
+
+  // The age statistics over the list.
+  Notify(animals, ids::kCounts, kHoldActivateCode, 0, 0);
+  EXPECT_TRUE(animals.statistics().isVisible());
+  EXPECT_EQ(animals.statistics().GetCellText(1, 0), "10");
+  Save(animals, "order_animals_ages.png");
+
+  // A typed running number adds a free, active gilt; one listed already is refused.
+  Command(animals, ids::kAddCommand);
+  ASSERT_EQ(grid.GetRowCount(), 5);
+  EXPECT_EQ(Type(animals, grid, ids::kGrid, 4, 1, "41"), -1);
+  EXPECT_EQ(Type(animals, grid, ids::kGrid, 4, 1, "44"), 0);
+  EXPECT_EQ(grid.GetCellText(4, 1), "DK1230004425");
+  EXPECT_EQ(grid.GetCellData(4, 1), 3);
+  EXPECT_EQ(StoredGilt(3).order(), -1);  // nothing is written until its box is ticked
+}
+
+TEST_F(RegisterScreensTest, TestBatchOpensItsAnimalsAndRefusesWeightsOutsideModeOne) {
+  TestBatchDialog batches(files());
+  batches.Create();
+  grid::CGridCtrl& list = batches.batch_grid();
+  ASSERT_EQ(list.GetRowCount(), 3);
+  EXPECT_EQ(list.GetCellText(1, 0), "101231052");
+  EXPECT_EQ(list.GetCellText(2, 1), "LY");
+  Save(batches, "test_batches.png");
+
+  Notify(batches, ids::kGrid, grid::GRIDN_ACTIVATE, 1, 0);  // closed: does not open
+  EXPECT_FALSE(batches.model().is_open());
+  Notify(batches, ids::kGrid, grid::GRIDN_ACTIVATE, 2, 0);
+  ASSERT_TRUE(batches.model().is_open());
+  EXPECT_TRUE(batches.animal_grid().isVisible());
+  EXPECT_EQ(batches.animal_grid().GetCellText(1, 0), "DK1230004125");
+  EXPECT_EQ(Type(batches, batches.animal_grid(), ids::kSecondGrid, 1, 1, "27"), -1);
+  EXPECT_EQ(Type(batches, batches.animal_grid(), ids::kSecondGrid, 1, 1, "28"), 0);
+  Save(batches, "test_batch_animals.png");
+  batches.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);  // closes the batch, not the screen
+  EXPECT_FALSE(batches.model().is_open());
+  EXPECT_EQ(HoldFile(files()).Read(1)->animal(0).weight, 28);
+}
+
+TEST_F(RegisterScreensTest, BatchIdentityMakesTheIdFromItsParts) {
+  BatchIdentityDialog identity;
+  identity.Create();
+  const std::pair<int, const char*> parts[] = {
+      {ids::kYear, "10"}, {ids::kFarm, "123"}, {ids::kBarn, "1"}, {ids::kPen, "5"}, {ids::kRound, "2"}};
+  for (const auto& [id, text] : parts) identity.SetDlgItemText(id, QString::fromLatin1(text));
+  Save(identity, "batch_identity.png");
+  identity.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  EXPECT_EQ(identity.batch_id(), 101231052);
+}
+
+TEST_F(RegisterScreensTest, GiltNumberingProposesFromTheSowsSeries) {
+  Bytes sow = SowBytes(1, "1");
+  sow[26] = 0;
+  sow[27] = 6;
+  GiltNumberingDialog numbering(files());
+  ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
+  numbering.Create();
+  Command(numbering, ids::kAddCommand);
+  ASSERT_EQ(numbering.grid().GetRowCount(), 2);
+  EXPECT_EQ(numbering.grid().GetCellText(1, 0), "DK1230004625");
+  EXPECT_EQ(numbering.grid().GetCellText(1, 1), "B");  // the dashed series proposes a male first
+  Save(numbering, "gilt_numbering.png");
+}
+
+TEST_F(RegisterScreensTest, YoungStockListsByKindAndMarksTreatmentsDone) {
+  YoungStockDialog young(files());
+  young.Create();
+  ASSERT_EQ(young.grid().GetRowCount(), 6);  // four registrations and the new-entry row
+  EXPECT_EQ(young.grid().GetCellText(2, 1), "Medicine");
+  EXPECT_FALSE(young.grid().GetSortOnHeaderClick());
+  Save(young, "young_stock.png");
+  young.ChooseKind(kYoungDead);
+  EXPECT_EQ(young.grid().GetRowCount(), 3);
+  EXPECT_EQ(young.grid().GetColumnWidth(1), 0);
+  EXPECT_EQ(Type(young, young.grid(), ids::kGrid, 2, 2, "2"), 0);  // a number on the new-entry row
+  EXPECT_EQ(YoungStockFile(files()).count(), 5);
+  EXPECT_EQ(YoungStockFile(files()).Read(4)->kind(), kYoungDead);
+
+  YoungStockTreatmentDialog treatments(files());
+  treatments.Create();
+  ASSERT_EQ(treatments.grid().GetRowCount(), 2);
+  EXPECT_EQ(treatments.grid().GetCellText(1, 1), "Vaccine");
+  Tick(treatments.grid(), 1, 6);
+  EXPECT_EQ(YoungStockFile(files()).count(), 6);
+  EXPECT_EQ(YoungStockFile(files()).Read(5)->kind(), kYoungMedicine);
+  Save(treatments, "young_stock_treatments.png");
+}
+
+TEST_F(RegisterScreensTest, TheMainMenusIconsReachTheScreens) {
+  InstallRegisterScreens(files());
+  int runs = 0;
+  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
+    SetMenuScreenRunner(icon, false, [&runs](QWidget*) { ++runs; });
+  }
+  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
+    EXPECT_TRUE(RunMenuScreen(icon, false, nullptr));
+  }
+  EXPECT_EQ(runs, 3);
+  EXPECT_FALSE(RunMenuScreen(menu_ids::kSowWorkListIcon, false, nullptr));
+  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
+    SetMenuScreenRunner(icon, false, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace veltrano::trugo

@@ -1,0 +1,48 @@
+// The tag reader as a register screen uses it: the reader button's picture,
+// attaching when the screen opens, standby and the alarm light around the
+// screen's messages and child dialogs, and the reader button's command.
+// Every call reads theIsoReader afresh and does nothing without a reader.
+#pragma once
+
+#include "platform/ui/command_bar.h"
+#include "platform/ui/dialog.h"
+
+namespace veltrano::trugo {
+
+struct ReaderSettings;
+
+// Command of the reader button on the command bars.
+inline constexpr int kReaderButtonCommand = 32771;
+
+class ScreenReader {
+ public:
+  // REQUIRES: `settings` outlives this object.
+  ScreenReader(ui::Dialog& screen, const ReaderSettings& settings) : screen_(screen), settings_(settings) {}
+
+  static bool present();
+  // Linked: standing by or reading.
+  static bool connected();
+  // The button's picture: 4 + battery while linked, 3 while an automatic
+  // start is pending, else 2.
+  int ButtonImage() const;
+  // Attaches the screen unless the reader is idle without automatic start.
+  void AttachOnOpening();
+  void Attach();
+  // Before a message or a child dialog: standby (with the alarm light on
+  // for a message about a read tag).
+  void Pause(bool alarm);
+  // Afterwards: while linked, the alarm light off and the screen attached again.
+  void Resume();
+  void Detach(bool now);
+  // The reader button: attach an idle reader; show a linked reader's
+  // identification (Cancel closes the link); else show its state.
+  void OnButton();
+  // The reader button `button` of `bar` (none: -1) follows the link state.
+  void ShowState(ui::CommandBar& bar, int button) const;
+
+ private:
+  ui::Dialog& screen_;
+  const ReaderSettings& settings_;
+};
+
+}  // namespace veltrano::trugo
