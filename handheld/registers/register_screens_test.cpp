@@ -10,6 +10,7 @@
 #include "handheld/datastore/register_files_fixture.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
+#include "handheld/grid/GridScreenTestSupport.h"
 #include "handheld/registers/batch_identity_dialog.h"
 #include "handheld/registers/gilt_numbering_dialog.h"
 #include "handheld/registers/orders_dialog.h"
@@ -84,12 +85,7 @@ class RegisterScreensTest : public SampleHerdFixture {
   DataFileSet& files() { return app_->files(); }
 
   static ui::LRESULT Notify(ui::Dialog& screen, int id, int code, int row, int col) {
-    grid::GridNotify n;
-    n.idFrom = static_cast<std::uintptr_t>(id);
-    n.code = code;
-    n.iRow = row;
-    n.iColumn = col;
-    return screen.WindowProc(ui::WM_NOTIFY, static_cast<ui::WPARAM>(id), reinterpret_cast<ui::LPARAM>(&n));
+    return grid::testing::SendGridNotify(screen, id, code, row, col);
   }
   // The user typed `text` into a cell and ended the edit with Enter.
   static ui::LRESULT Type(ui::Dialog& screen, grid::CGridCtrl& grid, int id, int row, int col, const std::string& text) {

@@ -23,6 +23,7 @@
 #include "handheld/shell/language_codec.h"
 #include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
+#include "platform/ui/modal_test_support.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/test_application.h"
@@ -67,19 +68,7 @@ class GenericDialogsTest : public ::testing::Test {
   // loop), then closes that screen if `act` did not.
   template <typename Screen>
   void OnNextModal(std::function<void(Screen&)> act) {
-    QTimer::singleShot(0, [this, act] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return OnNextModal<Screen>(act);  // not open yet
-      Screen* screen = dynamic_cast<Screen*>(modal);
-      if (screen == nullptr) {
-        ADD_FAILURE() << "another screen opened";
-        modal->close();
-        return;
-      }
-      ++modal_screens_;
-      act(*screen);
-      if (!screen->ended()) screen->close();
-    });
+    ui::testing::OnNextModal<Screen>(std::move(act), &modal_screens_);
   }
 
   void Save(QWidget& screen, const std::string& name) {

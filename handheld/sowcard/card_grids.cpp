@@ -15,15 +15,23 @@ constexpr int kStatisticsRowHeight = 16;
 constexpr int kStatisticsLabelTable = 5;
 constexpr grid::COLORREF kLabelGrey = grid::Rgb(0xBF, 0xBF, 0xBF);
 constexpr grid::COLORREF kLabelWhite = grid::Rgb(0xFF, 0xFF, 0xFF);
+constexpr int kEditorLabelWidth = 60;
+constexpr int kEditorValueWidth = 110;
+constexpr int kEditorValueColumn = 1;
 
+// A cell that has its type already keeps it (an open list stays open).
 void PutCell(grid::CGridCtrl& grid, const CycleCell& cell, const std::vector<std::string>& choices = {}) {
   if (cell.kind == CycleCellKind::kRule) {
-    grid.SetCellType(cell.row, cell.column, grid::CGridCellCombo::kClass);
+    if (dynamic_cast<grid::CGridCellCombo*>(grid.GetCell(cell.row, cell.column)) == nullptr) {
+      grid.SetCellType(cell.row, cell.column, grid::CGridCellCombo::kClass);
+    }
     auto* combo = dynamic_cast<grid::CGridCellCombo*>(grid.GetCell(cell.row, cell.column));
     if (combo != nullptr) combo->SetChoices(choices);
   }
   if (cell.kind == CycleCellKind::kCheck) {
-    grid.SetCellType(cell.row, cell.column, grid::CGridCellCheck::kClass);
+    if (dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(cell.row, cell.column)) == nullptr) {
+      grid.SetCellType(cell.row, cell.column, grid::CGridCellCheck::kClass);
+    }
     auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(cell.row, cell.column));
     if (box != nullptr) box->SetCheck(cell.checked ? 1 : 0, false);
   }
@@ -95,6 +103,50 @@ void FillPageGrid(grid::CGridCtrl& grid, const PageLayout& layout) {
     grid.EnsureVisible(layout.focus_row, layout.focus_column);
     grid.SetFocusCell(layout.focus_row, layout.focus_column);
   }
+}
+
+void SetUpEditorGrid(grid::CGridCtrl& grid, const std::vector<EditorRow>& rows) {
+  grid.SetRedraw(false);
+  // The cells of the kind shown before (check and list cells) go.
+  grid.SetRowCount(0);
+  grid.SetColumnCount(2);
+  grid.SetRowCount(static_cast<int>(rows.size()));
+  grid.SetFixedRowCount(1);
+  grid.SetFixedColumnCount(1);
+  grid.SetColumnWidth(0, kEditorLabelWidth);
+  grid.SetColumnWidth(kEditorValueColumn, kEditorValueWidth);
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    grid.SetRowHeight(row, rows[static_cast<size_t>(row)].height);
+  }
+  grid.SetRedraw(true);
+  FillEditorGrid(grid, rows);
+}
+
+void FillEditorGrid(grid::CGridCtrl& grid, const std::vector<EditorRow>& rows) {
+  grid.SetRedraw(false);
+  for (const EditorRow& r : rows) {
+    if (!grid.IsCellInGrid(r.row, kEditorValueColumn)) continue;
+    grid.SetCellText(r.row, 0, r.label);
+    if (r.row == kEditorTitleRow) {
+      grid.SetCellText(r.row, kEditorValueColumn, r.value);
+      continue;
+    }
+    CycleCell cell;
+    cell.row = r.row;
+    cell.column = kEditorValueColumn;
+    cell.kind = r.type == EditorType::kCheck                 ? CycleCellKind::kCheck
+                : r.type == EditorType::kRule && r.editable ? CycleCellKind::kRule
+                                                            : CycleCellKind::kText;
+    cell.text = r.value;
+    cell.edit_limit = r.limit;
+    cell.read_only = !r.editable;
+    cell.background = r.editable ? kLabelWhite : kCycleGrey;
+    cell.left_aligned = true;
+    cell.checked = r.checked;
+    cell.item = r.row;
+    PutCell(grid, cell, r.choices);
+  }
+  grid.SetRedraw(true, true);
 }
 
 void UpdatePigletCell(grid::CGridCtrl& grid, const CycleGridLayout& layout, int piglets) {

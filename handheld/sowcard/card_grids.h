@@ -4,6 +4,7 @@
 
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/sowcard/cycle_history.h"
+#include "handheld/sowcard/field_editor.h"
 #include "handheld/sowcard/page_layout.h"
 
 namespace veltrano::trugo {
@@ -16,6 +17,14 @@ void FillCycleGrid(grid::CGridCtrl& grid, const CycleGridLayout& layout, bool sc
 // The list and station pages: size, fixed cells, widths, heights, cells and
 // the focus cell.
 void FillPageGrid(grid::CGridCtrl& grid, const PageLayout& layout);
+
+// The field editor: two columns (labels 60, values 110 pixels), the title
+// row and the label column fixed, one grid row per editor row with its
+// height (0 hides it), then the cells as FillEditorGrid writes them.
+void SetUpEditorGrid(grid::CGridCtrl& grid, const std::vector<EditorRow>& rows);
+// Writes the title, labels and values of the editor's rows: check cells,
+// the rule drop-down, grey read-only cells, each value's edit limit.
+void FillEditorGrid(grid::CGridCtrl& grid, const std::vector<EditorRow>& rows);
 
 // Rewrites the read-only piglet cell of the new-event row, when shown.
 void UpdatePigletCell(grid::CGridCtrl& grid, const CycleGridLayout& layout, int piglets);

@@ -134,6 +134,12 @@ class EventEditing {
   Status CloseEditorWithOk();
   // Closes without writing.
   void CloseEditor() { editor_ = EditorState{}; }
+  // The edited master data changed outside the editor's rows (a tag from the
+  // reader): the copy is replaced and OK writes it.
+  void ReplaceEditedSow(const SowRecord& sow) {
+    editor_.sow = sow;
+    editor_.changed = true;
+  }
 
   // --- Command 32800 ---------------------------------------------------------
   // Registers the event of `open_mode` at once; the editor is open on it

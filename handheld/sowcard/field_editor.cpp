@@ -19,6 +19,8 @@ using T = EditorType;
 constexpr int kLabelTable = 6;
 constexpr int kTitleTable = 4;
 constexpr int kDateLabelRow = 12, kPenLabelRow = 37, kEditablePenLabelRow = 38;
+// With gilt files the third farrowing count is the female piglets.
+constexpr int kFemalesLabelRow = 72;
 
 constexpr EditorFieldSpec kMasterData[] = {
     {F::kBirthDay, 13, T::kDate, 6},  {F::kTransponder, 67, T::kTransponder, 0},
@@ -311,6 +313,7 @@ std::vector<EditorRow> BuildEditorRows(const SowRecord& sow, const EventRecord* 
         break;
       }
     }
+    if (spec.field == F::kFemalesOrWeak && c.gilt_files) r.label = Label(kFemalesLabelRow);
     if (spec.field == F::kDeadFemales && !c.gilt_files) r.height = 0;
     if (spec.field == F::kFostered && c.fostering_locked) r.editable = false;
     if (spec.field == F::kJournal && locked_medicine) r.editable = false;

@@ -11,6 +11,7 @@
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_grids.h"
+#include "handheld/sowcard/gilt_take_over.h"
 #include "handheld/sowcard/pen_screens.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/data_exchange.h"
@@ -71,6 +72,15 @@ SowCardDialog::SowCardDialog(DataFileSet& files, QWidget* parent)
     return feeding_.ApplyEventToFeeding(kind, day, piglets);
   });
   editing_.set_rule_names([this](int list) { return RuleNamesOf(list); });
+  editing_.set_gilt_check([this](SowRecord& sow, EditorType type, std::string_view old_text,
+                                 std::string_view new_text, int32_t old_tag, int32_t new_tag) -> Result<bool> {
+    GiltTakeOver take_over(gilts_, files_.settings(), prompts_);
+    if (type == EditorType::kIdText) return take_over.ByDyrId(sow, old_text, new_text);
+    if (ReaderUsesTextTags(files_.settings().reader.tag_format)) {
+      return take_over.ByTextTag(sow, old_text, new_text, false);
+    }
+    return take_over.ByTag(sow, old_tag, new_tag, false);
+  });
   event_grid_.setWindowTitle(QStringLiteral("Sokort"));
   editor_grid_.setWindowTitle(QStringLiteral("RetHaen"));
   stats_grid_.setWindowTitle(QStringLiteral("Statistik"));
@@ -296,6 +306,9 @@ bool SowCardDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     case ids::kCmdShowPage:
       ShowSow(false);
       return true;
+    case ids::kCmdFillEditor:
+      FillFieldEditor();
+      return true;
     default:
       break;
   }
@@ -313,11 +326,29 @@ ui::LRESULT SowCardDialog::OnNotify(int id, ui::NotifyHeader* header) {
   }
   if (id == ids::kEventGrid && header->code == grid::GRIDN_BEGINEDIT) {
     editing_.BeginEdit();
+    if (reader_in_use_) ReaderToStandby(false);
     return 0;
   }
   if (id == ids::kEventGrid && header->code == grid::GRIDN_ENDEDIT) {
     const auto* notify = static_cast<const grid::GridNotify*>(header);
     return OnPageGridEndEdit(notify->iRow, notify->iColumn);
+  }
+  if (id == ids::kEditorGrid && header->code == grid::GRIDN_BEGINEDIT) {
+    OnEditorGridBeginEdit();
+    return 0;
+  }
+  if (id == ids::kEditorGrid && header->code == grid::GRIDN_ENDEDIT) {
+    const auto* notify = static_cast<const grid::GridNotify*>(header);
+    return OnEditorGridEndEdit(notify->iRow, notify->iColumn);
+  }
+  if ((id == ids::kEventGrid || id == ids::kEditorGrid) && header->code == grid::GRIDN_ACTIVATE) {
+    const auto* notify = static_cast<const grid::GridNotify*>(header);
+    if (id == ids::kEventGrid) {
+      OnPageGridActivate(notify->iRow, notify->iColumn);
+    } else {
+      OnEditorGridActivate(notify->iRow);
+    }
+    return 0;
   }
   switch (header->code) {
     case kHoldActivateCode:
@@ -456,36 +487,13 @@ ui::LRESULT SowCardDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wP
 // --- Closing -------------------------------------------------------------
 
 void SowCardDialog::OnOK() {
-  if (edit_kind_ == 0) {
-    if (event_grid_.m_bEditInProgress) return;
-    if (reader_in_use_ && theIsoReader != nullptr) theIsoReader->Detach(false);
-    EndDialog(ui::IDOK);
+  if (editing_.editor_open()) {
+    ConfirmFieldEditor();
     return;
   }
-  if (editor_grid_.m_bEditInProgress) return;
-  if (reader_in_use_ && theIsoReader != nullptr && theIsoReader->state() >= kReaderStandby) AttachReader();
-  if (editor_changed_) {
-    const Status written = edit_kind_ == kSowRecordKind ? model_.WriteSow(edit_sow_, kSowMasterDataChanged)
-                                                        : model_.RewriteEvent(edit_kind_, edit_row_);
-    if (!written.ok()) ShowWriteError(written);
-    if (edit_kind_ == kSowRecordKind) FillMasterDataTexts();
-  }
-  const int kind = edit_kind_;
-  editor_grid_.hide();
-  ShowSow(kind == kSowRecordKind || kind == kEventRemoval);
-  edit_kind_ = 0;
-  editor_changed_ = false;
-  event_grid_.setEnabled(true);
-  if (CardOpenMode == 0) {
-    EnableControl(ids::kSowNumber, true);
-    EnableControl(ids::kSowSpin, true);
-  }
-  for (int id : {ids::kEntry, ids::kPen, ids::kRemoval}) EnableControl(id, true);
-  if (CardOpenMode == 1) {
-    EndDialog(ui::IDOK);
-    return;
-  }
-  event_grid_.setFocus();
+  if (event_grid_.m_bEditInProgress) return;
+  if (reader_in_use_ && theIsoReader != nullptr) theIsoReader->Detach(false);
+  EndDialog(ui::IDOK);
 }
 
 }  // namespace veltrano::trugo

@@ -11,13 +11,15 @@
 // sow_card_master_data.cpp (choosing the sow, pen, pen order, master data
 // and removal edits), sow_card_reader.cpp (tag reader), sow_card_pages.cpp
 // (the list and station pages, in-place edits, deleting, registering at
-// once, the feeding), card_grids.cpp (the cells of the page and statistics
-// grids).
+// once, the feeding), sow_card_editor.cpp (the field editor, Enter and
+// tap-and-hold on the page grid and the lists and screens they open),
+// card_grids.cpp (the cells of the page, editor and statistics grids).
 #pragma once
 
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "handheld/grid/GridCtrl.h"
@@ -85,10 +87,11 @@ class SowCardDialog : public ui::Dialog {
   FeedingRows& feeding() { return feeding_; }
   int page() const { return page_; }
   int sow_index() const { return model_.sow_index(); }
-  int edit_kind() const { return edit_kind_; }
+  int edit_kind() const { return editing_.editor().kind; }
   bool reader_in_use() const { return reader_in_use_; }
-  bool editor_changed() const { return editor_changed_; }
-  const SowRecord& edited_sow() const { return edit_sow_; }
+  bool editor_changed() const { return editing_.editor().changed; }
+  const SowRecord& edited_sow() const { return editing_.editor().sow; }
+  const EditorState& editor() const { return editing_.editor(); }
   bool pen_order_mode() const { return pen_order_mode_; }
   const PenOrder& pen_order() const { return pen_order_; }
   grid::CGridCtrl& event_grid() { return event_grid_; }
@@ -129,6 +132,31 @@ class SowCardDialog : public ui::Dialog {
   void ShowWriteError(const Status& status);
   bool HasFeedingRows() const;
 
+  // The field editor and Enter on the page grid (sow_card_editor.cpp).
+  // OpenFieldEditor shows the editor on what `editing_` has opened;
+  // FillFieldEditor writes its values again.
+  void OpenFieldEditor();
+  void FillFieldEditor();
+  EditorContext FieldEditorContext() const;
+  // OK with the editor open: writes, closes and shows the page again; a
+  // failed write is shown and the editor stays open.
+  void ConfirmFieldEditor();
+  // The window's part of closing the editor (its state is closed already).
+  void CloseFieldEditor();
+  void OnEditorGridBeginEdit();
+  ui::LRESULT OnEditorGridEndEdit(int row, int column);
+  void OnEditorGridActivate(int row);
+  void OnPageGridActivate(int row, int column);
+  // What an accepted edit asks of the page besides the answer.
+  void FollowEditOutcome(const EditOutcome& out);
+  void RunGiltNumberingFor(const Activation& act);
+  void RunRuleEditor(int rule_index);
+  // The code or journal list on `current`; nullopt when not chosen.
+  std::optional<std::string> PickCode(const std::string& current);
+  std::optional<int32_t> PickJournal(int32_t current);
+  // Reading goes on after an edit when the card drives a connected reader.
+  void ResumeReadingAfterEdit();
+
   // List and station pages, in-place edits, delete (sow_card_pages.cpp).
   ui::LRESULT OnPageGridEndEdit(int row, int column);
   void DeleteEntry();
@@ -143,8 +171,6 @@ class SowCardDialog : public ui::Dialog {
   void CreateSow(int index, const std::string& number, const QString& previous);
   void RefreshPenOrder();
   void SetShownSowPen(const std::string& pen);
-  void OpenFieldEditor();
-  void FillFieldEditor();
   void OpenPenScreen();
   void SelectSowNumberText();
 
@@ -195,21 +221,15 @@ class SowCardDialog : public ui::Dialog {
   bool focus_pen_ = false;
   bool focus_entry_ = false;
   bool focus_removal_ = false;
-  bool pen_editable_ = false;     // the editor's pen row may move the sow
-  bool editor_changed_ = false;   // the field editor changed a value
   bool reader_in_use_ = false;    // the card drives the tag reader
-  bool own_record_ = false;       // the record under edit was made on the handheld
   bool removal_shown_ = false;    // the removal edit shows a removal day (drawn red)
 
   int16_t page_ = kPageOverview;
-  int edit_kind_ = 0;             // 0 nothing, 1 master data, 2..8 the event kind in the editor
-  int edit_row_ = -1;
   int next_menu_ = -1;            // command-bar menu to open next from the page menu
   int reader_image_ = -1;         // image of the reader button; -1 no button
 
   PenOrder pen_order_;
   CycleGridLayout cycle_layout_;  // the cycle grid as last built (its piglet cell)
-  SowRecord edit_sow_;            // the field editor's copy of the shown sow
 };
 
 }  // namespace veltrano::trugo

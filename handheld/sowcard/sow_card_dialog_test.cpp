@@ -5,9 +5,11 @@
 // page grid shows, registering a treatment at once, a picture of the medicine
 // page.
 #include <QApplication>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -16,7 +18,13 @@
 #include "handheld/datastore/day_number.h"
 #include "handheld/devices/iso_reader_test_rig.h"
 #include "handheld/devices/reader_setup.h"
+#include "handheld/grid/GridCellCheck.h"
+#include "handheld/grid/GridNotify.h"
+#include "handheld/grid/GridScreenTestSupport.h"
 #include "handheld/grid/GridText.h"
+#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/work_list_rule_dialog.h"
+#include "handheld/resources/dialogs/generic_dialog_ids.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/resources/texts/text_table.h"
@@ -24,11 +32,13 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/main_menu_model.h"
+#include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sample_herd_fixture.h"
 #include "handheld/shell/ui_prompts.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "handheld/sowcard/sow_card_runner.h"
+#include "platform/ui/modal_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "testing/support/temp_dir.h"
 
@@ -96,7 +106,7 @@ class SowCardDialogTest : public SampleHerdFixture {
         {kEventWeaning, 180, [](EventRecord& e) { e.set_weaned(4); e.set_weight(280); e.set_kind_flags(static_cast<int8_t>(e.kind_flags() | kEventKindFlag)); }},
         {kEventWeaning, 177, [](EventRecord& e) { e.set_weaned(6); e.set_weight(420); e.set_to_pen("31"); }},
         {kEventMating, 170, [](EventRecord& e) { e.set_boar(0, "Y402"); e.set_boar(1, "Y405"); }},
-        {kEventFarrowing, 55, [](EventRecord& e) { e.set_born_alive(14); e.set_stillborn(2); }},
+        {kEventFarrowing, 55, [](EventRecord& e) { e.set_born_alive(14); e.set_stillborn(2); e.set_females_or_weak(6); }},
     };
     for (const Step& step : steps) {
       EXPECT_TRUE(model.AppendEvent(step.kind, static_cast<int16_t>(today - step.days_ago), 0).ok());
@@ -145,11 +155,78 @@ class SowCardDialogTest : public SampleHerdFixture {
   // The card's text of a cycle-grid cell.
   static std::string Cell(SowCardDialog& card, int row, int col) { return card.event_grid().GetCellText(row, col); }
 
+  // The page-grid row whose cell in `column` belongs to list entry `item`
+  // (-1 the new-event cell); -1 when none.
+  static int RowOf(SowCardDialog& card, int column, int item) {
+    grid::CGridCtrl& grid = card.event_grid();
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+      if (grid.GetCellData(row, column) == item) return row;
+    }
+    return -1;
+  }
+
+  static ui::LRESULT Notify(ui::Dialog& screen, int id, int code, int row, int col) {
+    return grid::testing::SendGridNotify(screen, id, code, row, col);
+  }
+  // Enter (or tap-and-hold) on a cell of the page grid or of the editor.
+  static void Activate(SowCardDialog& card, int id, int row, int col) { Notify(card, id, grid::GRIDN_ACTIVATE, row, col); }
+  // The user typed `text` into a value cell of the field editor and ended
+  // the edit with Enter; the grid's answer.
+  static ui::LRESULT TypeInEditor(SowCardDialog& card, int row, const std::string& text) {
+    grid::CGridCtrl& editor = card.editor_grid();
+    Notify(card, ids::kEditorGrid, grid::GRIDN_BEGINEDIT, row, 1);
+    editor.SetCellText(row, 1, text);
+    editor.m_bLastEditAccepted = 1;
+    const ui::LRESULT answer = Notify(card, ids::kEditorGrid, grid::GRIDN_ENDEDIT, row, 1);
+    QApplication::processEvents();
+    return answer;
+  }
+  static void Save(QWidget& screen, const std::string& name) {
+    EXPECT_TRUE(screen.grab().save(QString::fromStdString((testsupport::TestOutputDir() / name).string()))) << name;
+  }
+  static void PressOk(SowCardDialog& card) {
+    card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, ui::BN_CLICKED), 0);
+    QApplication::processEvents();
+  }
+
+  // The sow's lists as the event file holds them.
+  SowEventLists Stored(int index) {
+    SowCardModel model(*files_);
+    model.set_sow_index(index);
+    EXPECT_TRUE(model.LoadEvents(true).ok());
+    return model.lists();
+  }
+
+  template <typename Screen>
+  void OnNextModal(std::function<void(Screen&)> act) {
+    ui::testing::OnNextModal<Screen>(std::move(act), &modal_screens_);
+  }
+  static void DoubleTap(ui::Dialog& list, int row) {
+    list.List(generic_ids::kList)->setCurrentRow(row);
+    list.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(generic_ids::kList, ui::LBN_DBLCLK), 0);
+  }
+
+  // A nursing sow "4712": mated, and farrowed `days` ago with 11 live-born.
+  int NursingSow(int days) {
+    const int index = sows().FindSowIndex("4712");
+    EXPECT_TRUE(CreateNewSow(*files_, index, "4712", "12").ok());
+    SowCardModel model(*files_);
+    model.set_sow_index(index);
+    EXPECT_TRUE(model.LoadEvents(true).ok());
+    const int farrowed = TodayDayNumber() - days;
+    EXPECT_TRUE(model.AppendEvent(kEventMating, static_cast<int16_t>(farrowed - 115), 0).ok());
+    EXPECT_TRUE(model.AppendEvent(kEventFarrowing, static_cast<int16_t>(farrowed), 0).ok());
+    model.lists().main.rows.back().set_born_alive(11);
+    EXPECT_TRUE(model.RewriteEvent(kEventFarrowing, 1).ok());
+    return index;
+  }
+
   UiPrompts prompts_;
   std::unique_ptr<DataFileSet> files_;
   QTimer watcher_;
   bool handled_ = false;
   int saved_language_ = LanguageIndex;
+  int modal_screens_ = 0;
 };
 
 TEST_F(SowCardDialogTest, TypedNumberShowsTheSowWithHerCycleGridAndStatistics) {
@@ -433,7 +510,7 @@ TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
   EXPECT_EQ(card.edit_kind(), 0);
 }
 
-TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
+TEST_F(SowCardDialogTest, PictureOfTheCardItsFieldEditorAndTheUnknownTagDialog) {
   const int index = SowWithKnownHistory();
   for (int language : {0, 1}) {
     LanguageIndex = language;
@@ -448,7 +525,17 @@ TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
     EXPECT_EQ(card.model().cycle().piglets, 14);
     EXPECT_EQ(card.event_grid().GetCellText(1, cycle_col::kBornAlive), "12");
     EXPECT_EQ(card.stats_grid().GetCellText(0, 3), "2");
-    EXPECT_TRUE(card.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("sow_card_" + code + ".png")).string())));
+    Save(card, "sow_card_" + code + ".png");
+
+    // The field editor on the first farrowing, then on the master data.
+    Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kBornAlive, 1), cycle_col::kBornAlive);
+    ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+    Save(card, "sow_card_editor_farrowing_" + code + ".png");
+    PressOk(card);
+    card.EditMasterData();
+    ASSERT_EQ(card.edit_kind(), kEventMasterData);
+    Save(card, "sow_card_editor_master_data_" + code + ".png");
+    PressOk(card);
     card.EndDialog(ui::IDOK);
 
     ReadTag tag;
@@ -458,7 +545,7 @@ TEST_F(SowCardDialogTest, PictureOfTheCardAndTheUnknownTagDialog) {
     dialog.Create();
     TypeAndEnter(dialog, ids::kNtNumber, QStringLiteral("4711"));
     EXPECT_TRUE(dialog.IsControlVisible(ids::kNtApply));
-    EXPECT_TRUE(dialog.grab().save(QString::fromStdString((testsupport::TestOutputDir() / ("no_transponder_" + code + ".png")).string())));
+    Save(dialog, "no_transponder_" + code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
 }
@@ -546,9 +633,302 @@ TEST_F(SowCardDialogTest, PictureOfTheMedicinePage) {
     SowCardDialog card(*files_);
     card.Create();
     const std::string name = "sow_card_medicine_" + std::string(LanguageCode(language)) + ".png";
-    EXPECT_TRUE(card.grab().save(QString::fromStdString((testsupport::TestOutputDir() / name).string())));
+    Save(card, name);
     card.EndDialog(ui::IDOK);
   }
+}
+
+// --- The field editor and Enter on the page grid ---------------------------
+
+TEST_F(SowCardDialogTest, EnterOnACycleRowOpensTheFieldEditorAndOkWritesIt) {
+  ASSERT_NE(files_->flags().HasGiltFiles, 0);
+  const int index = SowWithKnownHistory();
+  CardSowIndex = index;
+  CardOpenMode = -kPageOverview;
+  SowCardDialog card(*files_);
+  card.Create();
+  const int base = files_->settings().HerdDayBase;
+  const int row = RowOf(card, cycle_col::kBornAlive, 1);  // the first farrowing
+  ASSERT_GT(row, 0);
+  Activate(card, ids::kEventGrid, row, cycle_col::kBornAlive);
+  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+  EXPECT_EQ(card.editor().row, 1);
+  grid::CGridCtrl& editor = card.editor_grid();
+  EXPECT_FALSE(editor.isHidden());
+  EXPECT_FALSE(card.event_grid().isEnabled());
+  for (int id : {ids::kSowNumber, ids::kSowSpin, ids::kEntry, ids::kPen, ids::kRemoval}) {
+    EXPECT_FALSE(card.GetDlgItem(id)->isEnabled()) << id;
+  }
+
+  // Two columns, the title row and the label column fixed; the date first.
+  EXPECT_EQ(editor.GetColumnCount(), 2);
+  EXPECT_EQ(editor.GetFixedRowCount(), 1);
+  EXPECT_EQ(editor.GetFixedColumnCount(), 1);
+  EXPECT_EQ(editor.GetColumnWidth(0), 60);
+  EXPECT_EQ(editor.GetColumnWidth(1), 110);
+  EXPECT_EQ(editor.GetRowHeight(0), 18);
+  EXPECT_EQ(editor.GetCellText(0, 1), TableText(4, kEventFarrowing));
+  EXPECT_EQ(editor.GetCellText(1, 0), TableText(6, 12));
+  const EventRecord farrowing = card.model().lists().main.rows[1];
+  EXPECT_EQ(editor.GetCellText(1, 1), FormatDayNumber(farrowing.day(), base).view());
+  // Made on the handheld: the date may change.
+  EXPECT_EQ(editor.GetCellState(1, 1) & grid::state::kReadOnly, 0u);
+  EXPECT_EQ(editor.GetFocusCell().row, 1);
+  // The farrowing's fields; with gilt files the third counts the female
+  // piglets and the dead females are shown.
+  struct Field {
+    int row;
+    int label;
+    std::string value;
+  };
+  const Field fields[] = {{2, 21, "12"}, {3, 22, "1"}, {4, 72, "0"},  {5, 119, "0"}, {6, 24, "1"},
+                          {7, 64, ""},   {8, 23, "0"}, {9, 26, "0.0"}, {10, 164, ""}};
+  for (const Field& f : fields) {
+    EXPECT_EQ(editor.GetCellText(f.row, 0), TableText(6, f.label)) << f.row;
+    EXPECT_EQ(editor.GetCellText(f.row, 1), f.value) << f.row;
+    EXPECT_EQ(editor.GetRowHeight(f.row), 17) << f.row;
+  }
+  const bool pen_row = files_->flags().StationFiles != 1 && files_->flags().PenSowFiles != 1;
+  EXPECT_EQ(editor.GetRowCount(), pen_row ? 12 : 11);
+
+  // "Lev." above the litter maximum is refused, 13 taken; a farrowing too
+  // soon after the mating is refused with its message.
+  const int most = files_->settings().MaxLitterCount;
+  EXPECT_EQ(TypeInEditor(card, 2, std::to_string(most + 1)), -1);
+  EXPECT_FALSE(card.editor_changed());
+  EXPECT_EQ(TypeInEditor(card, 2, "13"), 0);
+  EXPECT_TRUE(card.editor_changed());
+  host_.AnswerMessageBox(ui::IDOK);
+  const int mated = card.model().lists().main.rows[0].day();
+  EXPECT_EQ(TypeInEditor(card, 1, std::string(FormatDayNumber(mated + 106, base).view())), -1);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].text.toStdString().rfind(TableTextUtf8(3, 10), 0), 0u);
+  // A tenth typed with a comma is shown as the value stored.
+  EXPECT_EQ(TypeInEditor(card, 9, "21,5"), 0);
+  EXPECT_EQ(editor.GetCellText(9, 1), "21.5");
+
+  // Nothing is written before OK.
+  EXPECT_EQ(Stored(index).main.rows[1].born_alive(), 12);
+  PressOk(card);
+  EXPECT_EQ(card.edit_kind(), 0);
+  EXPECT_TRUE(editor.isHidden());
+  EXPECT_TRUE(card.event_grid().isEnabled());
+  EXPECT_TRUE(card.GetDlgItem(ids::kEntry)->isEnabled());
+  EXPECT_FALSE(card.ended());
+  const SowEventLists stored = Stored(index);
+  EXPECT_EQ(stored.main.rows[1].born_alive(), 13);
+  EXPECT_EQ(stored.main.rows[1].litter_weight(), 215);
+  EXPECT_EQ(Cell(card, RowOf(card, cycle_col::kBornAlive, 1), cycle_col::kBornAlive), "13");
+
+  // A mating shows its pregnancy in a check cell.
+  Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kMated, 0), cycle_col::kMated);
+  ASSERT_EQ(card.edit_kind(), kEventMating);
+  auto* pregnant = dynamic_cast<grid::CGridCellCheck*>(editor.GetCell(5, 1));
+  ASSERT_NE(pregnant, nullptr);
+  EXPECT_EQ(pregnant->GetCheck(), 1);
+  // Escape in the editor confirms it; nothing changed, nothing written.
+  Notify(card, ids::kEditorGrid, grid::GRIDN_ESCAPE, 5, 1);
+  EXPECT_EQ(card.edit_kind(), 0);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, EnterOnTheEmptyWeaningCellOfANursingSowAppendsAtTheWindowsEnd) {
+  const int index = NursingSow(40);
+  CardSowIndex = index;
+  CardOpenMode = -kPageOverview;
+  SowCardDialog card(*files_);
+  card.Create();
+  ASSERT_EQ(card.model().status(), kStatusFarrowed);
+  const int farrowed = card.model().status_day();
+  const int row = RowOf(card, cycle_col::kWeaned, -1);
+  ASSERT_GT(row, 0);
+  Activate(card, ids::kEventGrid, row, cycle_col::kWeaned);
+  const EventRowList& main = card.model().lists().main;
+  ASSERT_EQ(main.count(), 3);
+  const int latest = farrowed + files_->settings().TransitionWindows[7];
+  EXPECT_EQ(main.rows.back().EditedKind(), kEventWeaning);
+  EXPECT_EQ(main.rows.back().day(), latest);
+  EXPECT_EQ(card.edit_kind(), kEventWeaning);
+  EXPECT_EQ(card.editor().row, 2);
+  EXPECT_EQ(card.editor_grid().GetCellText(0, 1), TableText(4, kEventWeaning));
+  EXPECT_EQ(card.editor_grid().GetCellText(1, 1), FormatDayNumber(latest, files_->settings().HerdDayBase).view());
+  // Appended at once; the page behind the editor shows it.
+  EXPECT_EQ(Stored(index).main.count(), 3);
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(card, row, cycle_col::kWeaned), FormatDayNumber(latest, files_->settings().HerdDayBase).view());
+  // The window's failure on a made event is not shown.
+  EXPECT_TRUE(host_.questions().empty());
+}
+
+TEST_F(SowCardDialogTest, EnterOnTheLastFarrowingsFemalesWithTestBatchesOpensTheGiltNumbering) {
+  const int index = SowWithKnownHistory();
+  // A batch file with one id series and no batches: test batches are in
+  // use. Its header (1 series, 0 batches) carries the set's generation.
+  const std::filesystem::path data = temp_.path() / "My Documents";
+  std::string hold(12 + 14 + 4, '\0');
+  hold[0] = 1;
+  std::ifstream(data / "Soer.dat", std::ios::binary).seekg(8).read(hold.data() + 8, 4);
+  hold.replace(12, 12, "DK1230004625");
+  hold[26] = 1;  // test mode
+  std::ofstream(data / "Hold.dat", std::ios::binary).write(hold.data(), static_cast<std::streamsize>(hold.size()));
+  InstallProcessDataFileSet(nullptr);
+  files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+  ASSERT_TRUE(files_->OpenDataFiles());
+  InstallProcessDataFileSet(files_.get());
+  ASSERT_GE(files_->hold().series_count, 1);
+  struct Call {
+    std::string sow;
+    int females;
+    int16_t day;
+  };
+  std::vector<Call> calls;
+  SetGiltNumberingRunner([&calls](QWidget*, const SowRecord& sow, int female_max, int16_t day) {
+    calls.push_back({std::string(sow.number()), female_max, day});
+  });
+  CardSowIndex = index;
+  CardOpenMode = -kPageOverview;
+  SowCardDialog card(*files_);
+  card.Create();
+  const EventRecord last = card.model().lists().main.rows.back();
+  ASSERT_EQ(last.EditedKind(), kEventFarrowing);
+  const int item = card.model().lists().main.count() - 1;
+  Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kFemalesOrWeak, item), cycle_col::kFemalesOrWeak);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].sow, "4711");
+  EXPECT_EQ(calls[0].females, 6);
+  EXPECT_EQ(calls[0].day, last.day());
+  EXPECT_EQ(card.edit_kind(), 0);
+  // "Lev." opens it too; an earlier farrowing opens the editor.
+  Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kBornAlive, item), cycle_col::kBornAlive);
+  EXPECT_EQ(calls.size(), 2u);
+  Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kFemalesOrWeak, 1), cycle_col::kFemalesOrWeak);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(card.edit_kind(), kEventFarrowing);
+  SetGiltNumberingRunner(nullptr);
+}
+
+TEST_F(SowCardDialogTest, ColumnTwoOfTheSupplementaryAndMedicinePagesPicksFromTheLists) {
+  ASSERT_NE(files_->flags().HasSowCourses, 0);
+  const int index = SowWithKnownHistory();
+  CardSowIndex = index;
+  CardOpenMode = -kPageSupplementary;
+  SowCardDialog card(*files_);
+  card.Create();
+  ASSERT_TRUE(card.model().AppendEvent(kEventSupplementary, 0, 0).ok());
+  card.ShowSow(false);
+  OnNextModal<PickListDialog>([](PickListDialog& list) { DoubleTap(list, 2); });  // "31, Omloebning"
+  Activate(card, ids::kEventGrid, RowOf(card, 2, 0), 2);
+  EXPECT_EQ(modal_screens_, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(Stored(index).supplementary.rows[0].code(), "31");
+  EXPECT_EQ(card.event_grid().GetCellText(RowOf(card, 2, 0), 2), "31");
+
+  // A medicine without a journal number takes the one chosen; once it has
+  // one, with treatment courses, another choice is refused.
+  card.SetPage(kPageMedicine);
+  ASSERT_TRUE(card.model().AppendEvent(kEventMedicine, 0, 0).ok());
+  card.ShowSow(false);
+  const int entry = card.model().lists().medicine.count() - 1;
+  ASSERT_EQ(card.model().lists().medicine.rows[static_cast<size_t>(entry)].journal_number(), 0);
+  OnNextModal<PickListDialog>([](PickListDialog& list) { DoubleTap(list, 1); });  // "1002,A, Jern"
+  Activate(card, ids::kEventGrid, RowOf(card, 2, entry), 2);
+  EXPECT_EQ(modal_screens_, 2);
+  EXPECT_EQ(Stored(index).medicine.rows[static_cast<size_t>(entry)].journal_number(), 1002);
+  OnNextModal<PickListDialog>([](PickListDialog& list) { DoubleTap(list, 3); });
+  Activate(card, ids::kEventGrid, RowOf(card, 2, entry), 2);
+  EXPECT_EQ(modal_screens_, 3);
+  EXPECT_EQ(Stored(index).medicine.rows[static_cast<size_t>(entry)].journal_number(), 1002);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, ColumnTwoOfTheWorkPageOpensTheRuleEditorOnItsRule) {
+  WorkListRuleSet rules;
+  for (const char* name : {"Scanning", "Foderkontrol"}) {
+    ASSERT_TRUE(rules.AddRule(kStatusFarrowed));
+    rules.rule(kStatusFarrowed, rules.count(kStatusFarrowed) - 1).SetWorkName(name);
+  }
+  ASSERT_TRUE(files_->settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+  const int index = NursingSow(10);
+  CardSowIndex = index;
+  CardOpenMode = -kPageWork;
+  SowCardDialog card(*files_);
+  card.Create();
+  ASSERT_TRUE(card.model().AppendEvent(kEventWorkItem, 0, 2).ok());
+  card.ShowSow(false);
+  const int row = RowOf(card, 2, 0);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(card.event_grid().GetCellText(row, 2), "Foderkontrol");
+  int list = -1, shown = -1;
+  OnNextModal<WorkListRuleDialog>([&](WorkListRuleDialog& editor) {
+    list = editor.editor().list();
+    shown = editor.editor().index();
+  });
+  Activate(card, ids::kEventGrid, row, 2);
+  EXPECT_EQ(modal_screens_, 1);
+  EXPECT_EQ(list, kStatusFarrowed);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(card.edit_kind(), 0);
+}
+
+TEST_F(SowCardDialogTest, RegisteringAtOnceOpensTheEditorAndModeOneClosesTheCardOnOk) {
+  const int index = SowWithKnownHistory();
+  CardSowIndex = index;
+  CardOpenMode = kEventWeaning;
+  {
+    SowCardDialog card(*files_);
+    card.Create();
+    QApplication::processEvents();
+    ASSERT_EQ(card.edit_kind(), kEventWeaning);
+    EXPECT_EQ(card.editor().row, card.model().lists().main.count() - 1);
+    EXPECT_TRUE(card.editor().own_record);
+    EXPECT_EQ(TypeInEditor(card, 2, "9"), 0);
+    PressOk(card);
+    EXPECT_FALSE(card.ended());
+    EXPECT_EQ(Stored(index).main.rows.back().weaned(), 9);
+  }
+  // Mode 1 edits the last main event and ends with the editor.
+  CardOpenMode = 1;
+  SowCardDialog card(*files_);
+  card.Create();
+  QApplication::processEvents();
+  ASSERT_EQ(card.edit_kind(), kEventWeaning);
+  PressOk(card);
+  EXPECT_TRUE(card.ended());
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, MasterDataThroughTheEditorAndATagFromTheReader) {
+  // A desktop sow: her transponder is given without the gilt check.
+  int index = -1;
+  for (int i = 0; i < sows().size() && index < 0; ++i) {
+    if (sows().at(i).file_number() <= files_->header(DataFileId::kSoer).base_count) index = i;
+  }
+  ASSERT_GE(index, 0);
+  constexpr int32_t kTag = 987650;
+  ASSERT_LT(FindSowByTag(sows(), false, kTag, {}), 0);
+  auto rig = ReaderWithTag(kTag);
+  SowCardDialog card(*files_);
+  card.Create();
+  ASSERT_TRUE(card.reader_in_use());
+  TypeAndEnter(card, ids::kSowNumber, grid::ToDisplayText(sows().at(index).number()));
+  ASSERT_EQ(card.sow_index(), index);
+  card.EditMasterData();
+  ASSERT_EQ(card.edit_kind(), kEventMasterData);
+  grid::CGridCtrl& editor = card.editor_grid();
+  EXPECT_EQ(editor.GetCellText(0, 1), TableText(4, 1));
+  EXPECT_EQ(editor.GetCellText(7, 0), TableText(6, 14));
+  EXPECT_EQ(TypeInEditor(card, 7, "YY"), 0);
+  card.SendMessage(ui::WM_READER_TAG, 0, 0);
+  EXPECT_EQ(card.edited_sow().transponder(), kTag);
+  EXPECT_EQ(editor.GetCellText(3, 1), FormatAnimalId(kTag));
+  EXPECT_EQ(sows().at(index).transponder() == kTag, false);
+  PressOk(card);
+  EXPECT_EQ(card.edit_kind(), 0);
+  DataFileSet reopened(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+  ASSERT_TRUE(reopened.OpenDataFiles());
+  EXPECT_EQ(reopened.sow_table().at(index).breed(), "YY");
+  EXPECT_EQ(reopened.sow_table().at(index).transponder(), kTag);
+  EXPECT_EQ(host_.unexpected(), 0);
 }
 
 }  // namespace

@@ -103,10 +103,7 @@ void SowCardDialog::CreateSow(int index, const std::string& number, const QStrin
   RefreshPenOrder();
   LoadSow(true);
   // The new sow's data are entered at once.
-  edit_sow_ = model_.sow();
-  edit_row_ = edit_sow_.file_number();
-  own_record_ = true;
-  pen_editable_ = true;
+  editing_.OpenEditor(kEventMasterData, -1, true, true);
   OpenFieldEditor();
 }
 
@@ -166,10 +163,7 @@ void SowCardDialog::BuildPenOrder() {
 void SowCardDialog::EditMasterData() {
   if (!model_.has_sow()) return;
   const SowCardModel::MasterDataEdit edit = model_.PrepareMasterDataEdit();
-  edit_sow_ = model_.sow();
-  edit_row_ = edit_sow_.file_number();
-  own_record_ = edit.own_record;
-  pen_editable_ = edit.pen_editable;
+  editing_.OpenEditor(kEventMasterData, -1, edit.own_record, edit.pen_editable);
   OpenFieldEditor();
 }
 
@@ -184,16 +178,8 @@ void SowCardDialog::EditRemoval() {
   if (*row < 0) return;
   // A new removal is on the card at once, whatever the editor does next.
   ShowSow(true);
-  own_record_ = true;
-  pen_editable_ = true;
-  edit_row_ = *row;
+  editing_.OpenEditor(kEventRemoval, *row, true, true);
   OpenFieldEditor();
-}
-
-void SowCardDialog::OpenFieldEditor() {
-  // The field editor (grid 1003 over the page grid, kind 1 for the master
-  // data in edit_sow_, else the kind of main row edit_row_) opens here once
-  // it is part of the card; until then nothing is edited.
 }
 
 void SowCardDialog::SelectSowNumberText() {

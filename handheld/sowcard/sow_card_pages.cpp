@@ -73,14 +73,9 @@ ui::LRESULT SowCardDialog::OnPageGridEndEdit(int row, int column) {
     out = station_page_.EndEdit(files_.flags().MainStationKind, row, column, text, checked);
   }
   if (!out.status.ok()) ShowWriteError(out.status);
-  if (out.answer == kEditAccepted) {
-    // The page is rebuilt after the grid has finished with the cell.
-    if (out.show_page || out.rebuild) {
-      PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(sow_card_ids::kCmdShowPage, 0), 0);
-    } else if (out.recompute) {
-      BuildCycleGrid(false, false);
-    }
-  }
+  if (out.answer == kEditAccepted) FollowEditOutcome(out);
+  // A refused edit ends the typing too: the reader does not stay paused.
+  ResumeReadingAfterEdit();
   return out.answer;
 }
 
@@ -101,17 +96,21 @@ void SowCardDialog::DeleteEntry() {
     return fed;
   };
   if (Status deleted = trugo::DeleteEntry(model_, *target, feeding); !deleted.ok()) ShowWriteError(deleted);
-  editing_.CloseEditor();
   ShowSow(false);
+  // The edited entry is gone: the editor closes without writing.
+  if (editing_.editor_open()) {
+    editing_.CloseEditor();
+    CloseFieldEditor();
+  }
 }
 
 void SowCardDialog::RegisterAtOnce() {
-  // The master data of mode 1 are the master-data editor's; the other modes
-  // register their event at once.
-  if (CardOpenMode == 1 || !model_.has_sow()) return;
+  // Mode 1 edits the last main event (or the master data); the other modes
+  // make their event and open the editor on it.
+  if (!model_.has_sow() || editing_.editor_open()) return;
   if (Status made = editing_.RegisterAtOnce(CardOpenMode); !made.ok()) ShowWriteError(made);
-  editing_.CloseEditor();
   ShowSow(true);
+  OpenFieldEditor();
 }
 
 }  // namespace veltrano::trugo

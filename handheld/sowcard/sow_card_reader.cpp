@@ -79,7 +79,7 @@ void SowCardDialog::ShowTagOnReader(const ReadTag& tag) {
 
 void SowCardDialog::OnTagRead(const ReadTag& tag) {
   const int found = FindSowByTag(files_.sow_table(), tag.text_tag, tag.number, tag.text);
-  if (edit_kind_ == kSowRecordKind) {
+  if (editing_.editor().kind == kEventMasterData) {
     TagToMasterData(tag, found);
     return;
   }
@@ -116,15 +116,15 @@ void SowCardDialog::TagToMasterData(const ReadTag& tag, int found) {
     ReaderResume(false);
     return;
   }
-  if (files_.flags().HasGiltFiles != 0 && own_record_) {
+  SowRecord sow = editing_.editor().sow;
+  if (files_.flags().HasGiltFiles != 0 && editing_.editor().own_record) {
     GiltTakeOver take_over(gilts_, files_.settings(), prompts_, [this] { ReaderToStandby(true); });
-    const Result<bool> taken =
-        tag.text_tag ? take_over.ByTextTag(edit_sow_, edit_sow_.text_transponder(), tag.text, true)
-                     : take_over.ByTag(edit_sow_, edit_sow_.transponder(), tag.number, true);
+    const Result<bool> taken = tag.text_tag ? take_over.ByTextTag(sow, sow.text_transponder(), tag.text, true)
+                                            : take_over.ByTag(sow, sow.transponder(), tag.number, true);
     if (!taken.ok()) {
       ShowWriteError(taken.status());
     } else if (*taken) {
-      editor_changed_ = true;
+      editing_.ReplaceEditedSow(sow);
       FillFieldEditor();
     }
     ReaderResume(false);
@@ -136,16 +136,11 @@ void SowCardDialog::TagToMasterData(const ReadTag& tag, int found) {
     editor_grid_.SetRedraw(true);
   }
   if (tag.text_tag) {
-    edit_sow_.set_text_transponder(tag.text);
+    sow.set_text_transponder(tag.text);
   } else {
-    edit_sow_.set_transponder(tag.number);
+    sow.set_transponder(tag.number);
   }
-  editor_changed_ = true;
-}
-
-void SowCardDialog::FillFieldEditor() {
-  // The field editor's values are rewritten from edit_sow_ here once the
-  // editor is part of the card.
+  editing_.ReplaceEditedSow(sow);
 }
 
 void SowCardDialog::ShowSowOnReader() {

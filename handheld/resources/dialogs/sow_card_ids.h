@@ -29,6 +29,7 @@ inline constexpr int kCmdDelete = 32799;
 inline constexpr int kCmdRegister = 32800;
 inline constexpr int kCmdPageMenu = 32860;
 inline constexpr int kCmdShowPage = 32871;  // internal: the page is built again after an edit
+inline constexpr int kCmdFillEditor = 32872;  // internal: the field editor's values are shown again after an edit
 
 // Timers (one-shot).
 inline constexpr unsigned kTimerHidePenButton = 12342;
