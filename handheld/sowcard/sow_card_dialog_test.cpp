@@ -16,6 +16,7 @@
 
 #include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
+#include "handheld/datastore/write_fault_file_system.h"
 #include "handheld/devices/iso_reader_test_rig.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridCellCheck.h"
@@ -729,6 +730,64 @@ TEST_F(SowCardDialogTest, EnterOnACycleRowOpensTheFieldEditorAndOkWritesIt) {
   // Escape in the editor confirms it; nothing changed, nothing written.
   Notify(card, ids::kEditorGrid, grid::GRIDN_ESCAPE, 5, 1);
   EXPECT_EQ(card.edit_kind(), 0);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, AFailedWriteOnOkIsShownAndTheEditorStaysOpen) {
+  const int index = SowWithKnownHistory();
+  bool failing = false;
+  testing::WriteFaultFileSystem faulty("Haen.dat", &failing);
+  InstallProcessDataFileSet(nullptr);
+  files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, faulty, prompts_);
+  ASSERT_TRUE(files_->OpenDataFiles());
+  InstallProcessDataFileSet(files_.get());
+  {
+    CardSowIndex = index;
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(*files_);
+    card.Create();
+    Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kBornAlive, 1), cycle_col::kBornAlive);
+    ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+    EXPECT_EQ(TypeInEditor(card, 3, "2"), 0);
+    failing = true;
+    host_.AnswerMessageBox(ui::IDOK);
+    PressOk(card);
+    EXPECT_EQ(host_.questions().size(), 1u);
+    // Still open with what was typed; the card shows what is stored.
+    EXPECT_EQ(card.edit_kind(), kEventFarrowing);
+    EXPECT_TRUE(card.editor_changed());
+    EXPECT_EQ(card.editor_grid().GetCellText(3, 1), "2");
+    EXPECT_EQ(card.model().lists().main.rows[1].stillborn(), 1);
+    EXPECT_EQ(Stored(index).main.rows[1].stillborn(), 1);
+    failing = false;
+    PressOk(card);
+    EXPECT_EQ(card.edit_kind(), 0);
+    EXPECT_EQ(Stored(index).main.rows[1].stillborn(), 2);
+  }
+  InstallProcessDataFileSet(nullptr);
+  files_.reset();
+}
+
+TEST_F(SowCardDialogTest, ATagReadWhileAnEventIsEditedLoadsNoOtherSow) {
+  const int index = SowWithKnownHistory();
+  int other = -1;
+  for (int i = 0; i < sows().size() && other < 0; ++i) {
+    if (sows().at(i).transponder() > 0) other = i;
+  }
+  ASSERT_GE(other, 0);
+  auto rig = ReaderWithTag(sows().at(other).transponder());
+  SowCardDialog card(*files_);
+  card.Create();
+  TypeAndEnter(card, ids::kSowNumber, QStringLiteral("4711"));
+  ASSERT_EQ(card.sow_index(), index);
+  Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kBornAlive, 1), cycle_col::kBornAlive);
+  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+  card.SendMessage(ui::WM_READER_TAG, 0, 0);
+  EXPECT_EQ(card.sow_index(), index);
+  EXPECT_EQ(card.edit_kind(), kEventFarrowing);
+  PressOk(card);
+  card.SendMessage(ui::WM_READER_TAG, 0, 0);
+  EXPECT_EQ(card.sow_index(), other);
   EXPECT_EQ(host_.unexpected(), 0);
 }
 

@@ -67,6 +67,8 @@ void SowCardDialog::ConfirmFieldEditor() {
     return;
   }
   CloseFieldEditor();
+  // The pen row may have moved the sow.
+  RefreshPenOrder();
   if (kind == kEventMasterData) FillMasterDataTexts();
   ShowSow(kind == kEventMasterData || kind == kEventRemoval);
   if (CardOpenMode == 1) {

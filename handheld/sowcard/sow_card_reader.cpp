@@ -83,6 +83,9 @@ void SowCardDialog::OnTagRead(const ReadTag& tag) {
     TagToMasterData(tag, found);
     return;
   }
+  // An event is being edited (the reader is on standby, but a tag read just
+  // before may still arrive): another sow must not be loaded under it.
+  if (editing_.editor_open()) return;
   int index = found;
   if (index < 0) {
     ReaderToStandby(true);
