@@ -14,6 +14,7 @@
 
 #include "handheld/registers/gilt_screens.h"
 #include "handheld/registers/work_list_screens.h"
+#include "handheld/feeding/ui/card_pen_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/registers/register_screens.h"
 #include "handheld/shell/handheld_app.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
   veltrano::trugo::InstallSowCard();
+  veltrano::trugo::InstallCardPenScreens();
   veltrano::trugo::InstallWorkListScreens();
   veltrano::trugo::FeedingBarnScreens barns;
   veltrano::trugo::SetBarnScreens(&barns);

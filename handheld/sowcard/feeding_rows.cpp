@@ -84,6 +84,16 @@ const FeedingControl* FindFeedingControl(int control) {
   return nullptr;
 }
 
+std::optional<std::pair<int32_t, int32_t>> FeedingControlRange(int control) {
+  const FeedingControl* c = FindFeedingControl(control);
+  if (c == nullptr || c->text || c->field == 0) return std::nullopt;
+  if (c->system == S::kFunki) return std::pair<int32_t, int32_t>{0, funki_sow_layout::kMaxPen};
+  if (c->system == S::kTrans) return std::pair<int32_t, int32_t>{0, 1};
+  const StationField* f = FindField(c->system, c->field);
+  if (f == nullptr) return std::nullopt;
+  return std::pair<int32_t, int32_t>{f->min, f->max};
+}
+
 FeedingRows::FeedingRows(SowCardModel& model, RecordFiles& files)
     : model_(model),
       files_(files),

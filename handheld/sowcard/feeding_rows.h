@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "handheld/feeding/common/record_files.h"
 #include "handheld/feeding/stations/station_record.h"
@@ -67,6 +68,9 @@ struct FeedingControl {
   bool last;       // the row's last field: Enter moves the focus back
 };
 const FeedingControl* FindFeedingControl(int control);
+// The range of a range-checked integer control (an integer edit is refused
+// outside it); nullopt for the text fields, whose typing is clamped.
+std::optional<std::pair<int32_t, int32_t>> FeedingControlRange(int control);
 
 class FeedingRows {
  public:

@@ -13,6 +13,11 @@ std::map<int16_t, PenScreenRunner>& Runners() {
   return runners;
 }
 
+std::map<int16_t, PenScreenRunner>& SowPenRunners() {
+  static std::map<int16_t, PenScreenRunner> runners;
+  return runners;
+}
+
 }  // namespace
 
 void SetPenScreenRunner(int16_t pen_file_bit, PenScreenRunner runner) { Runners()[pen_file_bit] = std::move(runner); }
@@ -27,6 +32,17 @@ bool RunPenScreenFor(int16_t pen_files, int pen, QWidget* parent) {
     return true;
   }
   return false;
+}
+
+void SetSowPenScreenRunner(int16_t pen_sow_file_bit, PenScreenRunner runner) {
+  SowPenRunners()[pen_sow_file_bit] = std::move(runner);
+}
+
+bool RunSowPenScreen(int16_t pen_sow_file_bit, QWidget* parent) {
+  auto it = SowPenRunners().find(pen_sow_file_bit);
+  if (it == SowPenRunners().end() || !it->second) return false;
+  it->second(parent);
+  return true;
 }
 
 }  // namespace veltrano::trugo

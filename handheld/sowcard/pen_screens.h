@@ -24,4 +24,12 @@ void SetPenScreenRunner(int16_t pen_file_bit, PenScreenRunner runner);
 // above 1000) runs; false when that screen is not installed or no bit fits.
 bool RunPenScreenFor(int16_t pen_files, int pen, QWidget* parent);
 
+// The pen-feeding screens of the sow's own pen, opened from the card's
+// feeding rows, by their PenSowFiles bit.
+inline constexpr int16_t kDm5020SowPens = 0x01;
+inline constexpr int16_t kFunkiSowPens = 0x02;
+void SetSowPenScreenRunner(int16_t pen_sow_file_bit, PenScreenRunner runner);
+// False when that screen is not installed.
+bool RunSowPenScreen(int16_t pen_sow_file_bit, QWidget* parent);
+
 }  // namespace veltrano::trugo

@@ -68,8 +68,9 @@ SowCardDialog::SowCardDialog(DataFileSet& files, QWidget* parent)
   BindControl(ids::kEventGrid, event_grid_);
   BindControl(ids::kEditorGrid, editor_grid_);
   BindControl(ids::kStatsGrid, stats_grid_);
-  editing_.set_feeding_applier([this](bool, int kind, int16_t day, int piglets) {
-    return feeding_.ApplyEventToFeeding(kind, day, piglets);
+  BindFeedingRowControls();
+  editing_.set_feeding_applier([this](bool refresh, int kind, int16_t day, int piglets) {
+    return ApplyEventToFeeding(refresh, kind, day, piglets);
   });
   editing_.set_rule_names([this](int list) { return RuleNamesOf(list); });
   editing_.set_gilt_check([this](SowRecord& sow, EditorType type, std::string_view old_text,
@@ -100,6 +101,7 @@ bool SowCardDialog::OnInitDialog() {
   SetDlgItemText(ids::kRemovalLabel, Text(4, 5));
   SetDlgItemText(ids::kPenChanged, Text(3, 7));
   SetUpStatisticsGrid();
+  SetUpFeedingRows();
   if (CardOpenMode > 0) {
     EnableControl(ids::kSowNumber, false);
     EnableControl(ids::kSowSpin, false);
@@ -313,6 +315,7 @@ bool SowCardDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       break;
   }
   if (OnMasterDataCommand(id, code)) return true;
+  if (OnFeedingCommand(id, code)) return true;
   return Dialog::OnCommand(id, code, lParam);
 }
 
@@ -355,6 +358,7 @@ ui::LRESULT SowCardDialog::OnNotify(int id, ui::NotifyHeader* header) {
       if (id == ids::kEntry) EditMasterData();
       if (id == ids::kRemoval) EditRemoval();
       if (id == ids::kPen && model_.has_sow()) SetTimer(ids::kTimerPenScreen, kPenScreenMs);
+      OnFeedingHold(id);
       return 0;
     case grid::GRIDN_ESCAPE:
       if (id == ids::kEditorGrid) OnOK();
@@ -382,6 +386,10 @@ void SowCardDialog::OnTimer(unsigned id) {
       break;
     case ids::kTimerScrollToEnd:
       ScrollToEnd();
+      break;
+    case ids::kTimerDm5020PenScreen:
+    case ids::kTimerFunkiPenScreen:
+      OpenSowPenScreen(id == ids::kTimerFunkiPenScreen, true);
       break;
     default:
       break;
@@ -462,6 +470,7 @@ bool SowCardDialog::PreTranslateMessage(const ui::Message& msg) {
         break;
     }
     if (OnMasterDataKey(GetDlgCtrlID(msg.target), static_cast<int>(msg.wParam))) return true;
+    if (OnFeedingKey(GetDlgCtrlID(msg.target), static_cast<int>(msg.wParam))) return true;
     if (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE) {
       // Neither confirms nor cancels the card: they belong to the control.
       DispatchDirect(msg);

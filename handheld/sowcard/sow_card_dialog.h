@@ -11,9 +11,10 @@
 // sow_card_master_data.cpp (choosing the sow, pen, pen order, master data
 // and removal edits), sow_card_reader.cpp (tag reader), sow_card_pages.cpp
 // (the list and station pages, in-place edits, deleting, registering at
-// once, the feeding), sow_card_editor.cpp (the field editor, Enter and
-// tap-and-hold on the page grid and the lists and screens they open),
-// card_grids.cpp (the cells of the page, editor and statistics grids).
+// once), sow_card_feeding_rows.cpp (the feeding rows), sow_card_editor.cpp
+// (the field editor, Enter and tap-and-hold on the page grid and the lists
+// and screens they open), card_grids.cpp (the cells of the page, editor and
+// statistics grids).
 #pragma once
 
 #include <QString>
@@ -123,10 +124,9 @@ class SowCardDialog : public ui::Dialog {
   void ShowRemovalDay();
   void ShowListPage(bool scroll);
   void ShowStationPage(bool scroll);
-  void ShowFeedingRows();
   // The feeding stations follow a main event of the sow (`refresh`: redraw
-  // the feeding rows afterwards).
-  void ApplyEventToFeeding(int kind, int16_t day, int piglets, bool refresh);
+  // the feeding rows afterwards); a failed write is returned.
+  Status ApplyEventToFeeding(bool refresh, int kind, int16_t day, int piglets);
   void ScrollToEnd();
   void RecomputeNext();
   void ShowWriteError(const Status& status);
@@ -173,6 +173,27 @@ class SowCardDialog : public ui::Dialog {
   void SetShownSowPen(const std::string& pen);
   void OpenPenScreen();
   void SelectSowNumberText();
+
+  // Feeding rows (sow_card_feeding_rows.cpp): the strip of the sow's
+  // station and pen-feeding values between the master data and the page
+  // grid; every commit writes her record at once.
+ public:
+  // Shows the rows of the shown sow's systems with their stored values.
+  void ShowFeedingRows();
+  const FeedingView& feeding_view() const { return feeding_view_; }
+
+ private:
+  void BindFeedingRowControls();
+  void SetUpFeedingRows();
+  void FillFeedingControl(int id);
+  bool OnFeedingCommand(int id, int code);
+  bool OnFeedingKey(int id, int vk);
+  void OnFeedingHold(int id);
+  void CommitFeedingControl(int id);
+  bool FeedingTypingFits(int id, const QString& text);
+  // The sow's DM5020 or Funki pen screen (`timer`: opened by tap-and-hold,
+  // which goes back to the pen screen the card was opened from).
+  void OpenSowPenScreen(bool funki, bool timer);
 
   // Tag reader (sow_card_reader.cpp).
   void OnReaderTag();
@@ -230,6 +251,12 @@ class SowCardDialog : public ui::Dialog {
 
   PenOrder pen_order_;
   CycleGridLayout cycle_layout_;  // the cycle grid as last built (its piglet cell)
+
+  // Feeding rows.
+  HoldNotifyWnd dm5020_pen_edit_;   // 1020: tap-and-hold opens the DM5020 pen screen
+  HoldNotifyWnd funki_pen_edit_;    // 1033: tap-and-hold opens the Funki pen screen
+  FeedingView feeding_view_;        // what the rows show (the stored values)
+  int feeding_field_ = 0;           // the feeding edit being typed in; 0 none
 };
 
 }  // namespace veltrano::trugo

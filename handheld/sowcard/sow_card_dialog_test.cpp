@@ -3,8 +3,10 @@
 // the unknown-transponder dialog, the main menu's sow icon. Pictures of both
 // screens go to the test output folder. The list and station pages: what the
 // page grid shows, registering a treatment at once, a picture of the medicine
-// page.
+// page. The feeding rows of every feeding system: what they show, typing and
+// clicking into them, with the records read back from their files.
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -37,8 +39,10 @@
 #include "handheld/shell/sample_herd_fixture.h"
 #include "handheld/shell/ui_prompts.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
+#include "handheld/sowcard/pen_screens.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "handheld/sowcard/sow_card_runner.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "testing/support/temp_dir.h"
@@ -988,6 +992,452 @@ TEST_F(SowCardDialogTest, MasterDataThroughTheEditorAndATagFromTheReader) {
   EXPECT_EQ(reopened.sow_table().at(index).breed(), "YY");
   EXPECT_EQ(reopened.sow_table().at(index).transponder(), kTag);
   EXPECT_EQ(host_.unexpected(), 0);
+}
+
+// --- Feeding rows --------------------------------------------------------
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteAll(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+int Le16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
+uint32_t Le32(const Bytes& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+class SowCardFeedingRowsTest : public SowCardDialogTest {
+ protected:
+  // Reopens the herd fed by the files named (each sow's record zero, then
+  // `records` put in); every other station and pen-feeding file is gone.
+  void FeedBy(const std::vector<std::pair<std::string, int>>& feeding_files,
+              const std::vector<std::string>& keep = {}) {
+    const int sows = this->sows().size();
+    InstallProcessDataFileSet(nullptr);
+    files_.reset();
+    for (const char* name : {"Trans.dat", "Besog.dat", "SoData.dat", "StiData.dat", "Nedap.dat", "BigDutch.dat",
+                             "Schauer.dat", "ManneBck.dat", "Velos.dat", "FunkiSow.dat", "FunkiPen.dat"}) {
+      if (std::find(keep.begin(), keep.end(), name) == keep.end()) fs::remove(Data() / name);
+    }
+    for (const auto& [name, size] : feeding_files) {
+      // Header: no counts (the files are indexed by position), the sow
+      // file's generation.
+      Bytes b(12, 0);
+      const Bytes soer = ReadAll(Data() / "Soer.dat");
+      std::copy(soer.begin() + 8, soer.begin() + 12, b.begin() + 8);
+      b.resize(b.size() + static_cast<size_t>(sows * size), 0);
+      WriteAll(Data() / name, b);
+    }
+    Reopen();
+  }
+  void Reopen() {
+    InstallProcessDataFileSet(nullptr);
+    files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+    ASSERT_TRUE(files_->OpenDataFiles());
+    InstallProcessDataFileSet(files_.get());
+  }
+
+  fs::path Data() const { return temp_.path() / "My Documents"; }
+
+  // The first sow that is not removed, by her events and her stored status.
+  int LiveSow() {
+    SowCardModel model(*files_);
+    for (int i = 0; i < sows().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      if (model.status() != kStatusRemoved && sows().at(i).status() != kStatusRemoved) return i;
+    }
+    ADD_FAILURE() << "no live sow";
+    return 0;
+  }
+  // The sow's record of `name` as stored.
+  Bytes Stored(const std::string& name, int size, int index) {
+    const Bytes b = ReadAll(Data() / name);
+    const size_t at = 12 + static_cast<size_t>(sows().at(index).file_number() - 1) * static_cast<size_t>(size);
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + size);
+  }
+  void Store(const std::string& name, int size, int index, size_t offset, std::initializer_list<uint8_t> bytes) {
+    Bytes b = ReadAll(Data() / name);
+    const size_t at = 12 + static_cast<size_t>(sows().at(index).file_number() - 1) * static_cast<size_t>(size) + offset;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    WriteAll(Data() / name, b);
+  }
+
+  std::unique_ptr<SowCardDialog> Card(int index, int page = kPageOverview) {
+    CardSowIndex = index;
+    CardOpenMode = -page;
+    auto card = std::make_unique<SowCardDialog>(*files_);
+    card->Create();
+    return card;
+  }
+  static void Click(SowCardDialog& card, int id, int check) {
+    card.CheckDlgButton(id, check);
+    card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(static_cast<std::uint16_t>(id), ui::BN_CLICKED), 0);
+  }
+  // An accepted edit of a page-grid cell, as the grid reports it.
+  static ui::LRESULT EditCell(SowCardDialog& card, int row, int column, const std::string& typed) {
+    grid::GridNotify n;
+    n.idFrom = static_cast<uintptr_t>(ids::kEventGrid);
+    n.iRow = row;
+    n.iColumn = column;
+    n.code = grid::GRIDN_BEGINEDIT;
+    card.SendMessage(ui::WM_NOTIFY, ids::kEventGrid, reinterpret_cast<ui::LPARAM>(&n));
+    card.event_grid().SetCellText(row, column, typed);
+    card.event_grid().m_bLastEditAccepted = 1;
+    n.code = grid::GRIDN_ENDEDIT;
+    return card.SendMessage(ui::WM_NOTIFY, ids::kEventGrid, reinterpret_cast<ui::LPARAM>(&n));
+  }
+  static std::string Shown(SowCardDialog& card, int id) { return card.GetDlgItemText(id).toStdString(); }
+};
+
+TEST_F(SowCardFeedingRowsTest, TransRowsTypedAndClickedAreStoredWithTheirChangeBits) {
+  FeedBy({{"Trans.dat", 24}});
+  const int sow = LiveSow();
+  Store("Trans.dat", 24, sow, 2, {1, 5});  // in the station, station 5
+  auto card = Card(sow);
+  EXPECT_TRUE(card->IsControlVisible(1001));
+  EXPECT_EQ(card->IsDlgButtonChecked(1001), 1);
+  EXPECT_EQ(Shown(*card, 1011), "5");
+  EXPECT_TRUE(card->IsControlVisible(1012));
+  EXPECT_FALSE(card->IsControlVisible(1014));  // no feed plan: no deviation
+  EXPECT_FALSE(card->Edit(1015)->isReadOnly());
+  EXPECT_FALSE(card->IsControlVisible(ids::kPen));  // in the station
+  EXPECT_FALSE(card->IsControlVisible(1020));
+  EXPECT_FALSE(card->IsControlVisible(1023));
+  // The page grid starts below the rows.
+  EXPECT_GE(card->event_grid().y(), card->GetDlgItem(1011)->geometry().bottom());
+
+  struct Case {
+    int control;
+    const char* typed;
+    size_t offset;
+    int stored;
+    const char* shown;
+  } cases[] = {
+      {1011, "55", 3, 40, "40"}, {1011, "-3", 3, 0, "0"}, {1014, "150", 5, 99, "99"},
+      {1013, "7", 4, 7, "7"},    {1018, "3", 7, 3, "3"},  {1011, "12", 3, 12, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control) + " " + c.typed);
+    // "Afv" shows once a feed plan is set.
+    if (c.control == 1014) TypeAndEnter(*card, 1013, QStringLiteral("1"));
+    TypeAndEnter(*card, c.control, QString::fromLatin1(c.typed));
+    QApplication::processEvents();
+    EXPECT_EQ(Stored("Trans.dat", 24, sow)[c.offset], c.stored);
+    EXPECT_EQ(Shown(*card, c.control), c.shown);
+  }
+  const Bytes t = Stored("Trans.dat", 24, sow);
+  EXPECT_EQ(Le16(t, 0), (1 << 2) | (1 << 4) | (1 << 5) | (1 << 9));
+  // A feed plan computes the ration: "Afv" shows and "FEs" is read-only.
+  EXPECT_TRUE(card->IsControlVisible(1014));
+  EXPECT_TRUE(card->Edit(1015)->isReadOnly());
+
+  // Leaving a field without Enter puts its stored value back.
+  QApplication::setActiveWindow(card.get());
+  card->Edit(1018)->setFocus();
+  QApplication::processEvents();
+  card->Edit(1018)->setText(QStringLiteral("8"));
+  card->Edit(1011)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(*card, 1018), "3");
+  EXPECT_EQ(Stored("Trans.dat", 24, sow), t);
+
+  // Out of the station with Trans alone: her pen is the station number, and
+  // the card's pen field shows again.
+  Click(*card, 1001, 0);
+  EXPECT_EQ(Stored("Trans.dat", 24, sow)[2], 0);
+  EXPECT_NE(Le16(Stored("Trans.dat", 24, sow), 0) & (1 << 1), 0);
+  EXPECT_TRUE(card->IsControlVisible(ids::kPen));
+  EXPECT_EQ(card->GetDlgItemText(ids::kPen), QStringLiteral("12"));
+  Reopen();
+  EXPECT_EQ(sows().at(sow).current_pen(), "12");
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, PenFeedingWithTransMovesTheSowAndRefusesAPenThatIsNotThere) {
+  // The sample herd feeds by Trans stations and DM5020 pens 101..124.
+  ASSERT_EQ(files_->flags().PenSowFiles & 0x01, 1);
+  const int sow = LiveSow();
+  Store("Trans.dat", 24, sow, 2, {1, 5});
+  Store("SoData.dat", 24, sow, 10, {101, 0});
+  Reopen();
+  {
+    // In the station with a pen: "Sy."/"St." with "StiNr" beside them.
+    auto card = Card(sow);
+    EXPECT_TRUE(card->IsControlVisible(1001));
+    EXPECT_TRUE(card->IsControlVisible(1020));
+    EXPECT_FALSE(card->IsControlVisible(1013));
+    EXPECT_EQ(card->GetDlgItem(1020)->x(), ui::DluToPixelsX(38));
+    EXPECT_EQ(Shown(*card, 1020), "101");
+    card->EndDialog(ui::IDOK);
+  }
+  Store("Trans.dat", 24, sow, 2, {0});
+  Reopen();
+  auto card = Card(sow);
+  // In a pen, not in the station: the pen details and the pen picture.
+  EXPECT_FALSE(card->IsControlVisible(1001));
+  EXPECT_EQ(card->GetDlgItem(1020)->x(), ui::DluToPixelsX(2));
+  for (int id : {1012, 1015, 1021, 1022, 1129}) EXPECT_TRUE(card->IsControlVisible(id)) << id;
+  EXPECT_TRUE(card->Edit(1015)->isReadOnly());
+
+  TypeAndEnter(*card, 1020, QStringLiteral("102"));
+  EXPECT_EQ(Le16(Stored("SoData.dat", 24, sow), 10), 102);
+  EXPECT_EQ(card->GetDlgItemText(ids::kPen), QStringLiteral("102"));
+  // No pen 2000: the move is refused and the field shows her pen again.
+  TypeAndEnter(*card, 1020, QStringLiteral("5000"));
+  EXPECT_EQ(Le16(Stored("SoData.dat", 24, sow), 10), 102);
+  EXPECT_EQ(Shown(*card, 1020), "102");
+  // Group 150 is clamped to 99 with its change bit.
+  TypeAndEnter(*card, 1022, QStringLiteral("150"));
+  const Bytes so = Stored("SoData.dat", 24, sow);
+  EXPECT_EQ(so[3], 99);
+  EXPECT_NE(Le16(so, 0) & 0x0400, 0);
+  Reopen();
+  EXPECT_EQ(sows().at(sow).current_pen(), "102");
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, NedapRowAndFeedPage) {
+  FeedBy({{"Nedap.dat", 41}});
+  const int sow = LiveSow();
+  auto card = Card(sow, kPageStation);
+  for (int id : {1023, 1037, 1038, 1041, 1040, 1042, 1036, 1046, 1047, 1052, 1034}) {
+    EXPECT_TRUE(card->IsControlVisible(id)) << id;
+  }
+  EXPECT_FALSE(card->GetDlgItem(1034)->isEnabled());  // "Br." is shown only
+  EXPECT_FALSE(card->IsControlVisible(1001));
+  EXPECT_EQ(Shown(*card, 1040), "F");
+
+  TypeAndEnter(*card, 1040, QStringLiteral("n"));
+  TypeAndEnter(*card, 1037, QStringLiteral("12"));
+  Click(*card, 1046, 1);
+  Bytes r = Stored("Nedap.dat", 41, sow);
+  EXPECT_EQ(r[9], 1);
+  EXPECT_EQ(Shown(*card, 1040), "N");
+  EXPECT_EQ(r[6], 12);
+  EXPECT_EQ(r[12], 1);
+  EXPECT_EQ(Le32(r, 0), (1 << 5) | (1 << 2) | (1 << 8));
+
+  // "dd" 32 is outside 1..31: the standard range message, nothing written.
+  host_.AnswerMessageBox(ui::IDOK);
+  TypeAndEnter(*card, 1036, QStringLiteral("32"));
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].text, QStringLiteral("Please enter an integer between 0 and 31."));
+  EXPECT_EQ(Stored("Nedap.dat", 41, sow), r);
+  EXPECT_EQ(Shown(*card, 1036), "0");
+
+  // The feed page: today's first feed 2,5 is stored in tenths.
+  EXPECT_EQ(EditCell(*card, 1, 2, "2,5"), 0);
+  r = Stored("Nedap.dat", 41, sow);
+  EXPECT_EQ(Le16(r, 17), 25);
+  EXPECT_NE(Le32(r, 0) & (1 << 12), 0);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, BigDutchmanRowAndTimeFactor) {
+  FeedBy({{"BigDutch.dat", 24}});
+  const int sow = LiveSow();
+  auto card = Card(sow, kPageStation);
+  EXPECT_TRUE(card->IsControlVisible(1051));
+  EXPECT_TRUE(card->IsControlVisible(1032));
+  TypeAndEnter(*card, 1032, QStringLiteral("2"));
+  TypeAndEnter(*card, 1027, QStringLiteral("-100"));
+  Click(*card, 1051, 1);
+  Bytes r = Stored("BigDutch.dat", 24, sow);
+  EXPECT_EQ(r[14], 2);
+  EXPECT_EQ(Le16(r, 7), -100);
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(Le16(r, 0), (1 << 10) | (1 << 5) | (1 << 1));
+  // "S" 5 is no value: the field keeps 2. "Mix" 3 is outside 0..2.
+  TypeAndEnter(*card, 1032, QStringLiteral("5"));
+  EXPECT_EQ(Stored("BigDutch.dat", 24, sow)[14], 2);
+  EXPECT_EQ(Shown(*card, 1032), "2");
+  host_.AnswerMessageBox(ui::IDOK);
+  TypeAndEnter(*card, 1025, QStringLiteral("3"));
+  EXPECT_EQ(Stored("BigDutch.dat", 24, sow)[5], 0);
+  EXPECT_EQ(host_.questions().size(), 1u);
+
+  // The feed page's time factor takes a byte: 255, not 256.
+  EXPECT_EQ(EditCell(*card, 0, 1, "256"), -1);
+  EXPECT_EQ(EditCell(*card, 0, 1, "255"), 0);
+  EXPECT_EQ(Stored("BigDutch.dat", 24, sow)[15], 255);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, VelosRowCodesAndColour) {
+  FeedBy({{"Velos.dat", 56}});
+  const int sow = LiveSow();
+  auto card = Card(sow);
+  ASSERT_EQ(card->Combo(1067)->count(), 3);
+  struct Case {
+    const char* typed;
+    int stored;
+    const char* shown;
+  } cases[] = {{"uf", 4, "UF"}, {"N", 2, "N"}, {"3", 3, "F"}, {"x", 2, "N"}};
+  for (const Case& c : cases) {
+    TypeAndEnter(*card, 1064, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Le16(Stored("Velos.dat", 56, sow), 8), c.stored) << c.typed;
+    EXPECT_EQ(Shown(*card, 1064), c.shown) << c.typed;
+  }
+  TypeAndEnter(*card, 1059, QStringLiteral("55"));
+  Click(*card, 1066, 1);
+  card->Combo(1067)->setCurrentIndex(2);
+  card->SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1067, ui::CBN_SELCHANGE), 0);
+  const Bytes r = Stored("Velos.dat", 56, sow);
+  EXPECT_EQ(Le16(r, 6), 55);
+  EXPECT_EQ(r[10], 1);
+  EXPECT_EQ(Le16(r, 13), 2);
+  EXPECT_EQ(Le32(r, 0), (1 << 3) | (1 << 2) | (1 << 4) | (1 << 6));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, SchauerAndManneBckRows) {
+  FeedBy({{"Schauer.dat", 14}});
+  const int sow = LiveSow();
+  {
+    auto card = Card(sow);
+    EXPECT_TRUE(card->IsControlVisible(1035));
+    TypeAndEnter(*card, 1043, QStringLiteral("12"));
+    TypeAndEnter(*card, 1045, QStringLiteral("150"));
+    Click(*card, 1007, 1);
+    const Bytes r = Stored("Schauer.dat", 14, sow);
+    EXPECT_EQ(r[2], 12);
+    EXPECT_EQ(Le16(r, 4), 150);
+    EXPECT_EQ(r[6], 1);
+    EXPECT_EQ(Le16(r, 0), (1 << 1) | (1 << 3) | (1 << 4));
+    card->EndDialog(ui::IDOK);
+  }
+  FeedBy({{"ManneBck.dat", 46}});
+  auto card = Card(sow);
+  EXPECT_TRUE(card->IsControlVisible(1053));
+  EXPECT_FALSE(card->IsControlVisible(1035));
+  TypeAndEnter(*card, 1053, QStringLiteral("4"));
+  const int day = TodayDayNumber() - 3;
+  const std::string typed(FormatDayNumber(day, files_->settings().HerdDayBase).view());
+  TypeAndEnter(*card, 1056, QString::fromStdString(typed));
+  const Bytes r = Stored("ManneBck.dat", 46, sow);
+  EXPECT_EQ(r[4], 4);
+  EXPECT_EQ(Le16(r, 7), day);
+  EXPECT_EQ(Shown(*card, 1056), typed);
+  EXPECT_EQ(Le32(r, 0), (1 << 1) | (1 << 4));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, FunkiPenBesideTheNedapRowAndAPenThatIsNotThere) {
+  FeedBy({{"FunkiSow.dat", 9}, {"FunkiPen.dat", 0}, {"Nedap.dat", 41}});
+  const int sow = LiveSow();
+  auto card = Card(sow);
+  EXPECT_TRUE(card->IsControlVisible(1033));
+  EXPECT_TRUE(card->IsControlVisible(1023));
+  EXPECT_FALSE(card->IsControlVisible(ids::kPen));
+  const Bytes before = Stored("FunkiSow.dat", 9, sow);
+  // No Funki pen 5: nothing is written. -5 is outside the pens' range.
+  TypeAndEnter(*card, 1033, QStringLiteral("5"));
+  EXPECT_EQ(Stored("FunkiSow.dat", 9, sow), before);
+  EXPECT_EQ(Shown(*card, 1033), "0");
+  host_.AnswerMessageBox(ui::IDOK);
+  TypeAndEnter(*card, 1033, QStringLiteral("-5"));
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].text, QStringLiteral("Please enter an integer between 0 and 999."));
+  EXPECT_EQ(Stored("FunkiSow.dat", 9, sow), before);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, RowsFollowTheFilesAndTheSow) {
+  // No feeding files: no row, and the page grid right below the master data.
+  FeedBy({});
+  const int sow = LiveSow();
+  {
+    auto card = Card(sow);
+    for (int id : {1001, 1020, 1033, 1023, 1051, 1035, 1053, 1058}) EXPECT_FALSE(card->IsControlVisible(id)) << id;
+    EXPECT_LT(card->event_grid().y(), card->GetDlgItem(1011)->geometry().bottom());
+    card->EndDialog(ui::IDOK);
+  }
+  // None without a sow; with her only the first station kind present.
+  FeedBy({{"Schauer.dat", 14}, {"Velos.dat", 56}});
+  CardSowIndex = -1;
+  CardOpenMode = 0;
+  SowCardDialog card(*files_);
+  card.Create();
+  EXPECT_FALSE(card.IsControlVisible(1035));
+  EXPECT_FALSE(card.IsControlVisible(1058));
+  TypeAndEnter(card, ids::kSowNumber, QString::fromStdString(std::string(sows().at(sow).number())));
+  ASSERT_EQ(card.sow_index(), sow);
+  EXPECT_TRUE(card.IsControlVisible(1035));
+  EXPECT_FALSE(card.IsControlVisible(1058));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardFeedingRowsTest, AMatingFromTheCardMovesTheTransCurveDayAndRedrawsTheRows) {
+  FeedBy({{"Trans.dat", 24}});
+  const int sow = LiveSow();
+  Store("Trans.dat", 24, sow, 2, {1, 5});
+  auto card = Card(sow);
+  ASSERT_TRUE(card->feeding().ApplyEventToFeeding(kStatusMated, static_cast<int16_t>(TodayDayNumber() - 4), 0).ok());
+  // The event editor and the delete command pass `refresh`; the rows follow.
+  EXPECT_EQ(Le16(Stored("Trans.dat", 24, sow), 8), 4 + files_->MatingDayOffset());
+  card->ShowFeedingRows();
+  EXPECT_EQ(Shown(*card, 1012), std::to_string(4 + files_->MatingDayOffset()));
+}
+
+TEST_F(SowCardFeedingRowsTest, TapAndHoldOnThePenFieldsOpensTheSowsPenScreen) {
+  int opened_pen = -1, opened_mode = 0;
+  const auto runner = [&](QWidget*) {
+    opened_pen = PenScreenPen;
+    opened_mode = PenScreenMode;
+  };
+  SetSowPenScreenRunner(kDm5020SowPens, runner);
+  const int sow = LiveSow();
+  Store("SoData.dat", 24, sow, 10, {103, 0});
+  Reopen();
+  auto card = Card(sow);
+  card->SendMessage(ui::WM_TIMER, ids::kTimerDm5020PenScreen, 0);
+  EXPECT_EQ(opened_pen, 103);
+  EXPECT_EQ(opened_mode, 3);
+  EXPECT_EQ(PenScreenPen, 0);
+  opened_pen = -1;
+  card->SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1129, ui::STN_CLICKED), 0);
+  EXPECT_EQ(opened_pen, 103);
+  EXPECT_EQ(opened_mode, -3);
+  // Opened from a pen screen, the card goes back to it.
+  PenScreenPen = 103;
+  card->SendMessage(ui::WM_TIMER, ids::kTimerDm5020PenScreen, 0);
+  EXPECT_TRUE(card->ended());
+  SetSowPenScreenRunner(kDm5020SowPens, nullptr);
+}
+
+TEST_F(SowCardFeedingRowsTest, PicturesOfTheTransAndNedapRowsAndTheStationPage) {
+  const int index = SowWithKnownHistory();
+  FeedBy({{"Trans.dat", 24}}, {"Besog.dat"});
+  Store("Trans.dat", 24, index, 2, {1, 5, 3, 2, 0, 0, 38, 0});
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    const std::string code(LanguageCode(language));
+    auto trans = Card(index);
+    Save(*trans, "sow_card_trans_rows_" + code + ".png");
+    trans->EndDialog(ui::IDOK);
+    auto visits = Card(index, kPageStation);
+    Save(*visits, "sow_card_station_page_" + code + ".png");
+    visits->EndDialog(ui::IDOK);
+  }
+  FeedBy({{"Nedap.dat", 41}});
+  Store("Nedap.dat", 41, index, 5, {1, 4, 17, 1, 1, 0, 12});
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    const std::string code(LanguageCode(language));
+    auto nedap = Card(index);
+    EXPECT_EQ(Shown(*nedap, 1038), "17");
+    Save(*nedap, "sow_card_nedap_rows_" + code + ".png");
+    nedap->EndDialog(ui::IDOK);
+    auto feed = Card(index, kPageStation);
+    Save(*feed, "sow_card_nedap_feed_page_" + code + ".png");
+    feed->EndDialog(ui::IDOK);
+  }
 }
 
 }  // namespace

@@ -45,18 +45,6 @@ void SowCardDialog::ShowStationPage(bool scroll) {
   event_grid_.show();
 }
 
-void SowCardDialog::ShowFeedingRows() {
-  // The rows' own controls are not in the card's template yet; what the rows
-  // show is still worked out, so the pen edit follows the sow's station.
-  const FeedingView view = feeding_.Show();
-  if (view.master_pen_shown) ShowControl(sow_card_ids::kPen, *view.master_pen_shown);
-}
-
-void SowCardDialog::ApplyEventToFeeding(int kind, int16_t day, int piglets, bool refresh) {
-  if (Status fed = feeding_.ApplyEventToFeeding(kind, day, piglets); !fed.ok()) ShowWriteError(fed);
-  if (refresh) ShowFeedingRows();
-}
-
 ui::LRESULT SowCardDialog::OnPageGridEndEdit(int row, int column) {
   const std::string text = event_grid_.GetCellText(row, column);
   const int item = event_grid_.GetCellData(row, column);
@@ -91,9 +79,7 @@ void SowCardDialog::DeleteEntry() {
   if (!target || !CanDelete(model_, *target)) return;
   if (MessageBox(Text(3, 2), ui::MB_OKCANCEL, Text(1, 13)) != ui::IDOK) return;
   const EventEditing::FeedingApplier feeding = [this](bool refresh, int kind, int16_t day, int piglets) {
-    Status fed = feeding_.ApplyEventToFeeding(kind, day, piglets);
-    if (refresh) ShowFeedingRows();
-    return fed;
+    return ApplyEventToFeeding(refresh, kind, day, piglets);
   };
   if (Status deleted = trugo::DeleteEntry(model_, *target, feeding); !deleted.ok()) ShowWriteError(deleted);
   ShowSow(false);

@@ -1,15 +1,18 @@
 // The feeding screens on a sample herd: the DM5020 pen screen, the sows in
 // a pen, the network set-up and the barn buttons of the main menu, with a
 // picture of each screen in the test output folder.
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <bit>
 
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/link_settings.h"
 #include "handheld/feeding/pens/dm5020_pen_table.h"
+#include "handheld/feeding/ui/card_pen_screens.h"
 #include "handheld/feeding/ui/dm5020_pen_dialog.h"
 #include "handheld/feeding/ui/feed_net_setup_dialog.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
@@ -21,6 +24,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/sowcard/pen_screens.h"
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/support/temp_dir.h"
@@ -166,6 +170,28 @@ TEST_F(FeedingScreensTest, SinglePenModeOpensThePenOrFallsBackToTheList) {
   EXPECT_FALSE(missing.IsControlVisible(ids::kPenDetail));
   EXPECT_EQ(missing.list_grid().GetRowCount(), 26);
   EXPECT_EQ(missing.model().view(), 0);
+}
+
+// The sow card's pen screens: the DM5020 one from her feeding rows opens on
+// her pen; the maker pen screens follow the herd's pen files.
+TEST_F(FeedingScreensTest, TheSowCardOpensThePenScreensOnTheSowsPen) {
+  InstallCardPenScreens();
+  std::string seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* pens = dynamic_cast<DM5020PenDialog*>(QApplication::activeModalWidget())) {
+      seen = pens->detail_grid().GetCellText(0, 1);
+      pens->EndDialog(ui::IDOK);
+    }
+  });
+  watcher.start(20);
+  PenScreenMode = -3;
+  PenScreenPen = 104;
+  EXPECT_TRUE(RunSowPenScreen(kDm5020SowPens, nullptr));
+  EXPECT_EQ(seen, "104");
+  // The sample herd has DM5020 pen files only: no maker pen screen fits.
+  EXPECT_FALSE(RunPenScreenFor(app_->files().flags().PenFiles, 104, nullptr));
+  watcher.stop();
 }
 
 TEST_F(FeedingScreensTest, SowsInPenListsTheSowsOfThePen) {
