@@ -960,6 +960,30 @@ TEST_F(SowCardDialogTest, RegisteringAtOnceOpensTheEditorAndModeOneClosesTheCard
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
+TEST_F(SowCardDialogTest, DeletingTheEditedEntryClosesTheEditorWithoutWriting) {
+  const int index = SowWithKnownHistory();
+  const int before = Stored(index).medicine.count();
+  CardSowIndex = index;
+  CardOpenMode = kEventMedicine;
+  SowCardDialog card(*files_);
+  card.Create();
+  QApplication::processEvents();
+  ASSERT_EQ(card.edit_kind(), kEventMedicine);
+  ASSERT_EQ(Stored(index).medicine.count(), before + 1);
+  EXPECT_EQ(TypeInEditor(card, 4, "3"), 0);
+  host_.AnswerMessageBox(ui::IDOK);
+  card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdDelete, 0), 0);
+  EXPECT_EQ(card.edit_kind(), 0);
+  EXPECT_TRUE(card.editor_grid().isHidden());
+  EXPECT_TRUE(card.event_grid().isEnabled());
+  EXPECT_EQ(card.model().lists().medicine.count(), before);
+  EXPECT_EQ(Stored(index).medicine.count(), before);
+  // The sow stays locked: the card was opened for her.
+  EXPECT_FALSE(card.GetDlgItem(ids::kSowNumber)->isEnabled());
+  EXPECT_TRUE(card.GetDlgItem(ids::kEntry)->isEnabled());
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
 TEST_F(SowCardDialogTest, MasterDataThroughTheEditorAndATagFromTheReader) {
   // A desktop sow: her transponder is given without the gilt check.
   int index = -1;
