@@ -981,13 +981,17 @@ TEST_F(SowCardFeedingRowsTest, PicturesOfTheTransAndNedapRowsAndTheStationPage) 
   const int index = SowWithKnownHistory();
   FeedBy({{"Trans.dat", 24}}, {"Besog.dat"});
   Store("Trans.dat", 24, index, 2, {1, 5, 3, 2, 0, 0, 38, 0});
+  // Two visits of a sow of the herd: 7:05 on 3/2 at station 4, 12:30 on 4/2.
+  const int visited = LiveSow();
+  Store("Besog.dat", 7 * 8, visited, 0, {3, 2, 7, 5, 4, 0, 125, 0, 4, 2, 12, 30, 5, 0, 0, 1});
   for (int language : {0, 1}) {
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
     auto trans = Card(index);
     Picture(*trans, "sow_card_trans_rows_" + code + ".png");
     trans->EndDialog(ui::IDOK);
-    auto visits = Card(index, kPageStation);
+    auto visits = Card(visited, kPageStation);
+    EXPECT_EQ(visits->event_grid().GetCellText(1, 2), "7:05");
     Picture(*visits, "sow_card_station_page_" + code + ".png");
     visits->EndDialog(ui::IDOK);
   }
