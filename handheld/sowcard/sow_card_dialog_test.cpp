@@ -939,16 +939,24 @@ TEST_F(SowCardFeedingRowsTest, RowsFollowTheFilesAndTheSow) {
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
-TEST_F(SowCardFeedingRowsTest, AMatingFromTheCardMovesTheTransCurveDayAndRedrawsTheRows) {
+TEST_F(SowCardFeedingRowsTest, AWeaningRegisteredOnTheCardTakesTheSowOutOfTheStation) {
   FeedBy({{"Trans.dat", 24}});
-  const int sow = LiveSow();
+  const int sow = SowWithKnownHistory();  // nursing 14 piglets
   Store("Trans.dat", 24, sow, 2, {1, 5});
-  auto card = Card(sow);
-  ASSERT_TRUE(card->feeding().ApplyEventToFeeding(kStatusMated, static_cast<int16_t>(TodayDayNumber() - 4), 0).ok());
-  // The event editor and the delete command pass `refresh`; the rows follow.
-  EXPECT_EQ(Le16(Stored("Trans.dat", 24, sow), 8), 4 + files_->MatingDayOffset());
-  card->ShowFeedingRows();
-  EXPECT_EQ(Shown(*card, 1012), std::to_string(4 + files_->MatingDayOffset()));
+  CardSowIndex = sow;
+  CardOpenMode = kEventWeaning;
+  SowCardDialog card(*files_);
+  card.Create();
+  QApplication::processEvents();
+  ASSERT_EQ(host_.questions().size(), 0u);
+  ASSERT_EQ(card.model().lists().main.rows.back().LoadedKind(), kEventWeaning);
+  // Out of the station, in the file and on the card; her pen field is back.
+  const Bytes t = Stored("Trans.dat", 24, sow);
+  EXPECT_EQ(t[2], 0);
+  EXPECT_NE(Le16(t, 0) & (1 << 1), 0);
+  EXPECT_EQ(card.IsDlgButtonChecked(1001), 0);
+  EXPECT_TRUE(card.IsControlVisible(ids::kPen));
+  card.EndDialog(ui::IDOK);
 }
 
 TEST_F(SowCardFeedingRowsTest, TapAndHoldOnThePenFieldsOpensTheSowsPenScreen) {
