@@ -1397,16 +1397,24 @@ TEST_F(SowCardFeedingRowsTest, RowsFollowTheFilesAndTheSow) {
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
-TEST_F(SowCardFeedingRowsTest, AMatingFromTheCardMovesTheTransCurveDayAndRedrawsTheRows) {
+TEST_F(SowCardFeedingRowsTest, AWeaningRegisteredOnTheCardTakesTheSowOutOfTheStation) {
   FeedBy({{"Trans.dat", 24}});
-  const int sow = LiveSow();
+  const int sow = SowWithKnownHistory();  // nursing 14 piglets
   Store("Trans.dat", 24, sow, 2, {1, 5});
-  auto card = Card(sow);
-  ASSERT_TRUE(card->feeding().ApplyEventToFeeding(kStatusMated, static_cast<int16_t>(TodayDayNumber() - 4), 0).ok());
-  // The event editor and the delete command pass `refresh`; the rows follow.
-  EXPECT_EQ(Le16(Stored("Trans.dat", 24, sow), 8), 4 + files_->MatingDayOffset());
-  card->ShowFeedingRows();
-  EXPECT_EQ(Shown(*card, 1012), std::to_string(4 + files_->MatingDayOffset()));
+  CardSowIndex = sow;
+  CardOpenMode = kEventWeaning;
+  SowCardDialog card(*files_);
+  card.Create();
+  QApplication::processEvents();
+  ASSERT_EQ(host_.questions().size(), 0u);
+  ASSERT_EQ(card.model().lists().main.rows.back().LoadedKind(), kEventWeaning);
+  // Out of the station, in the file and on the card; her pen field is back.
+  const Bytes t = Stored("Trans.dat", 24, sow);
+  EXPECT_EQ(t[2], 0);
+  EXPECT_NE(Le16(t, 0) & (1 << 1), 0);
+  EXPECT_EQ(card.IsDlgButtonChecked(1001), 0);
+  EXPECT_TRUE(card.IsControlVisible(ids::kPen));
+  card.EndDialog(ui::IDOK);
 }
 
 TEST_F(SowCardFeedingRowsTest, TapAndHoldOnThePenFieldsOpensTheSowsPenScreen) {
@@ -1439,13 +1447,17 @@ TEST_F(SowCardFeedingRowsTest, PicturesOfTheTransAndNedapRowsAndTheStationPage) 
   const int index = SowWithKnownHistory();
   FeedBy({{"Trans.dat", 24}}, {"Besog.dat"});
   Store("Trans.dat", 24, index, 2, {1, 5, 3, 2, 0, 0, 38, 0});
+  // Two visits of a sow of the herd: 7:05 on 3/2 at station 4, 12:30 on 4/2.
+  const int visited = LiveSow();
+  Store("Besog.dat", 7 * 8, visited, 0, {3, 2, 7, 5, 4, 0, 125, 0, 4, 2, 12, 30, 5, 0, 0, 1});
   for (int language : {0, 1}) {
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
     auto trans = Card(index);
     Save(*trans, "sow_card_trans_rows_" + code + ".png");
     trans->EndDialog(ui::IDOK);
-    auto visits = Card(index, kPageStation);
+    auto visits = Card(visited, kPageStation);
+    EXPECT_EQ(visits->event_grid().GetCellText(1, 2), "7:05");
     Save(*visits, "sow_card_station_page_" + code + ".png");
     visits->EndDialog(ui::IDOK);
   }
