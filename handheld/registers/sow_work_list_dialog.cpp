@@ -11,6 +11,7 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/screen_text.h"
+#include "handheld/registers/treatment_courses.h"
 #include "handheld/registers/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
@@ -393,10 +394,10 @@ void SowWorkListDialog::RunFunction(int command) {
         // The card's delete cancels it instead, and a cancelled card ends
         // the series.
         CardCancelOnDelete = 1;
-        int result = ui::IDOK;
-        RunSowCard(this, &result);
+        SowCardEnd end{ui::IDOK, 0};
+        RunSowCard(this, &end);
         CardCancelOnDelete = 0;
-        return result != ui::IDCANCEL;
+        return end.result != ui::IDCANCEL;
       }));
       break;
     }
@@ -478,9 +479,11 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       const WorkListRow& row = list_.rows()[static_cast<size_t>(card_row_)];
       const int sow = row.sow_index;
       const int piglets_before = list_.data().sow_table().at(sow).piglets_with_sow();
-      RunSowCard(this);
+      TreatmentChanged = 0;
+      SowCardEnd end;
+      RunSowCard(this, &end);
       CardSowIndex = sow;
-      if (CardOpenMode == 0) {
+      if (end.mode_left == 0 || (list_.medicine_list() && TreatmentChanged != 0)) {
         Report(list_.Rebuild());
         ShowRows(RowFit::kTrim);
         return true;
