@@ -53,7 +53,10 @@ class SowWorkListDialog : public ui::Dialog {
 
  private:
   void SetUpGrid();
-  void ShowRows();
+  // Whether the grid keeps its spare rows (it grows by 10 whenever fewer
+  // than 3 remain) or is cut to the list's rows, as after computing a list.
+  enum class RowFit { kGrow, kTrim };
+  void ShowRows(RowFit fit = RowFit::kGrow);
   void PaintRow(int grid_row, const WorkListRow& row);
   void ShowStatusLines();
   // The model row a grid row shows (the grid may have been sorted).
@@ -74,6 +77,7 @@ class SowWorkListDialog : public ui::Dialog {
   DataFileSet& files_;
   SowWorkList list_;
   grid::CGridCtrl grid_;
+  int shown_rows_ = 0;  // list rows in the grid; the rows below are spare
   grid::CGridCtrl overlay_grid_;
   StationOverlay overlay_;
   std::unique_ptr<ReaderPanel> panel_;

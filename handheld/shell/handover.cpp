@@ -54,11 +54,12 @@ bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }
 
-bool RunSowCard(QWidget* parent) {
+bool RunSowCard(QWidget* parent, SowCardEnd* end) {
   if (!SowCard()) return false;
   const int pen = PenScreenPen;
   const int pen_mode = PenScreenMode;
-  SowCard()(parent);
+  const int result = SowCard()(parent);
+  if (end != nullptr) *end = {result, CardOpenMode};
   // Whatever the card left (its locked mode, the pen of a pen screen it
   // opened) must not steer the next opening; the opener gets its own pen
   // values back.

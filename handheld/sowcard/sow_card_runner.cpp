@@ -9,7 +9,7 @@ namespace veltrano::trugo {
 void InstallSowCard() {
   SetSowCardRunner([](QWidget* parent) {
     SowCardDialog card(ProcessDataFileSet(), parent);
-    card.DoModal();
+    return card.DoModal();
   });
 }
 
