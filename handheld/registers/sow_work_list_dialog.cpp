@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 #include "handheld/datastore/data_file_set.h"
-#include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/text_helpers.h"
 #include "handheld/devices/iso_reader.h"
@@ -15,6 +14,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/input_box_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
@@ -67,36 +67,18 @@ ui::Menu ToMenu(const std::vector<FunctionsMenuItem>& items) {
   return menu;
 }
 
-// The reader the program has, when one is configured.
-class IsoReaderPanel : public ReaderPanel {
- public:
-  bool IsMultiReader() const override { return theIsoReader != nullptr && theIsoReader->kind() == 2; }
-  void ShowText(int line, int column, std::string_view text, int align) override {
-    if (theIsoReader != nullptr) theIsoReader->ShowText(line, column, text, align);
-  }
-  void SetLight(char mode) override {
-    if (theIsoReader != nullptr) theIsoReader->SetLight(mode);
-  }
-  void SetIndicator(char mode) override {
-    if (theIsoReader != nullptr) theIsoReader->SetIndicator(mode);
-  }
-  void ClearDisplay() override {
-    if (theIsoReader != nullptr) theIsoReader->ClearDisplay();
-  }
-};
-
 }  // namespace
 
 SowWorkListDialog::SowWorkListDialog(DataFileSet& files, QWidget* parent)
     : Dialog(DialogTemplateById(kWorkListTemplate), parent),
+      screen_reader_(*this, files.settings().reader),
       files_(files),
       list_(files, RunWorkListRules(files.settings()), TodayDayNumber()),
       grid_(0, 0, 0, 0),
       overlay_grid_(0, 0, 0, 0) {
   BindControl(ids::kListGrid, grid_);
   BindControl(ids::kOverlayGrid, overlay_grid_);
-  panel_ = std::make_unique<IsoReaderPanel>();
-  reader_ = std::make_unique<WorkListReader>(list_, *panel_);
+  CreateReader();
 }
 
 SowWorkListDialog::~SowWorkListDialog() = default;
@@ -109,13 +91,10 @@ bool SowWorkListDialog::OnInitDialog() {
   bar_->AddButton({12, kShiftMenu, {}, 24, nullptr});
   bar_->AddButton({10, kFunctionsMenu, {}, 0, nullptr});
   bar_->AddButton({1, kEditButton, {}, 0, nullptr});
+  SetUpReader();
   bar_->show();
   SetUpGrid();
   ShowRows();
-  // A linked reader, or one set to start by itself, reads for this screen.
-  if (theIsoReader != nullptr && (theIsoReader->state() >= 2 || files_.settings().reader.autostart != 0)) {
-    theIsoReader->Attach(hwnd());
-  }
   return true;
 }
 
@@ -206,7 +185,9 @@ void SowWorkListDialog::ShowStatusLines() {
 
 bool SowWorkListDialog::Report(const Status& status) {
   if (status.ok()) return true;
+  screen_reader_.Pause(false);
   MessageBox(ScreenText(status.message()), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  screen_reader_.Resume();
   return false;
 }
 
@@ -240,6 +221,10 @@ void SowWorkListDialog::OpenMenu(int index) {
       break;
     case 2: *menu = ToMenu(BuildFunctionsMenu(list_)); break;
     case 3: menu->AppendItem(kEditButton, Text(1, 12)); break;
+    case 4:
+      if (reader_button_ < 0) return;
+      menu->AppendItem(kReaderButton, QStringLiteral("Reader"));
+      break;
     default: return;
   }
   ui::CommandBarButton button = bar_->button(index);
@@ -248,7 +233,7 @@ void SowWorkListDialog::OpenMenu(int index) {
   pending_menu_ = -1;
   const int chosen = bar_->TrackButtonMenu(index, [this, index](int ch) {
     // A digit opens the menu of that button instead.
-    if (ch >= '1' && ch <= '4' && ch - '1' != index) {
+    if (ch >= '1' && ch <= (reader_button_ < 0 ? '4' : '5') && ch - '1' != index) {
       pending_menu_ = ch - '1';
       return ui::MenuCharAction::kClose;
     }
@@ -260,6 +245,8 @@ void SowWorkListDialog::OpenMenu(int index) {
     ChooseShift(chosen - kShiftMenuBase - 2);
   } else if (chosen == kEditButton) {
     OnEditButton();
+  } else if (chosen == kReaderButton) {
+    OnReaderButton();
   } else if (chosen > 0) {
     RunFunction(chosen);
   } else if (pending_menu_ >= 0) {
@@ -359,7 +346,7 @@ void SowWorkListDialog::RunFunction(int command) {
         CardOpenMode = 1;
         // The card's own result does not come back through the hand-over,
         // so the series runs to its end.
-        RunSowCard(this);
+        RunCardWithReader();
         return true;
       }));
       break;
@@ -407,7 +394,7 @@ void SowWorkListDialog::OnEditButton() {
       PenScreenMode = 0;
       PenScreenPen = 0;
       files_.remembered_texts();
-      RunSowCard(this);
+      RunCardWithReader();
       Report(list_.Rebuild());
       ShowRows();
       return;
@@ -438,12 +425,13 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     case kShiftMenu: OpenMenu(1); return true;
     case kFunctionsMenu: OpenMenu(2); return true;
     case kEditButton: OnEditButton(); return true;
+    case kReaderButton: OnReaderButton(); return true;
     case kOpenCard: {
       if (card_row_ < 0 || card_row_ >= static_cast<int>(list_.rows().size())) return true;
       const WorkListRow& row = list_.rows()[static_cast<size_t>(card_row_)];
       const int sow = row.sow_index;
       const int piglets_before = list_.data().sow_table().at(sow).piglets_with_sow();
-      RunSowCard(this);
+      RunCardWithReader();
       CardSowIndex = sow;
       if (CardOpenMode == 0) {
         Report(list_.Rebuild());
@@ -477,7 +465,12 @@ ui::LRESULT SowWorkListDialog::OnNotify(int id, ui::NotifyHeader* header) {
   }
   if (id != ids::kListGrid) return Dialog::OnNotify(id, header);
   switch (header->code) {
-    case grid::GRIDN_ENDEDIT: return OnEndEdit(notify->iRow, notify->iColumn);
+    case grid::GRIDN_BEGINEDIT: screen_reader_.Pause(false); return 0;
+    case grid::GRIDN_ENDEDIT: {
+      const ui::LRESULT answer = OnEndEdit(notify->iRow, notify->iColumn);
+      if (answer == 0) screen_reader_.Resume();
+      return answer;
+    }
     case grid::GRIDN_ESCAPE: OnOK(); return 0;
     case grid::GRIDN_ACTIVATE: {
       const int r = ModelRow(notify->iRow);
@@ -595,6 +588,7 @@ void SowWorkListDialog::OnTimer(unsigned id) {
 }
 
 bool SowWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
+  if (TranslateFunctionKey(msg)) return true;
   const bool editing = grid_.m_bEditInProgress || overlay_grid_.m_bEditInProgress;
   if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
     DispatchDirect(msg);
@@ -704,43 +698,6 @@ void SowWorkListDialog::ApplyOverlay() {
   ShowControl(ids::kOverlayGrid, false);
   grid_.setEnabled(true);
   ShowRows();
-}
-
-void SowWorkListDialog::OnTag(bool text_tags, int32_t number, const std::string& text) {
-  const int index = FindSowByReadTag(files_.sow_table(), text_tags, number, text);
-  if (index < 0) {
-    panel_->ShowText(0, 0, text_tags ? text : FormatAnimalId(number), kAlignCentre);
-    panel_->ShowText(1, 0, TableText(3, 35), kAlignLeft);
-    if (theIsoReader != nullptr) theIsoReader->SetAlarmLight('1');
-    return;
-  }
-  Result<int> row = reader_->OnKnownSow(index);
-  if (!Report(row.status()) || *row < 0) return;
-  ShowRows();
-  const int g = GridRow(*row);
-  if (g > 0) grid_.SetFocusCell(g, kColParity);
-  const WorkListRule* rule = list_.rule();
-  const bool reader_takes_it = rule != nullptr && rule->ReaderMode() == kReaderModeMultiReader && panel_->IsMultiReader() &&
-                               (((list_.rule_list() == 2 || list_.rule_list() == 3) && rule->WorkAction() == kActionEdit) ||
-                                (list_.rule_list() == 3 && rule->WorkAction() == kActionSupplementary));
-  if (rule != nullptr && rule->WorkAction() >= 2 && !reader_takes_it && list_.rows()[static_cast<size_t>(*row)].checked()) {
-    OpenCardOn(*row, rule->WorkAction() - 1);
-  }
-}
-
-ui::LRESULT SowWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (theIsoReader == nullptr) return Dialog::OnPrivateMessage(message, wParam, lParam);
-  if (message == ui::WM_READER_TAG) {
-    const int16_t format = files_.settings().reader.tag_format;
-    OnTag(format == 6 || format == 8, theIsoReader->tag_number(), theIsoReader->tag_text());
-    return 0;
-  }
-  if (message == ui::WM_READER_KEY) {
-    Report(reader_->OnKey(theIsoReader->key()));
-    ShowRows();
-    return 0;
-  }
-  return Dialog::OnPrivateMessage(message, wParam, lParam);
 }
 
 }  // namespace veltrano::trugo
