@@ -30,8 +30,7 @@ IoLink::~IoLink() { EndThread(); }
 void IoLink::EndThread() {
   RequestExit();
   thread_.Join();
-  std::lock_guard lock(port_mutex_);
-  port_.reset();
+  port_.Close();
 }
 
 void IoLink::StartThread() {
@@ -129,10 +128,7 @@ bool IoLink::OnIdle() {
   step_waited_ = false;
   if (stop_request_) ClosePort();
   if (exit_request_.exchange(false)) {
-    {
-      std::lock_guard lock(port_mutex_);
-      port_.reset();
-    }
+    port_.Close();
     thread_.set_finished();
     return false;
   }
@@ -149,30 +145,9 @@ bool IoLink::OnIdle() {
 void IoLink::OnReaderOpen() {
   SetState(kIoLinkConnecting);
   Post(ui::WM_READER_STATE);
-  {
-    std::lock_guard lock(port_mutex_);
-    port_.reset();
-  }
-  auto opened = services_.ports ? services_.ports->Open(port_name())
-                                 : Result<std::unique_ptr<SerialPort>>(Status::Unavailable("no serial ports"));
-  if (!opened.ok()) {
-    SetState(kReaderPortFailed);
+  if (const std::optional<int16_t> failed = port_.Open(services_.ports, port_name(), kIoBaud, IoTimeouts())) {
+    SetState(*failed);
     return;
-  }
-  std::unique_ptr<SerialPort> port = std::move(opened).value();
-  SerialLineSettings line;
-  line.baud = kIoBaud;
-  if (!port->Configure(line).ok()) {
-    SetState(kReaderSettingsRefused);
-    return;
-  }
-  if (!port->SetTimeouts(IoTimeouts()).ok()) {
-    SetState(kReaderTimeoutsRefused);
-    return;
-  }
-  {
-    std::lock_guard lock(port_mutex_);
-    port_ = std::move(port);
   }
   last_write_ = Now();
   SetState(kIoLinkAwaitingBanner);
@@ -180,10 +155,7 @@ void IoLink::OnReaderOpen() {
 
 void IoLink::ClosePort() {
   stop_request_ = false;
-  {
-    std::lock_guard lock(port_mutex_);
-    port_.reset();
-  }
+  port_.Close();
   SetState(kIoLinkClosed);
   OnClosed();
   Post(ui::WM_READER_STATE);
@@ -195,20 +167,10 @@ void IoLink::Reopen() {
 }
 
 size_t IoLink::ReadBytes(std::span<uint8_t> buffer) {
-  SerialPort* port;
-  {
-    std::lock_guard lock(port_mutex_);
-    port = port_.get();
-  }
-  if (!port) return 0;
-  // Only this thread closes the port, so it stays valid while it reads.
-  step_waited_ = true;
-  auto got = port->Read(buffer);
-  if (!got.ok()) {
-    ClosePort();  // the line is gone: no use polling it
-    return 0;
-  }
-  return *got;
+  const LinkPortRead got = port_.Read(buffer);
+  if (got.waited) step_waited_ = true;
+  if (got.line_lost) ClosePort();  // no use polling it
+  return got.count;
 }
 
 std::optional<uint8_t> IoLink::ReadByte() {
@@ -219,17 +181,10 @@ std::optional<uint8_t> IoLink::ReadByte() {
 
 bool IoLink::WriteBytes(std::span<const uint8_t> bytes) {
   if (state_ < kIoLinkAwaitingBanner) return false;
-  std::lock_guard lock(port_mutex_);
-  if (!port_) return false;
-  last_write_ = Now();
-  auto sent = port_->Write(bytes);
-  return sent.ok() && *sent == bytes.size();
+  return port_.Write(bytes, last_write_, Now());
 }
 
-void IoLink::DiscardInput() {
-  std::lock_guard lock(port_mutex_);
-  if (port_) port_->DiscardInput();
-}
+void IoLink::DiscardInput() { port_.DiscardInput(); }
 
 void IoLink::AwaitBanner() {
   const std::optional<uint8_t> first = ReadByte();

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "handheld/devices/iso_reader.h"
+#include "handheld/devices/link_port.h"
 #include "handheld/devices/link_thread.h"
 #include "handheld/devices/serial_port.h"
 
@@ -115,8 +116,7 @@ class IoLink {
   const std::string device_;
   const std::string banner_;
 
-  mutable std::mutex port_mutex_;
-  std::unique_ptr<SerialPort> port_;
+  LinkPort port_;
 
   std::atomic<bool> stop_request_{false};
   std::atomic<bool> exit_request_{false};

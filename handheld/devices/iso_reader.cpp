@@ -35,8 +35,7 @@ IsoReader::IsoReader(ReaderServices services) : services_(std::move(services)) {
 IsoReader::~IsoReader() {
   RequestExit();
   thread_.Join();
-  std::lock_guard lock(port_mutex_);
-  port_.reset();
+  port_.Close();
 }
 
 void IsoReader::Start() {
@@ -97,10 +96,7 @@ bool IsoReader::OnIdle() {
   if (close_request_ || (auto_close != 0 && auto_close < ms_since_write_)) ClosePort();
   if (standby_request_.exchange(false)) ReturnToStandby();
   if (exit_request_.exchange(false)) {
-    {
-      std::lock_guard lock(port_mutex_);
-      port_.reset();
-    }
+    port_.Close();
     thread_.set_finished();
     return false;
   }
@@ -120,10 +116,7 @@ bool IsoReader::OnIdle() {
 
 // --- Port ---
 
-bool IsoReader::port_open() const {
-  std::lock_guard lock(port_mutex_);
-  return port_ != nullptr;
-}
+bool IsoReader::port_open() const { return port_.is_open(); }
 
 void IsoReader::OnReaderOpen() {
   if (kind_ == kReaderPsion) {
@@ -135,36 +128,16 @@ void IsoReader::OnReaderOpen() {
 }
 
 void IsoReader::OpenPort() {
-  {
-    std::lock_guard lock(port_mutex_);
-    port_.reset();
-  }
   std::string name;
   {
     std::lock_guard lock(text_mutex_);
     name = port_name_;
   }
   const int16_t kind = kind_.load();
-  auto opened = services_.ports ? services_.ports->Open(name) : Result<std::unique_ptr<SerialPort>>(
-                                                                   Status::Unavailable("no serial ports"));
-  if (!opened.ok()) {
-    SetState(kReaderPortFailed);
+  if (const std::optional<int16_t> failed =
+          port_.Open(services_.ports, name, kind == kReaderPsion ? 9600 : 38400, SerialTimeouts{})) {
+    SetState(*failed);
     return;
-  }
-  std::unique_ptr<SerialPort> port = std::move(opened).value();
-  SerialLineSettings line;
-  line.baud = kind == kReaderPsion ? 9600 : 38400;
-  if (!port->Configure(line).ok()) {
-    SetState(kReaderSettingsRefused);
-    return;
-  }
-  if (!port->SetTimeouts(SerialTimeouts{}).ok()) {
-    SetState(kReaderTimeoutsRefused);
-    return;
-  }
-  {
-    std::lock_guard lock(port_mutex_);
-    port_ = std::move(port);
   }
   retry_count_ = 0;
   if (kind == kReaderAllflex || kind == kReaderDestron || kind == kReaderPsion) line_.emplace(kind);
@@ -178,8 +151,7 @@ void IsoReader::ClosePort() {
     SetState(kReaderClosed);
     if (report_on_close_.exchange(false)) Post(ui::WM_READER_STATE);
   }
-  std::lock_guard lock(port_mutex_);
-  port_.reset();
+  port_.Close();
 }
 
 void IsoReader::LinkLost() {
@@ -200,20 +172,10 @@ void IsoReader::ReturnToStandby() {
 }
 
 size_t IsoReader::ReadBytes(std::span<uint8_t> buffer) {
-  SerialPort* port;
-  {
-    std::lock_guard lock(port_mutex_);
-    port = port_.get();
-  }
-  if (!port) return 0;
-  // Only this thread closes the port, so it stays valid while it reads.
-  step_waited_ = true;
-  auto got = port->Read(buffer);
-  if (!got.ok()) {
-    LinkLost();  // the line is gone: no use polling it
-    return 0;
-  }
-  return *got;
+  const LinkPortRead got = port_.Read(buffer);
+  if (got.waited) step_waited_ = true;
+  if (got.line_lost) LinkLost();  // no use polling it
+  return got.count;
 }
 
 std::optional<uint8_t> IsoReader::ReadByte() {
@@ -224,11 +186,7 @@ std::optional<uint8_t> IsoReader::ReadByte() {
 
 bool IsoReader::SendBytes(std::span<const uint8_t> bytes) {
   if (state_ < kReaderStandby) return false;
-  std::lock_guard lock(port_mutex_);
-  if (!port_) return false;
-  last_write_ = Now();
-  auto sent = port_->Write(bytes);
-  return sent.ok() && *sent == bytes.size();
+  return port_.Write(bytes, last_write_, Now());
 }
 
 bool IsoReader::SendByte(uint8_t byte) { return SendBytes(std::span<const uint8_t>(&byte, 1)); }

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "handheld/devices/bluetooth_binder.h"
+#include "handheld/devices/link_port.h"
 #include "handheld/devices/link_thread.h"
 #include "handheld/devices/reader_device_list.h"
 #include "handheld/devices/reader_line_assembler.h"
@@ -192,10 +193,8 @@ class IsoReader {
 
   ReaderServices services_;
 
-  // The port: opened and closed by the thread only; the short lock keeps a
-  // caller's write from meeting a port that is being closed.
-  mutable std::mutex port_mutex_;
-  std::unique_ptr<SerialPort> port_;
+  // The port: opened and closed by the thread only.
+  LinkPort port_;
 
   // Requests from the callers.
   std::atomic<bool> close_request_{false};

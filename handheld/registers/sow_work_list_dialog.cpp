@@ -17,6 +17,7 @@
 #include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/input_box_dialog.h"
+#include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/image_list.h"
@@ -40,6 +41,16 @@ constexpr unsigned kFarmListTimer = 12349;
 constexpr int kHeaderHeight = 22;
 constexpr int kRowHeight = 18;
 constexpr int kGridHeight = 191;
+// The grid keeps spare rows below the list: it grows by kGrowthRows whenever
+// fewer than kFreeRowsKept are left. Their data marks them as no list row.
+constexpr int kGrowthRows = 10;
+constexpr int kFreeRowsKept = 3;
+constexpr int32_t kSpareRowData = INT32_MIN;
+
+int GrownRowCount(int grid_rows, int list_rows) {
+  while (grid_rows - 1 - list_rows < kFreeRowsKept) grid_rows += kGrowthRows;
+  return grid_rows;
+}
 
 QString Text(int table, int row) { return ScreenText(TableText(table, row)); }
 
@@ -94,7 +105,7 @@ bool SowWorkListDialog::OnInitDialog() {
   SetUpReader();
   bar_->show();
   SetUpGrid();
-  ShowRows();
+  ShowRows(RowFit::kTrim);
   return true;
 }
 
@@ -125,6 +136,7 @@ void SowWorkListDialog::SetUpGrid() {
 int SowWorkListDialog::ModelRow(int grid_row) const {
   if (grid_row < 1) return -1;
   const int sow = grid_.GetCellData(grid_row, kColSowNumber);
+  if (sow == kSpareRowData) return -1;
   const int event = grid_.GetCellData(grid_row, kColDone);
   const auto& rows = list_.rows();
   // Rows of one sow and one event are alike; the first free match is taken
@@ -149,12 +161,28 @@ int SowWorkListDialog::GridRow(int model_row) const {
   return -1;
 }
 
-void SowWorkListDialog::ShowRows() {
+void SowWorkListDialog::ShowRows(RowFit fit) {
   grid_.SetRedraw(false, false);
   const auto& rows = list_.rows();
-  grid_.SetRowCount(static_cast<int>(rows.size()) + 1);
+  const int filled = static_cast<int>(rows.size());
+  if (fit == RowFit::kTrim) {
+    grid_.SetRowCount(filled + 1);
+  } else if (filled > shown_rows_) {
+    grid_.SetRowCount(GrownRowCount(grid_.GetRowCount(), filled));
+  } else {
+    // Removed rows leave the grid; its spare rows stay.
+    grid_.SetRowCount(grid_.GetRowCount() - (shown_rows_ - filled));
+  }
+  shown_rows_ = filled;
   for (int c = 0; c < kWorkListColumns; ++c) grid_.SetColumnWidth(c, list_.column_widths()[static_cast<size_t>(c)]);
-  for (size_t r = 0; r < rows.size(); ++r) PaintRow(static_cast<int>(r) + 1, rows[r]);
+  for (int r = 0; r < filled; ++r) PaintRow(r + 1, rows[static_cast<size_t>(r)]);
+  // Spare rows are blank and take no typing.
+  WorkListRow spare;
+  for (WorkListCell& cell : spare.cells) cell.background = kCellWhite;
+  for (int g = filled + 1; g < grid_.GetRowCount(); ++g) {
+    PaintRow(g, spare);
+    for (int c = 0; c < kWorkListColumns; ++c) grid_.SetCellData(g, c, kSpareRowData);
+  }
   grid_.SetRedraw(true, true);
   if (!rows.empty()) grid_.SetFocusCell(1, kColParity);
   ShowStatusLines();
@@ -194,14 +222,14 @@ bool SowWorkListDialog::Report(const Status& status) {
 void SowWorkListDialog::ChooseList(const WorkListEntry& entry) {
   Report(list_.BuildList(entry));
   if (bar_) bar_->ReplaceButton(0, {-1, kListMenu, ScreenText(entry.text), 90, nullptr});
-  ShowRows();
+  ShowRows(RowFit::kTrim);
 }
 
 void SowWorkListDialog::ChooseShift(int shift) {
   list_.set_week_shift(shift);
   if (bar_) bar_->SetButtonImage(1, 12 + list_.week_shift());
   Report(list_.Rebuild());
-  ShowRows();
+  ShowRows(RowFit::kTrim);
 }
 
 void SowWorkListDialog::OpenMenu(int index) {
@@ -272,6 +300,7 @@ ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
 
 void SowWorkListDialog::RunFunction(int command) {
   std::vector<SkippedSow> skipped;
+  RowFit fit = RowFit::kGrow;  // a loaded list is cut to its rows
   switch (command) {
     case cmd::kRemoveDone:
     case cmd::kRemoveNotDone:
@@ -324,10 +353,14 @@ void SowWorkListDialog::RunFunction(int command) {
       std::optional<QString> path = ui::CurrentUiHost().GetOpenFileName(ListFileRequest());
       if (!path || path->isEmpty()) return;
       Report(LoadListFile(list_, path->toStdString()));
+      fit = RowFit::kTrim;
       break;
     }
     case cmd::kLoadByPen:
-      if (std::optional<std::string> pen = AskText(std::string(TableText(6, 37)))) LoadByPen(list_, *pen);
+      if (std::optional<std::string> pen = AskText(std::string(TableText(6, 37)))) {
+        LoadByPen(list_, *pen);
+        fit = RowFit::kTrim;
+      }
       break;
     case cmd::kSetPen:
       if (std::optional<std::string> pen = AskText(std::string(TableText(6, 37)))) Report(SetPenOfListed(list_, *pen));
@@ -344,10 +377,13 @@ void SowWorkListDialog::RunFunction(int command) {
       Report(CreateSows(list_, {range.sowNumber, range.count, range.edit != 0}, [this](int index) {
         CardSowIndex = index;
         CardOpenMode = 1;
-        // The card's own result does not come back through the hand-over,
-        // so the series runs to its end.
-        RunCardWithReader();
-        return true;
+        // The card's delete cancels it instead, and a cancelled card ends
+        // the series.
+        CardCancelOnDelete = 1;
+        int result = ui::IDOK;
+        RunCardWithReader(&result);
+        CardCancelOnDelete = 0;
+        return result != ui::IDCANCEL;
       }));
       break;
     }
@@ -364,7 +400,7 @@ void SowWorkListDialog::RunFunction(int command) {
     const std::string number(list_.data().sow_table().at(list_.rows()[static_cast<size_t>(s.row)].sow_index).number());
     MessageBox(ScreenText(s.reason), ui::MB_OK, ScreenText(number));
   }
-  ShowRows();
+  ShowRows(fit);
 }
 
 void SowWorkListDialog::OnEditButton() {
@@ -396,12 +432,11 @@ void SowWorkListDialog::OnEditButton() {
       files_.remembered_texts();
       RunCardWithReader();
       Report(list_.Rebuild());
-      ShowRows();
+      ShowRows(RowFit::kTrim);
       return;
     case WorkListKind::kFind: {
       const int row = list_.AddRow(-1, -1, -1, "");
-      grid_.SetRowCount(row + 2);
-      PaintRow(row + 1, list_.rows()[static_cast<size_t>(row)]);
+      ShowRows();
       grid_.SetFocusCell(row + 1, kColSowNumber);
       SetTimer(kEditNewRowTimer, 10);
       return;
@@ -435,7 +470,7 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       CardSowIndex = sow;
       if (CardOpenMode == 0) {
         Report(list_.Rebuild());
-        ShowRows();
+        ShowRows(RowFit::kTrim);
         return true;
       }
       const int difference = list_.data().sow_table().at(sow).piglets_with_sow() - piglets_before;
@@ -476,6 +511,14 @@ ui::LRESULT SowWorkListDialog::OnNotify(int id, ui::NotifyHeader* header) {
       const int r = ModelRow(notify->iRow);
       if (r < 0 || list_.rows()[static_cast<size_t>(r)].sow_index < 0) return 0;
       const int c = notify->iColumn;
+      if (list_.medicine_list() && c == kColJournal) {
+        // The journal entry is shown for viewing; the course keeps its own.
+        int32_t journal = std::atoi(list_.rows()[static_cast<size_t>(r)].cells[kColJournal].text.c_str());
+        PickListDialog pick(files_, this);
+        pick.PickJournal(&journal);
+        pick.DoModal();
+        return 0;
+      }
       const bool rule_list = list_.current().kind == WorkListKind::kRule;
       const int mode = list_.medicine_list()                     ? -5
                        : c == kColPiglets                        ? -4

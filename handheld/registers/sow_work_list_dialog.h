@@ -52,7 +52,10 @@ class SowWorkListDialog : public ui::Dialog {
 
  private:
   void SetUpGrid();
-  void ShowRows();
+  // Whether the grid keeps its spare rows (it grows by 10 whenever fewer
+  // than 3 remain) or is cut to the list's rows, as after computing a list.
+  enum class RowFit { kGrow, kTrim };
+  void ShowRows(RowFit fit = RowFit::kGrow);
   void PaintRow(int grid_row, const WorkListRow& row);
   void ShowStatusLines();
   // The model row a grid row shows (the grid may have been sorted).
@@ -93,8 +96,9 @@ class SowWorkListDialog : public ui::Dialog {
   // The unknown-tag dialog; the sow the tag now names, or -1.
   int OnUnknownTag(bool text_tags, int32_t number, const std::string& text);
   // The sow card on CardSowIndex and CardOpenMode, the reader on standby
-  // meanwhile and attached again afterwards while linked.
-  void RunCardWithReader();
+  // meanwhile and attached again afterwards while linked; `result` as
+  // RunSowCard's.
+  void RunCardWithReader(int* result = nullptr);
   void OpenMedicineCardFromReader();
 
   ScreenReader screen_reader_;
@@ -105,6 +109,7 @@ class SowWorkListDialog : public ui::Dialog {
   DataFileSet& files_;
   SowWorkList list_;
   grid::CGridCtrl grid_;
+  int shown_rows_ = 0;  // list rows in the grid; the rows below are spare
   grid::CGridCtrl overlay_grid_;
   StationOverlay overlay_;
   std::unique_ptr<ReaderPanel> panel_;

@@ -142,12 +142,14 @@ void SowWorkListDialog::OpenMedicineCardFromReader() {
   PenScreenMode = 0;
   PenScreenPen = 0;
   RunCardWithReader();
-  if (TreatmentChanged != 0) Report(list_.Rebuild());
+  if (TreatmentChanged == 0) return;
+  Report(list_.Rebuild());
+  ShowRows(RowFit::kTrim);
 }
 
-void SowWorkListDialog::RunCardWithReader() {
+void SowWorkListDialog::RunCardWithReader(int* result) {
   screen_reader_.Pause(false);
-  RunSowCard(this);
+  RunSowCard(this, result);
   screen_reader_.Resume();
 }
 

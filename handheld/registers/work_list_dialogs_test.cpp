@@ -9,22 +9,29 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/devices/iso_reader_test_rig.h"
 #include "handheld/devices/reader_multi_frame.h"
 #include "handheld/devices/reader_setup.h"
+#include "handheld/grid/GridNotify.h"
 #include "handheld/registers/sow_work_list_dialog.h"
 #include "handheld/registers/treatment_course_record.h"
 #include "handheld/registers/work_list_rule_dialog.h"
+#include "handheld/resources/dialogs/generic_dialog_ids.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_model.h"
+#include "handheld/shell/pick_list_dialog.h"
+#include "handheld/shell/sow_range_dialog.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/scripted_ui_host.h"
@@ -176,6 +183,28 @@ class WorkListDialogsTest : public ::testing::Test {
   }
 
   static void Command(ui::Dialog& dialog, int id) { dialog.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(id, 0), 0); }
+
+  static void Activate(SowWorkListDialog& dialog, int row, int column) {
+    grid::GridNotify n;
+    n.idFrom = static_cast<std::uintptr_t>(ids::kListGrid);
+    n.code = grid::GRIDN_ACTIVATE;
+    n.iRow = row;
+    n.iColumn = column;
+    dialog.WindowProc(ui::WM_NOTIFY, static_cast<ui::WPARAM>(ids::kListGrid), reinterpret_cast<ui::LPARAM>(&n));
+  }
+
+  static WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind) {
+    for (const WorkListEntry& e : list.Menu()) {
+      if (e.kind == kind) return e;
+    }
+    ADD_FAILURE() << "no such list";
+    return {};
+  }
+
+  std::string FileBytes(const char* name) const {
+    std::ifstream in(files_->DataFilePath(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   testsupport::TempDir temp_;
   QTimer watcher_;
@@ -538,10 +567,19 @@ TEST_F(WorkListDialogsTest, MultiReaderKeysAdjustTheValuesOnItsDisplay) {
     MultiKey(*rig, litter_list, key);
     EXPECT_EQ(files_->sow_table().at(farrowed).piglets_with_sow(), piglets);
   }
+  // At the other end: one piglet is the fewest.
+  her = files_->sow_table().at(farrowed);
+  her.set_piglets_with_sow(2);
+  ASSERT_TRUE(files_->WriteSow(her).ok());
+  files_->sow_table().at(farrowed) = her;
+  for (int press = 0; press < 2; ++press) {
+    MultiKey(*rig, litter_list, kReaderLeftKey);
+    EXPECT_EQ(files_->sow_table().at(farrowed).piglets_with_sow(), 1) << press;
+  }
   uint8_t event[kEventRecordSize] = {};
   ASSERT_TRUE(files_->ReadRecord(DataFileId::kHaen, *at, event).ok());
-  EXPECT_EQ(EventRecord::FromBytes(event).fostered(), 0);  // -1 then +1
-  EXPECT_EQ(litter_list.list().rows()[0].cells[kColPiglets].text, "29");
+  EXPECT_EQ(EventRecord::FromBytes(event).fostered(), -1);  // -1, +1, then -1 once
+  EXPECT_EQ(litter_list.list().rows()[0].cells[kColPiglets].text, "1");
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
@@ -590,6 +628,129 @@ TEST_F(WorkListDialogsTest, MedicineCandidateFromATag) {
   EXPECT_EQ(dialog.list().done(), done + 1);
   EXPECT_EQ(dialog.list().rows()[static_cast<size_t>(row)].cells[kColAmount].text, "2.5");
   EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(WorkListDialogsTest, HoldingTheJournalCellShowsTheJournalEntryAndChangesNothing) {
+  std::vector<int> cards;
+  SetSowCardRunner([&cards](QWidget*) {
+    cards.push_back(CardSowIndex);
+    return ui::IDOK;
+  });
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  // The day the first course of the sample herd falls due.
+  const std::string courses = FileBytes("Behand.dat");
+  ASSERT_GE(courses.size(), 12u + 20u);
+  dialog.list().set_today(static_cast<uint8_t>(courses[14]) | static_cast<uint8_t>(courses[15]) << 8);
+  dialog.ChooseList(EntryOf(dialog.list(), WorkListKind::kMedicine));
+  ASSERT_FALSE(dialog.list().rows().empty());
+  const std::string journal = dialog.list_grid().GetCellText(1, kColJournal);
+  const std::string events = FileBytes("Haen.dat");
+
+  std::string shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* pick = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+    if (pick == nullptr) return;
+    const int row = pick->List(generic_ids::kList)->currentRow();
+    if (row >= 0) shown = pick->lines()[static_cast<size_t>(row)];
+    // Another entry chosen: it is not taken.
+    pick->List(generic_ids::kList)->setCurrentRow(static_cast<int>(pick->lines().size()) - 1);
+    pick->WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  });
+  Activate(dialog, 1, kColJournal);
+  EXPECT_EQ(shown.substr(0, journal.size() + 1), journal + ",");  // opened on the row's entry
+  EXPECT_EQ(dialog.list_grid().GetCellText(1, kColJournal), journal);
+  EXPECT_EQ(FileBytes("Behand.dat"), courses);
+  EXPECT_EQ(FileBytes("Haen.dat"), events);
+  EXPECT_TRUE(cards.empty());
+
+  // Any other column of the medicine list opens her card on its medicine page.
+  Activate(dialog, 1, kColSowNumber);
+  QApplication::processEvents();
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0], dialog.list().rows()[0].sow_index);
+}
+
+TEST_F(WorkListDialogsTest, ACancelledCardEndsTheSeriesOfNewSows) {
+  std::vector<int> cards;
+  SetSowCardRunner([&cards](QWidget*) {
+    EXPECT_EQ(CardOpenMode, 1);  // her master data
+    EXPECT_EQ(CardCancelOnDelete, 1);
+    cards.push_back(CardSowIndex);
+    return cards.size() == 2 ? ui::IDCANCEL : ui::IDOK;
+  });
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(EntryOf(dialog.list(), WorkListKind::kSows));
+  const int sows = files_->sow_table().size();
+  std::string first;
+  QTimer::singleShot(0, [&first] {
+    auto* range = dynamic_cast<SowRangeDialog*>(QApplication::activeModalWidget());
+    if (range == nullptr) return;
+    first = range->GetDlgItemText(generic_ids::kFirstEdit).toStdString();
+    range->SetDlgItemText(generic_ids::kSecondEdit, QStringLiteral("4"));  // "Ret" stays ticked
+    range->WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
+  });
+  dialog.RunFunction(work_list_commands::kCreate);
+  ASSERT_FALSE(first.empty());
+
+  // The second card was cancelled: two sows, each on her own row.
+  EXPECT_EQ(cards.size(), 2u);
+  EXPECT_EQ(CardCancelOnDelete, 0);
+  SowTable& table = files_->sow_table();
+  EXPECT_EQ(table.size(), sows + 2);
+  ASSERT_EQ(dialog.list().rows().size(), 2u);
+  const int start = std::stoi(first);
+  for (int k = 0; k < 4; ++k) {
+    const int index = table.FindSowIndex(std::to_string(start + k));
+    EXPECT_EQ(table.SowFound(), k < 2) << start + k;
+    if (k < 2) {
+      EXPECT_EQ(dialog.list().rows()[static_cast<size_t>(k)].sow_index, index);
+    }
+  }
+  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 0 af 2 dyr"));
+}
+
+TEST_F(WorkListDialogsTest, TheGridGrowsInStepsOfTenAndACompletedListIsCutToItsRows) {
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(EntryOf(dialog.list(), WorkListKind::kSows));
+  EXPECT_EQ(dialog.list_grid().GetRowCount(), 1);
+  const SowTable& table = files_->sow_table();
+  std::vector<int> tagged;
+  for (int i = 0; i < table.size() && tagged.size() < 9; ++i) {
+    if (table.at(i).transponder() != 0) tagged.push_back(i);
+  }
+  ASSERT_EQ(tagged.size(), 9u);
+
+  // Header and rows: 1 + 10, then 1 + 20 once fewer than 3 rows are free.
+  const int expected[9] = {11, 11, 11, 11, 11, 11, 11, 21, 21};
+  for (size_t k = 0; k < tagged.size(); ++k) {
+    dialog.OnTag(false, table.at(tagged[k]).transponder(), "");
+    EXPECT_EQ(dialog.list_grid().GetRowCount(), expected[k]) << "after " << k + 1 << " rows";
+  }
+  // A spare row is blank, takes no typing and opens no card.
+  const int spare = 10;
+  EXPECT_EQ(dialog.list_grid().GetCellText(spare, kColSowNumber), "");
+  EXPECT_NE(dialog.list_grid().GetCellState(spare, kColPerson) & grid::state::kReadOnly, 0u);
+  int cards = 0;
+  SetSowCardRunner([&cards](QWidget*) {
+    ++cards;
+    return ui::IDOK;
+  });
+  Activate(dialog, spare, kColSowNumber);
+  QApplication::processEvents();
+  EXPECT_EQ(cards, 0);
+  Save(dialog, "sow_work_list_sows_DK.png");
+
+  // Removing rows keeps the spare rows; computing a list cuts the grid to it.
+  ASSERT_TRUE(dialog.list().TickRow(0, false).ok());
+  host_.AnswerMenu(work_list_commands::kRemoveNotDone);
+  Command(dialog, SowWorkListDialog::kFunctionsMenu);
+  EXPECT_EQ(dialog.list().rows().size(), 8u);
+  EXPECT_EQ(dialog.list_grid().GetRowCount(), 20);
+  dialog.ChooseList(dialog.list().Menu()[10]);
+  EXPECT_EQ(dialog.list_grid().GetRowCount(), static_cast<int>(dialog.list().rows().size()) + 1);
 }
 
 TEST_F(WorkListDialogsTest, RuleEditorShowsTheRuleAndSavesOnOk) {

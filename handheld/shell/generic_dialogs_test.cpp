@@ -309,7 +309,10 @@ TEST_F(GenericDialogsTest, ErrorLogListsItsLinesAndOpensTheSowOfALine) {
                                   ",weaning without farrowing");
   Start();
   std::vector<std::pair<int, int>> opened;  // CardSowIndex, CardOpenMode as the card found them
-  SetSowCardRunner([&opened](QWidget*) { opened.emplace_back(CardSowIndex, CardOpenMode); });
+  SetSowCardRunner([&opened](QWidget*) {
+    opened.emplace_back(CardSowIndex, CardOpenMode);
+    return ui::IDOK;
+  });
   CardOpenMode = 0;
 
   ErrorLogDialog log(app_->files());

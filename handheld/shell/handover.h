@@ -36,11 +36,12 @@ extern bool HotKeyToggle;
 // The card installs itself here; screens of the shell that open it (the
 // error log) reach it only through this, and while no card is installed
 // RunSowCard shows nothing and returns false. When the card returns,
-// CardOpenMode is 0 again and PenScreenPen and PenScreenMode hold what the
-// opener had set.
-using SowCardRunner = std::function<void(QWidget* parent)>;
+// CardOpenMode is 0 again, PenScreenPen and PenScreenMode hold what the
+// opener had set, and `result` (when given) holds the card's modal result
+// (IDCANCEL = 2: cancelled).
+using SowCardRunner = std::function<int(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
-bool RunSowCard(QWidget* parent);
+bool RunSowCard(QWidget* parent, int* result = nullptr);
 
 // Screens outside the shell that the main menu opens from an icon (a tap, or
 // with `hold` a tap-and-hold): the program installs them at start; while

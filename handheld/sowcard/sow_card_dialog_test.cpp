@@ -337,8 +337,10 @@ TEST_F(SowCardDialogTest, OpeningModesAndTheHandOverAfterwards) {
   CardSowIndex = 0;
   CardOpenMode = -3;
   PenScreenPen = 0;
-  EXPECT_TRUE(RunSowCard(nullptr));
+  int result = 0;
+  EXPECT_TRUE(RunSowCard(nullptr, &result));
   EXPECT_TRUE(seen);
+  EXPECT_EQ(result, ui::IDCANCEL);  // closed, not confirmed
   EXPECT_EQ(CardOpenMode, 0);
   EXPECT_EQ(PenScreenPen, 0);
   SetSowCardRunner(nullptr);
@@ -414,6 +416,22 @@ TEST_F(SowCardDialogTest, PageMenuKeysAndPenOrderStepping) {
   const bool pens_differ = card.pen_order().at(last).pen != card.pen_order().at(0).pen;
   EXPECT_EQ(card.IsControlVisible(ids::kPenChanged), pens_differ);
   EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(SowCardDialogTest, DeleteCancelsACardOpenedForASowJustCreated) {
+  const int index = SowWithHistory();
+  const int64_t added = files_->header(DataFileId::kHaen).added_count;
+  CardSowIndex = index;
+  CardOpenMode = 1;
+  CardCancelOnDelete = 1;
+  SowCardDialog card(*files_);
+  card.Create();
+  card.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdDelete, 0), 0);
+  CardCancelOnDelete = 0;
+  EXPECT_TRUE(card.ended());
+  EXPECT_EQ(card.dialog_result(), ui::IDCANCEL);
+  EXPECT_TRUE(host_.questions().empty());  // nothing offered for deleting
+  EXPECT_EQ(files_->header(DataFileId::kHaen).added_count, added);
 }
 
 TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {

@@ -85,7 +85,10 @@ ui::LRESULT SowCardDialog::OnPageGridEndEdit(int row, int column) {
 }
 
 void SowCardDialog::DeleteEntry() {
-  if (CardCancelOnDelete != 0) EndDialog(ui::IDCANCEL);
+  if (CardCancelOnDelete != 0) {
+    EndDialog(ui::IDCANCEL);
+    return;
+  }
   const grid::CellId focus = event_grid_.GetFocusCell();
   const int item = event_grid_.IsCellInGrid(focus.row, focus.col) && focus.row > 0
                        ? event_grid_.GetCellData(focus.row, focus.col)

@@ -10,7 +10,7 @@ namespace veltrano::trugo {
 void InstallSowCard() {
   SetSowCardRunner([](QWidget* parent) {
     SowCardDialog card(ProcessDataFileSet(), parent);
-    card.DoModal();
+    return card.DoModal();
   });
   SetUnknownTagRunner([](QWidget* parent, bool text_tag, int32_t number, std::string_view text) {
     int result = kNoTransponderNothing;

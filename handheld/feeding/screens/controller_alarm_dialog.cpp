@@ -1,5 +1,6 @@
 #include "handheld/feeding/screens/controller_alarm_dialog.h"
 
+#include "handheld/feeding/screens/alarm_grid_row.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/feeding_screen_ids.h"
 #include "handheld/resources/images/images.h"
@@ -11,8 +12,6 @@ namespace veltrano::trugo {
 namespace ids = feeding_ids;
 
 namespace {
-constexpr grid::COLORREF kNoAlarm = grid::Rgb(191, 191, 191);
-constexpr grid::COLORREF kAlarm = grid::Rgb(255, 191, 191);
 constexpr int kColumns = 4;
 constexpr int kRowHeight = 17;
 constexpr int kTallRowHeight = 30;
@@ -58,14 +57,10 @@ bool ControllerAlarmDialog::OnInitDialog() {
 void ControllerAlarmDialog::FillRows() {
   for (int i = 0; i < kControllerAlarmCount; ++i) {
     const ControllerAlarmRow shown = FormatControllerAlarm(i, list_.entry(i));
-    grid_.SetRowHeight(i, shown.tall ? kTallRowHeight : kRowHeight);
-    for (int c = 0; c < kColumns; ++c) {
-      grid_.SetCellText(i, c, shown.cells[static_cast<size_t>(c)]);
-      grid_.SetCellState(i, c, grid_.GetCellState(i, c) | grid::state::kReadOnly);
-      if (c > 0) grid_.SetCellBackColour(i, c, shown.alarm ? kAlarm : kNoAlarm);
-    }
-    grid_.SetCellFormat(i, 3, shown.tall ? grid::fmt::kLeft | grid::fmt::kWordBreak
-                                         : grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+    // Column 0 is the fixed number column.
+    FillAlarmGridRow(grid_, i, shown.tall ? kTallRowHeight : kRowHeight, shown.cells, shown.alarm, 1,
+                     shown.tall ? grid::fmt::kLeft | grid::fmt::kWordBreak
+                                : grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
   }
 }
 

@@ -226,6 +226,9 @@ TEST_F(FeedingScreensTest, ControllerAlarmListShowsTallRowsAndAcknowledges) {
   EXPECT_EQ(g.GetCellText(0, 3), "Blander 1 tom");
   EXPECT_EQ(g.GetRowHeight(2), 30);
   EXPECT_EQ(g.GetRowHeight(1), 17);
+  EXPECT_NE(g.GetCellFormat(2, 3) & grid::fmt::kWordBreak, 0u);  // a tall row wraps its text
+  EXPECT_NE(g.GetCellFormat(1, 3) & grid::fmt::kSingleLine, 0u);
+  EXPECT_NE(g.GetCellState(1, 2) & grid::state::kReadOnly, 0u);
   EXPECT_EQ(g.GetFocusCell().row, 0);
   Save(screen, "controller_alarms.png");
 

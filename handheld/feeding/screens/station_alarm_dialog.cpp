@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "handheld/feeding/screens/alarm_grid_row.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/feeding_screen_ids.h"
 #include "platform/ui/virtual_keys.h"
@@ -11,8 +12,6 @@ namespace veltrano::trugo {
 namespace ids = feeding_ids;
 
 namespace {
-constexpr grid::COLORREF kOldAlarm = grid::Rgb(191, 191, 191);
-constexpr grid::COLORREF kCurrentAlarm = grid::Rgb(255, 191, 191);
 constexpr int kColumns = 5;
 constexpr int kRowHeight = 17;
 constexpr int kHeaderHeight = 22;
@@ -53,15 +52,9 @@ bool StationAlarmDialog::OnInitDialog() {
 }
 
 void StationAlarmDialog::FillRow(int alarm) {
-  const int row = alarm + 1;
   const StationAlarmRow shown = FormatStationAlarm(alarm, list_.entry(alarm), cache_);
-  grid_.SetRowHeight(row, kRowHeight);
-  for (int c = 0; c < kColumns; ++c) {
-    grid_.SetCellText(row, c, shown.cells[static_cast<size_t>(c)]);
-    grid_.SetCellState(row, c, grid_.GetCellState(row, c) | grid::state::kReadOnly);
-    grid_.SetCellBackColour(row, c, shown.current ? kCurrentAlarm : kOldAlarm);
-  }
-  grid_.SetCellFormat(row, kColumns - 1, grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
+  FillAlarmGridRow(grid_, alarm + 1, kRowHeight, shown.cells, shown.current, 0,
+                   grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
 }
 
 void StationAlarmDialog::RefreshNow() {

@@ -192,7 +192,10 @@ TEST_F(FeedingScreensTest, SowsInPenListsTheSowsOfThePen) {
   }
   // Choosing a sow opens her card.
   std::vector<int> opened;
-  SetSowCardRunner([&opened](QWidget*) { opened.push_back(CardSowIndex); });
+  SetSowCardRunner([&opened](QWidget*) {
+    opened.push_back(CardSowIndex);
+    return ui::IDOK;
+  });
   SowsInPenDialog dialog(app_->files());
   dialog.Create();
   dialog.List(ids::kSowList)->setCurrentRow(0);
