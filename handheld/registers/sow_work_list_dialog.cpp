@@ -213,9 +213,8 @@ void SowWorkListDialog::ShowStatusLines() {
 
 bool SowWorkListDialog::Report(const Status& status) {
   if (status.ok()) return true;
-  screen_reader_.Pause(false);
+  const ReaderStandbyScope standby(screen_reader_);
   MessageBox(ScreenText(status.message()), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  screen_reader_.Resume();
   return false;
 }
 
@@ -299,6 +298,7 @@ ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
 }
 
 void SowWorkListDialog::RunFunction(int command) {
+  const ReaderStandbyScope standby(screen_reader_);  // its boxes and dialogs
   std::vector<SkippedSow> skipped;
   RowFit fit = RowFit::kGrow;  // a loaded list is cut to its rows
   switch (command) {
@@ -408,6 +408,7 @@ void SowWorkListDialog::OnEditButton() {
   switch (list_.current().kind) {
     case WorkListKind::kRule: {
       {
+        const ReaderStandbyScope standby(screen_reader_);
         WorkListRuleDialog editor(files_, this);
         editor.SelectRule(list_.rule_list(), list_.current().rule_index);
         editor.DoModal();

@@ -148,9 +148,8 @@ void SowWorkListDialog::OpenMedicineCardFromReader() {
 }
 
 void SowWorkListDialog::RunCardWithReader(int* result) {
-  screen_reader_.Pause(false);
+  const ReaderStandbyScope standby(screen_reader_);
   RunSowCard(this, result);
-  screen_reader_.Resume();
 }
 
 ui::LRESULT SowWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
