@@ -10,6 +10,7 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/screen_text.h"
+#include "handheld/registers/treatment_courses.h"
 #include "handheld/registers/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
@@ -380,10 +381,10 @@ void SowWorkListDialog::RunFunction(int command) {
         // The card's delete cancels it instead, and a cancelled card ends
         // the series.
         CardCancelOnDelete = 1;
-        int result = ui::IDOK;
-        RunCardWithReader(&result);
+        SowCardEnd end{ui::IDOK, 0};
+        RunCardWithReader(&end);
         CardCancelOnDelete = 0;
-        return result != ui::IDCANCEL;
+        return end.result != ui::IDCANCEL;
       }));
       break;
     }
@@ -467,9 +468,11 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       const WorkListRow& row = list_.rows()[static_cast<size_t>(card_row_)];
       const int sow = row.sow_index;
       const int piglets_before = list_.data().sow_table().at(sow).piglets_with_sow();
-      RunCardWithReader();
+      TreatmentChanged = 0;
+      SowCardEnd end;
+      RunCardWithReader(&end);
       CardSowIndex = sow;
-      if (CardOpenMode == 0) {
+      if (end.mode_left == 0 || (list_.medicine_list() && TreatmentChanged != 0)) {
         Report(list_.Rebuild());
         ShowRows(RowFit::kTrim);
         return true;

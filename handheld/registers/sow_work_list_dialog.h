@@ -19,6 +19,7 @@
 namespace veltrano::trugo {
 
 class DataFileSet;
+struct SowCardEnd;
 
 class SowWorkListDialog : public ui::Dialog {
  public:
@@ -96,9 +97,9 @@ class SowWorkListDialog : public ui::Dialog {
   // The unknown-tag dialog; the sow the tag now names, or -1.
   int OnUnknownTag(bool text_tags, int32_t number, const std::string& text);
   // The sow card on CardSowIndex and CardOpenMode, the reader on standby
-  // meanwhile and attached again afterwards while linked; `result` as
+  // meanwhile and attached again afterwards while linked; `end` as
   // RunSowCard's.
-  void RunCardWithReader(int* result = nullptr);
+  void RunCardWithReader(SowCardEnd* end = nullptr);
   void OpenMedicineCardFromReader();
 
   ScreenReader screen_reader_;

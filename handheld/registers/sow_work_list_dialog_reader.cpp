@@ -147,9 +147,9 @@ void SowWorkListDialog::OpenMedicineCardFromReader() {
   ShowRows(RowFit::kTrim);
 }
 
-void SowWorkListDialog::RunCardWithReader(int* result) {
+void SowWorkListDialog::RunCardWithReader(SowCardEnd* end) {
   const ReaderStandbyScope standby(screen_reader_);
-  RunSowCard(this, result);
+  RunSowCard(this, end);
 }
 
 ui::LRESULT SowWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {

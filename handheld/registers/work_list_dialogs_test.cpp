@@ -711,6 +711,33 @@ TEST_F(WorkListDialogsTest, ACancelledCardEndsTheSeriesOfNewSows) {
   EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 0 af 2 dyr"));
 }
 
+TEST_F(WorkListDialogsTest, ACardOpenedFromARowKeepsTheGatheredListUnlessItRanWithoutASow) {
+  int mode_left = 100;  // as the card leaves it while it runs on a sow
+  SetSowCardRunner([&mode_left](QWidget*) {
+    CardOpenMode = mode_left;
+    return ui::IDOK;
+  });
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(EntryOf(dialog.list(), WorkListKind::kSows));
+  const SowTable& table = files_->sow_table();
+  int tagged = 0;
+  while (tagged < table.size() && table.at(tagged).transponder() == 0) ++tagged;
+  ASSERT_LT(tagged, table.size());
+  dialog.OnTag(false, table.at(tagged).transponder(), "");
+  ASSERT_EQ(dialog.list().rows().size(), 1u);
+
+  Activate(dialog, 1, kColParity);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.list().rows().size(), 1u);
+  EXPECT_EQ(CardSowIndex, tagged);
+
+  mode_left = 0;  // a card that ran without a sow: the list is computed afresh
+  Activate(dialog, 1, kColParity);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog.list().rows().empty());
+}
+
 TEST_F(WorkListDialogsTest, TheGridGrowsInStepsOfTenAndACompletedListIsCutToItsRows) {
   SowWorkListDialog dialog(*files_);
   dialog.Create();

@@ -66,12 +66,12 @@ UnknownTagAnswer RunUnknownTag(QWidget* parent, bool text_tag, int32_t number, s
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }
 
-bool RunSowCard(QWidget* parent, int* result) {
+bool RunSowCard(QWidget* parent, SowCardEnd* end) {
   if (!SowCard()) return false;
   const int pen = PenScreenPen;
   const int pen_mode = PenScreenMode;
-  const int ended = SowCard()(parent);
-  if (result != nullptr) *result = ended;
+  const int result = SowCard()(parent);
+  if (end != nullptr) *end = {result, CardOpenMode};
   // Whatever the card left (its locked mode, the pen of a pen screen it
   // opened) must not steer the next opening; the opener gets its own pen
   // values back.

@@ -32,16 +32,24 @@ extern int PenScreenPen;
 // F2 flips it; screens move the focus on when it becomes set.
 extern bool HotKeyToggle;
 
+// How the sow card ended: its modal result (IDCANCEL = 2: cancelled) and the
+// CardOpenMode it left behind (0: it ran without a sow, so the opener
+// rebuilds its lists).
+struct SowCardEnd {
+  int result = 0;
+  int mode_left = 0;
+};
+
 // Runs the sow card modally over `parent` on CardSowIndex and CardOpenMode.
 // The card installs itself here; screens of the shell that open it (the
 // error log) reach it only through this, and while no card is installed
 // RunSowCard shows nothing and returns false. When the card returns,
-// CardOpenMode is 0 again, PenScreenPen and PenScreenMode hold what the
-// opener had set, and `result` (when given) holds the card's modal result
-// (IDCANCEL = 2: cancelled).
+// CardOpenMode is 0 again and PenScreenPen and PenScreenMode hold what the
+// opener had set; `end`, when given, tells how the card ended. The runner
+// returns the card's modal result.
 using SowCardRunner = std::function<int(QWidget* parent)>;
 void SetSowCardRunner(SowCardRunner runner);
-bool RunSowCard(QWidget* parent, int* result = nullptr);
+bool RunSowCard(QWidget* parent, SowCardEnd* end = nullptr);
 
 // Screens outside the shell that the main menu opens from an icon (a tap, or
 // with `hold` a tap-and-hold): the program installs them at start; while

@@ -337,10 +337,11 @@ TEST_F(SowCardDialogTest, OpeningModesAndTheHandOverAfterwards) {
   CardSowIndex = 0;
   CardOpenMode = -3;
   PenScreenPen = 0;
-  int result = 0;
-  EXPECT_TRUE(RunSowCard(nullptr, &result));
+  SowCardEnd end;
+  EXPECT_TRUE(RunSowCard(nullptr, &end));
   EXPECT_TRUE(seen);
-  EXPECT_EQ(result, ui::IDCANCEL);  // closed, not confirmed
+  EXPECT_EQ(end.result, ui::IDCANCEL);  // closed, not confirmed
+  EXPECT_EQ(end.mode_left, kCardOpenLocked);  // it ran on a sow
   EXPECT_EQ(CardOpenMode, 0);
   EXPECT_EQ(PenScreenPen, 0);
   SetSowCardRunner(nullptr);
