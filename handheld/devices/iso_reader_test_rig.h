@@ -3,6 +3,7 @@
 // messenger that records what reaches the owner.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,5 +110,17 @@ struct ReaderRig {
 };
 
 inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A linked Allflex reader (HDX tags) that has read `number`.
+inline std::unique_ptr<ReaderRig> AllflexRigWithTag(int32_t number) {
+  auto rig = std::make_unique<ReaderRig>(kReaderAllflex, kTagFormatHdx);
+  rig->Open();
+  char digits[13];
+  std::snprintf(digits, sizeof digits, "%012d", number);
+  const std::string line = std::string("L 208 ") + digits;
+  rig->line->Feed(line + "\r\n");
+  rig->Steps(static_cast<int>(line.size()) + 3);
+  return rig;
+}
 
 }  // namespace veltrano::trugo::testing

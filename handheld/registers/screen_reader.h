@@ -45,4 +45,17 @@ class ScreenReader {
   const ReaderSettings& settings_;
 };
 
+// The reader on standby while a child dialog or a message is up, attached
+// to the screen again afterwards while linked.
+class ReaderStandbyScope {
+ public:
+  explicit ReaderStandbyScope(ScreenReader& reader) : reader_(reader) { reader_.Pause(false); }
+  ~ReaderStandbyScope() { reader_.Resume(); }
+  ReaderStandbyScope(const ReaderStandbyScope&) = delete;
+  ReaderStandbyScope& operator=(const ReaderStandbyScope&) = delete;
+
+ private:
+  ScreenReader& reader_;
+};
+
 }  // namespace veltrano::trugo

@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 #include "handheld/datastore/data_file_set.h"
-#include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/text_helpers.h"
 #include "handheld/devices/iso_reader.h"
@@ -16,6 +15,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/input_box_dialog.h"
 #include "handheld/shell/pick_list_dialog.h"
@@ -79,36 +79,18 @@ ui::Menu ToMenu(const std::vector<FunctionsMenuItem>& items) {
   return menu;
 }
 
-// The reader the program has, when one is configured.
-class IsoReaderPanel : public ReaderPanel {
- public:
-  bool IsMultiReader() const override { return theIsoReader != nullptr && theIsoReader->kind() == 2; }
-  void ShowText(int line, int column, std::string_view text, int align) override {
-    if (theIsoReader != nullptr) theIsoReader->ShowText(line, column, text, align);
-  }
-  void SetLight(char mode) override {
-    if (theIsoReader != nullptr) theIsoReader->SetLight(mode);
-  }
-  void SetIndicator(char mode) override {
-    if (theIsoReader != nullptr) theIsoReader->SetIndicator(mode);
-  }
-  void ClearDisplay() override {
-    if (theIsoReader != nullptr) theIsoReader->ClearDisplay();
-  }
-};
-
 }  // namespace
 
 SowWorkListDialog::SowWorkListDialog(DataFileSet& files, QWidget* parent)
     : Dialog(DialogTemplateById(kWorkListTemplate), parent),
+      screen_reader_(*this, files.settings().reader),
       files_(files),
       list_(files, RunWorkListRules(files.settings()), TodayDayNumber()),
       grid_(0, 0, 0, 0),
       overlay_grid_(0, 0, 0, 0) {
   BindControl(ids::kListGrid, grid_);
   BindControl(ids::kOverlayGrid, overlay_grid_);
-  panel_ = std::make_unique<IsoReaderPanel>();
-  reader_ = std::make_unique<WorkListReader>(list_, *panel_);
+  CreateReader();
 }
 
 SowWorkListDialog::~SowWorkListDialog() = default;
@@ -121,13 +103,10 @@ bool SowWorkListDialog::OnInitDialog() {
   bar_->AddButton({12, kShiftMenu, {}, 24, nullptr});
   bar_->AddButton({10, kFunctionsMenu, {}, 0, nullptr});
   bar_->AddButton({1, kEditButton, {}, 0, nullptr});
+  SetUpReader();
   bar_->show();
   SetUpGrid();
   ShowRows(RowFit::kTrim);
-  // A linked reader, or one set to start by itself, reads for this screen.
-  if (theIsoReader != nullptr && (theIsoReader->state() >= 2 || files_.settings().reader.autostart != 0)) {
-    theIsoReader->Attach(hwnd());
-  }
   return true;
 }
 
@@ -235,6 +214,7 @@ void SowWorkListDialog::ShowStatusLines() {
 
 bool SowWorkListDialog::Report(const Status& status) {
   if (status.ok()) return true;
+  const ReaderStandbyScope standby(screen_reader_);
   MessageBox(ScreenText(status.message()), ui::MB_OK | ui::MB_ICONEXCLAMATION);
   return false;
 }
@@ -269,6 +249,10 @@ void SowWorkListDialog::OpenMenu(int index) {
       break;
     case 2: *menu = ToMenu(BuildFunctionsMenu(list_)); break;
     case 3: menu->AppendItem(kEditButton, Text(1, 12)); break;
+    case 4:
+      if (reader_button_ < 0) return;
+      menu->AppendItem(kReaderButton, QStringLiteral("Reader"));
+      break;
     default: return;
   }
   ui::CommandBarButton button = bar_->button(index);
@@ -277,7 +261,7 @@ void SowWorkListDialog::OpenMenu(int index) {
   pending_menu_ = -1;
   const int chosen = bar_->TrackButtonMenu(index, [this, index](int ch) {
     // A digit opens the menu of that button instead.
-    if (ch >= '1' && ch <= '4' && ch - '1' != index) {
+    if (ch >= '1' && ch <= (reader_button_ < 0 ? '4' : '5') && ch - '1' != index) {
       pending_menu_ = ch - '1';
       return ui::MenuCharAction::kClose;
     }
@@ -289,6 +273,8 @@ void SowWorkListDialog::OpenMenu(int index) {
     ChooseShift(chosen - kShiftMenuBase - 2);
   } else if (chosen == kEditButton) {
     OnEditButton();
+  } else if (chosen == kReaderButton) {
+    OnReaderButton();
   } else if (chosen > 0) {
     RunFunction(chosen);
   } else if (pending_menu_ >= 0) {
@@ -313,6 +299,7 @@ ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
 }
 
 void SowWorkListDialog::RunFunction(int command) {
+  const ReaderStandbyScope standby(screen_reader_);  // its boxes and dialogs
   std::vector<SkippedSow> skipped;
   RowFit fit = RowFit::kGrow;  // a loaded list is cut to its rows
   switch (command) {
@@ -395,7 +382,7 @@ void SowWorkListDialog::RunFunction(int command) {
         // the series.
         CardCancelOnDelete = 1;
         SowCardEnd end{ui::IDOK, 0};
-        RunSowCard(this, &end);
+        RunCardWithReader(&end);
         CardCancelOnDelete = 0;
         return end.result != ui::IDCANCEL;
       }));
@@ -422,6 +409,7 @@ void SowWorkListDialog::OnEditButton() {
   switch (list_.current().kind) {
     case WorkListKind::kRule: {
       {
+        const ReaderStandbyScope standby(screen_reader_);
         WorkListRuleDialog editor(files_, this);
         editor.SelectRule(list_.rule_list(), list_.current().rule_index);
         editor.DoModal();
@@ -444,7 +432,7 @@ void SowWorkListDialog::OnEditButton() {
       PenScreenMode = 0;
       PenScreenPen = 0;
       files_.remembered_texts();
-      RunSowCard(this);
+      RunCardWithReader();
       Report(list_.Rebuild());
       ShowRows(RowFit::kTrim);
       return;
@@ -474,6 +462,7 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     case kShiftMenu: OpenMenu(1); return true;
     case kFunctionsMenu: OpenMenu(2); return true;
     case kEditButton: OnEditButton(); return true;
+    case kReaderButton: OnReaderButton(); return true;
     case kOpenCard: {
       if (card_row_ < 0 || card_row_ >= static_cast<int>(list_.rows().size())) return true;
       const WorkListRow& row = list_.rows()[static_cast<size_t>(card_row_)];
@@ -481,7 +470,7 @@ bool SowWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       const int piglets_before = list_.data().sow_table().at(sow).piglets_with_sow();
       TreatmentChanged = 0;
       SowCardEnd end;
-      RunSowCard(this, &end);
+      RunCardWithReader(&end);
       CardSowIndex = sow;
       if (end.mode_left == 0 || (list_.medicine_list() && TreatmentChanged != 0)) {
         Report(list_.Rebuild());
@@ -515,7 +504,12 @@ ui::LRESULT SowWorkListDialog::OnNotify(int id, ui::NotifyHeader* header) {
   }
   if (id != ids::kListGrid) return Dialog::OnNotify(id, header);
   switch (header->code) {
-    case grid::GRIDN_ENDEDIT: return OnEndEdit(notify->iRow, notify->iColumn);
+    case grid::GRIDN_BEGINEDIT: screen_reader_.Pause(false); return 0;
+    case grid::GRIDN_ENDEDIT: {
+      const ui::LRESULT answer = OnEndEdit(notify->iRow, notify->iColumn);
+      if (answer == 0) screen_reader_.Resume();
+      return answer;
+    }
     case grid::GRIDN_ESCAPE: OnOK(); return 0;
     case grid::GRIDN_ACTIVATE: {
       const int r = ModelRow(notify->iRow);
@@ -641,6 +635,7 @@ void SowWorkListDialog::OnTimer(unsigned id) {
 }
 
 bool SowWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
+  if (TranslateFunctionKey(msg)) return true;
   const bool editing = grid_.m_bEditInProgress || overlay_grid_.m_bEditInProgress;
   if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
     DispatchDirect(msg);
@@ -750,43 +745,6 @@ void SowWorkListDialog::ApplyOverlay() {
   ShowControl(ids::kOverlayGrid, false);
   grid_.setEnabled(true);
   ShowRows();
-}
-
-void SowWorkListDialog::OnTag(bool text_tags, int32_t number, const std::string& text) {
-  const int index = FindSowByReadTag(files_.sow_table(), text_tags, number, text);
-  if (index < 0) {
-    panel_->ShowText(0, 0, text_tags ? text : FormatAnimalId(number), kAlignCentre);
-    panel_->ShowText(1, 0, TableText(3, 35), kAlignLeft);
-    if (theIsoReader != nullptr) theIsoReader->SetAlarmLight('1');
-    return;
-  }
-  Result<int> row = reader_->OnKnownSow(index);
-  if (!Report(row.status()) || *row < 0) return;
-  ShowRows();
-  const int g = GridRow(*row);
-  if (g > 0) grid_.SetFocusCell(g, kColParity);
-  const WorkListRule* rule = list_.rule();
-  const bool reader_takes_it = rule != nullptr && rule->ReaderMode() == kReaderModeMultiReader && panel_->IsMultiReader() &&
-                               (((list_.rule_list() == 2 || list_.rule_list() == 3) && rule->WorkAction() == kActionEdit) ||
-                                (list_.rule_list() == 3 && rule->WorkAction() == kActionSupplementary));
-  if (rule != nullptr && rule->WorkAction() >= 2 && !reader_takes_it && list_.rows()[static_cast<size_t>(*row)].checked()) {
-    OpenCardOn(*row, rule->WorkAction() - 1);
-  }
-}
-
-ui::LRESULT SowWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (theIsoReader == nullptr) return Dialog::OnPrivateMessage(message, wParam, lParam);
-  if (message == ui::WM_READER_TAG) {
-    const int16_t format = files_.settings().reader.tag_format;
-    OnTag(format == 6 || format == 8, theIsoReader->tag_number(), theIsoReader->tag_text());
-    return 0;
-  }
-  if (message == ui::WM_READER_KEY) {
-    Report(reader_->OnKey(theIsoReader->key()));
-    ShowRows();
-    return 0;
-  }
-  return Dialog::OnPrivateMessage(message, wParam, lParam);
 }
 
 }  // namespace veltrano::trugo

@@ -10,6 +10,7 @@
 #include "handheld/registers/sow_work_list.h"
 #include "handheld/registers/sow_work_list_commands.h"
 #include "handheld/registers/station_overlay.h"
+#include "handheld/registers/screen_reader.h"
 #include "handheld/registers/work_list_reader.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
@@ -18,6 +19,7 @@
 namespace veltrano::trugo {
 
 class DataFileSet;
+struct SowCardEnd;
 
 class SowWorkListDialog : public ui::Dialog {
  public:
@@ -31,8 +33,6 @@ class SowWorkListDialog : public ui::Dialog {
   SowWorkList& list() { return list_; }
   StationOverlay& overlay() { return overlay_; }
   grid::CGridCtrl& overlay_grid() { return overlay_grid_; }
-  // A tag the reader read (what WM_READER_TAG does once the tag is known).
-  void OnTag(bool text_tags, int32_t number, const std::string& text);
   grid::CGridCtrl& list_grid() { return grid_; }
   ui::CommandBar* command_bar() { return bar_.get(); }
 
@@ -73,6 +73,39 @@ class SowWorkListDialog : public ui::Dialog {
   bool Report(const Status& status);
   ui::FileDialogRequest ListFileRequest();
   std::optional<std::string> AskText(const std::string& label, const std::string& preset = {});
+
+  // --- Tag reader (sow_work_list_dialog_reader.cpp) -----------------------
+ public:
+  static constexpr int kReaderButton = kReaderButtonCommand;
+  // A tag the reader read (what WM_READER_TAG does once the tag is known):
+  // her row is ticked or added, an unknown tag asks what to do with it.
+  void OnTag(bool text_tags, int32_t number, const std::string& text);
+  // The reader button's place on the command bar (-1: no reader) and picture.
+  int reader_button() const { return reader_button_; }
+  int reader_image() const { return reader_image_; }
+  WorkListReader& reader() { return *reader_; }
+
+ private:
+  void CreateReader();
+  // At opening: the reader button and, unless the reader idles, attaching.
+  void SetUpReader();
+  void OnReaderButton();
+  void OnReaderState();
+  void OnReaderTag();
+  void OnReaderKey();
+  void ShowReaderImage(int image);
+  // The unknown-tag dialog; the sow the tag now names, or -1.
+  int OnUnknownTag(bool text_tags, int32_t number, const std::string& text);
+  // The sow card on CardSowIndex and CardOpenMode, the reader on standby
+  // meanwhile and attached again afterwards while linked; `end` as
+  // RunSowCard's.
+  void RunCardWithReader(SowCardEnd* end = nullptr);
+  void OpenMedicineCardFromReader();
+
+  ScreenReader screen_reader_;
+  int reader_button_ = -1;
+  int reader_image_ = -1;
+  // ------------------------------------------------------------------------
 
   DataFileSet& files_;
   SowWorkList list_;

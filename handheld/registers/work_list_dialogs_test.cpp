@@ -1,28 +1,39 @@
 // The work-list screens on a sample herd with rules laid into its settings
 // file: what they show, what their menus do, and a picture of each in the
-// test output folder.
+// test output folder. The tag reader is a scripted one (the reader rig):
+// the reader button, read tags, the unknown-tag dialog, the MultiReader's
+// display and keys.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/day_number.h"
+#include "handheld/devices/iso_reader_test_rig.h"
+#include "handheld/devices/reader_multi_frame.h"
+#include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/sow_work_list_dialog.h"
+#include "handheld/registers/treatment_course_record.h"
 #include "handheld/registers/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/generic_dialog_ids.h"
+#include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_model.h"
 #include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
+#include "handheld/sowcard/no_transponder_dialog.h"
+#include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
 #include "platform/ui/virtual_keys.h"
@@ -34,6 +45,28 @@ namespace veltrano::trugo {
 namespace {
 
 namespace ids = work_list_ids;
+using testing::ReaderRig;
+using Bytes = std::vector<uint8_t>;
+
+// The texts the handheld wrote to a MultiReader's display, in order.
+std::vector<std::string> DisplayTexts(const Bytes& written) {
+  std::vector<std::string> texts;
+  size_t at = 0;
+  while (at + multi_frame::kHeaderSize <= written.size()) {
+    std::array<uint8_t, multi_frame::kHeaderSize> head;
+    std::copy_n(written.begin() + static_cast<std::ptrdiff_t>(at), head.size(), head.begin());
+    const auto header = DecodeMultiHeader(head);
+    if (!header) break;
+    at += head.size();
+    if (header->n == 0) continue;
+    if (header->frame_class == 'C' && header->command == 'S' && header->n > 2) {
+      texts.emplace_back(written.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                         written.begin() + static_cast<std::ptrdiff_t>(at + header->n));
+    }
+    at += header->n + 2u;
+  }
+  return texts;
+}
 
 class SilentPrompts : public DataStorePrompts {
  public:
@@ -75,8 +108,73 @@ class WorkListDialogsTest : public ::testing::Test {
     EXPECT_TRUE(files_->settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
   }
   ~WorkListDialogsTest() override {
-    LanguageIndex = saved_language_;
+    theIsoReader = nullptr;
     SetSowCardRunner(nullptr);
+    SetUnknownTagRunner(nullptr);
+    InstallProcessDataFileSet(nullptr);
+    LanguageIndex = saved_language_;
+  }
+
+  // An Allflex reader, linked, whose last tag is `number`.
+  std::unique_ptr<ReaderRig> ReaderWithTag(int32_t number) {
+    auto rig = testing::AllflexRigWithTag(number);
+    EXPECT_EQ(rig->reader->tag_number(), number);
+    theIsoReader = rig->reader.get();
+    return rig;
+  }
+
+  // A linked MultiReader (numeric tags).
+  std::unique_ptr<ReaderRig> MultiReader() {
+    auto rig = std::make_unique<ReaderRig>(kReaderMultiReader, kTagFormatIso);
+    rig->line->SetResponder([](const Bytes& written, FakeSerialLine& line) {
+      if (written == EncodeMultiFrame('R', 'V')) line.Feed(EncodeMultiFrame('R', 'V', Bytes{0x20, 0x03}));
+    });
+    rig->Open();
+    rig->line->SetResponder(nullptr);
+    EXPECT_EQ(rig->reader->state(), kReaderReading);
+    theIsoReader = rig->reader.get();
+    return rig;
+  }
+
+  // The MultiReader reads `number` (the read key, then the answer) and the
+  // screen hears of it.
+  static void MultiTag(ReaderRig& rig, ui::Dialog& screen, int32_t number) {
+    rig.clock.Advance(500);
+    rig.line->Feed(EncodeMultiFrame('C', 'U', Bytes{1}));
+    rig.Steps(1);
+    const std::string answer = "xN" + std::to_string(number) + "\r";
+    rig.line->Feed(EncodeMultiFrame('C', 'A', Bytes(answer.begin(), answer.end())));
+    rig.Steps(1);
+    ASSERT_EQ(rig.reader->tag_number(), number);
+    rig.line->TakeWritten();
+    screen.SendMessage(ui::WM_READER_TAG, 0, 0);
+  }
+
+  // A key of the MultiReader, heard by the screen.
+  static void MultiKey(ReaderRig& rig, ui::Dialog& screen, uint8_t key) {
+    rig.clock.Advance(500);  // past the key's debounce time
+    rig.line->Feed(EncodeMultiFrame('C', 'U', Bytes{key}));
+    rig.Steps(1);
+    ASSERT_EQ(rig.reader->key(), key);
+    screen.SendMessage(ui::WM_READER_KEY, 0, 0);
+  }
+
+  // Gives sow `index` the numeric tag `tag`, in the table and the file.
+  void GiveTag(int index, int32_t tag) {
+    SowRecord sow = files_->sow_table().at(index);
+    sow.set_transponder(tag);
+    ASSERT_TRUE(files_->WriteSow(sow).ok());
+    files_->sow_table().at(index) = sow;
+  }
+
+  static const WorkListEntry& EntryOf(SowWorkListDialog& dialog, WorkListKind kind, int rule_list = 0) {
+    static std::vector<WorkListEntry> entries;
+    entries = dialog.list().Menu();
+    for (const WorkListEntry& e : entries) {
+      if (e.kind == kind && e.rule_list == rule_list) return e;
+    }
+    ADD_FAILURE() << "no such list";
+    return entries.front();
   }
 
   void Save(QWidget& screen, const std::string& name) {
@@ -109,6 +207,7 @@ class WorkListDialogsTest : public ::testing::Test {
   }
 
   testsupport::TempDir temp_;
+  QTimer watcher_;
   SilentPrompts prompts_;
   std::unique_ptr<DataFileSet> files_;
   ui::ScriptedUiHost host_;
@@ -210,6 +309,325 @@ TEST_F(WorkListDialogsTest, AReadTagAddsHerTickedToTheSowsList) {
   EXPECT_EQ(dialog.list().rows()[0].sow_index, tagged);
   EXPECT_TRUE(dialog.list().rows()[0].checked());
   EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 1 af 1 dyr"));
+}
+
+TEST_F(WorkListDialogsTest, AReadTagTicksHerRowOnARuleList) {
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(EntryOf(dialog, WorkListKind::kRule, 2));  // "Scanning"
+  const int rows = static_cast<int>(dialog.list().rows().size());
+  ASSERT_GE(rows, 2);
+  const int sow = dialog.list().rows()[1].sow_index;
+  GiveTag(sow, 4242);
+  auto rig = ReaderWithTag(4242);
+  dialog.SendMessage(ui::WM_READER_TAG, 0, 0);
+  EXPECT_TRUE(dialog.list().rows()[1].checked());
+  EXPECT_GE(dialog.list().rows()[1].event_position, 0);  // the work item
+  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 1 af %1 dyr").arg(rows));
+  const grid::CellId focus = dialog.list_grid().GetFocusCell();
+  EXPECT_EQ(dialog.list_grid().GetCellData(focus.row, kColSowNumber), sow);
+  EXPECT_EQ(focus.col, kColParity);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+// An unknown tag on the "Søer" list through each answer of the unknown-tag
+// dialog: nothing, the tag given to an existing sow (her row is added
+// ticked), a new sow created with it (inserted before a listed sow, whose
+// row keeps her).
+TEST_F(WorkListDialogsTest, UnknownTagThroughEachAnswer) {
+  InstallProcessDataFileSet(files_.get());
+  InstallSowCard();
+  SowTable& table = files_->sow_table();
+  const int listed = table.size() - 1;
+  GiveTag(listed, 5151);
+  std::string fresh;
+  for (int n = 1; fresh.empty(); ++n) {
+    table.FindSowIndex(std::to_string(n));
+    if (!table.SowFound()) fresh = std::to_string(n);
+  }
+  const std::string first(table.at(0).number());
+  const std::string listed_number(table.at(listed).number());
+  struct Case {
+    const char* name;
+    std::function<void(NoTransponderDialog&)> act;
+    int32_t tag;
+    const char* added;  // the sow whose row the tag added, or null
+  };
+  const auto give = [](const std::string& number) {
+    return [number](NoTransponderDialog& d) {
+      d.SetDlgItemText(sow_card_ids::kNtNumber, QString::fromStdString(number));
+      d.CommitNumber();
+      d.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(sow_card_ids::kNtApply, ui::BN_CLICKED), 0);
+    };
+  };
+  const Case cases[] = {
+      {"escape", [](NoTransponderDialog& d) { d.SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0); }, 987654, nullptr},
+      {"existing sow", give(first), 987654, first.c_str()},
+      {"new sow", give(fresh), 987655, fresh.c_str()},
+  };
+  std::vector<std::unique_ptr<ReaderRig>> rigs;  // theIsoReader points into them until the end
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool handled = false;
+    watcher_.disconnect();
+    QObject::connect(&watcher_, &QTimer::timeout, [&handled, &c] {
+      auto* d = dynamic_cast<NoTransponderDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || handled) return;
+      handled = true;
+      c.act(*d);
+    });
+    SowWorkListDialog dialog(*files_);
+    dialog.Create();
+    dialog.ChooseList(EntryOf(dialog, WorkListKind::kSows));
+    rigs.push_back(ReaderWithTag(5151));
+    dialog.SendMessage(ui::WM_READER_TAG, 0, 0);
+    ASSERT_EQ(dialog.list().rows().size(), 1u);
+    const int count = table.size();
+    rigs.push_back(ReaderWithTag(c.tag));
+    const ReaderRig* rig = rigs.back().get();
+    watcher_.start(20);
+    dialog.SendMessage(ui::WM_READER_TAG, 0, 0);
+    watcher_.stop();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(rig->reader->owner(), dialog.hwnd());  // attached again afterwards
+    const auto& rows = dialog.list().rows();
+    EXPECT_EQ(table.at(rows[0].sow_index).number(), listed_number);
+    EXPECT_EQ(dialog.list_grid().GetCellText(1, kColSowNumber), listed_number);
+    if (c.added == nullptr) {
+      EXPECT_EQ(rows.size(), 1u);
+      EXPECT_EQ(table.size(), count);
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(table.at(rows[1].sow_index).number(), c.added);
+    EXPECT_EQ(table.at(rows[1].sow_index).transponder(), c.tag);
+    EXPECT_TRUE(rows[1].checked());
+    EXPECT_EQ(table.size(), std::string(c.added) == fresh ? count + 1 : count);
+    EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 2 af 2 dyr"));
+  }
+  // A tag that cannot name a sow asks nothing.
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.OnTag(true, 0, "12--5");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(dialog.list().rows().empty());
+}
+
+// The reader button: its picture follows the link, a tap starts an idle
+// reader, shows a linked one's identification (Cancel closes the link) and
+// a failed port's state.
+TEST_F(WorkListDialogsTest, ReaderButtonFollowsTheReaderState) {
+  ASSERT_NE(files_->settings().reader.autostart, 0);  // the sample herd's reader starts by itself
+  ReaderRig rig(kReaderAllflex, kTagFormatHdx);
+  theIsoReader = rig.reader.get();
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  ASSERT_EQ(dialog.reader_button(), 4);
+  EXPECT_EQ(dialog.command_bar()->button(4).command, SowWorkListDialog::kReaderButton);
+  EXPECT_EQ(dialog.reader_image(), 3);
+  EXPECT_EQ(rig.reader->owner(), dialog.hwnd());
+  rig.Steps(2);
+  ASSERT_EQ(rig.reader->state(), kReaderReading);
+  dialog.SendMessage(ui::WM_READER_STATE, 0, 0);
+  EXPECT_EQ(dialog.reader_image(), 4 + rig.reader->battery());
+  dialog.ChooseList(EntryOf(dialog, WorkListKind::kRule, 2));
+  Save(dialog, "sow_work_list_reader_DK.png");
+
+  // Linked: the identification; Cancel closes the link at once.
+  host_.AnswerMessageBox(ui::IDCANCEL);
+  Command(dialog, SowWorkListDialog::kReaderButton);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].caption, QStringLiteral("Bluetooth"));
+  rig.Steps(2);
+  EXPECT_EQ(rig.reader->state(), kReaderClosed);
+  dialog.SendMessage(ui::WM_READER_STATE, 0, 0);
+  EXPECT_EQ(dialog.reader_image(), 2);
+
+  // Idle: a tap starts it for this screen. A port that refuses its settings
+  // fails, and a tap then shows the state.
+  rig.line->refuse_line_settings = true;
+  Command(dialog, SowWorkListDialog::kReaderButton);
+  EXPECT_EQ(dialog.reader_image(), 3);
+  EXPECT_EQ(rig.reader->owner(), dialog.hwnd());
+  rig.Steps(2);
+  ASSERT_LT(rig.reader->state(), 0);
+  dialog.SendMessage(ui::WM_READER_STATE, 0, 0);
+  EXPECT_EQ(dialog.reader_image(), 2);
+  host_.AnswerMessageBox(ui::IDOK);
+  Command(dialog, SowWorkListDialog::kReaderButton);
+  ASSERT_EQ(host_.questions().size(), 2u);
+  EXPECT_EQ(host_.questions()[1].text, QStringLiteral("IsoReader\nState: %1, 0").arg(rig.reader->state()));
+
+  // The reader's menu: "5" from another menu opens it, its entry taps the button.
+  host_.AnswerMenuChar('5');
+  host_.AnswerMenu(SowWorkListDialog::kReaderButton);
+  host_.AnswerMessageBox(ui::IDOK);
+  Command(dialog, SowWorkListDialog::kShiftMenu);
+  ASSERT_EQ(host_.questions().size(), 5u);  // the shift menu, the reader's, the state
+  EXPECT_THAT(host_.questions()[3].menu_ids, ::testing::ElementsAre(SowWorkListDialog::kReaderButton));
+  EXPECT_EQ(host_.questions()[4].caption, QStringLiteral("Bluetooth"));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(WorkListDialogsTest, FunctionKeysTypeTheirCharactersAndF12TriggersARead) {
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  QLineEdit field(&dialog);
+  const std::pair<int, QString> keys[] = {
+      {ui::VK_F8, "*"}, {ui::VK_F9, "#"}, {ui::VK_F13, "#"}, {ui::VK_F15, "-"}};
+  QString typed;
+  for (const auto& [vk, ch] : keys) {
+    ui::Message msg{};
+    msg.target = &field;
+    msg.message = ui::WM_KEYDOWN;
+    msg.wParam = static_cast<ui::WPARAM>(vk);
+    EXPECT_TRUE(dialog.RoutePreTranslate(msg)) << vk;
+    QApplication::sendPostedEvents();
+    typed += ch;
+  }
+  EXPECT_EQ(field.text(), typed);
+
+  ReaderRig rig(kReaderPsion, kTagFormat15Digits);
+  rig.reader->Attach(testing::kOwner);
+  rig.Steps(1);
+  ASSERT_FALSE(rig.reader->port_open());
+  theIsoReader = rig.reader.get();
+  ui::Message f12{};
+  f12.message = ui::WM_KEYDOWN;
+  f12.wParam = ui::VK_F12;
+  EXPECT_TRUE(dialog.RoutePreTranslate(f12));
+  rig.Steps(1);
+  EXPECT_TRUE(rig.reader->port_open());
+}
+
+// A MultiReader on the feeding-adjustment list: the read sow's deviation
+// ("Afv") is shown and the right key raises it by 5 up to 50; on a
+// farrowed-sow rule that edits the litter her piglets stay within 1..29.
+TEST_F(WorkListDialogsTest, MultiReaderKeysAdjustTheValuesOnItsDisplay) {
+  auto rig = MultiReader();
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  EXPECT_EQ(rig->reader->owner(), dialog.hwnd());
+  EXPECT_EQ(dialog.reader_image(), 4);
+
+  dialog.ChooseList(EntryOf(dialog, WorkListKind::kFeedingAdjustment));
+  const int sow = 5;
+  GiveTag(sow, 31313);
+  const int64_t station = files_->sow_table().at(sow).file_number() - 1;
+  uint8_t trans[24] = {};
+  ASSERT_TRUE(files_->ReadRecord(DataFileId::kTrans, station, trans).ok());
+  trans[5] = 45;
+  ASSERT_TRUE(files_->WriteRecord(DataFileId::kTrans, station, trans).ok());
+  MultiTag(*rig, dialog, 31313);
+  ASSERT_EQ(dialog.list().rows().size(), 1u);
+  EXPECT_TRUE(dialog.list().rows()[0].checked());
+  EXPECT_THAT(DisplayTexts(rig->line->TakeWritten()), ::testing::Contains("0  0.00   45"));
+  for (int press = 0; press < 2; ++press) {
+    MultiKey(*rig, dialog, kReaderRightKey);
+    ASSERT_TRUE(files_->ReadRecord(DataFileId::kTrans, station, trans).ok());
+    EXPECT_EQ(static_cast<int8_t>(trans[5]), 50) << press;
+    EXPECT_THAT(DisplayTexts(rig->line->TakeWritten()), ::testing::Contains("50"));
+  }
+
+  // The litter rule: a farrowed sow with 29 piglets and her farrowing.
+  WorkListRuleSet rules = WorkListRuleSet::FromSettings(files_->settings());
+  rules.AddRule(3);
+  WorkListRule& litter = rules.rule(3, 0);
+  litter.SetWorkName("Kuld");
+  litter.SetLitterFilter(kLitterAll);
+  litter.SetWorkAction(kActionEdit);
+  litter.SetModes(kRepeatNotTracked, kReaderModeMultiReader);
+  litter.SetDaysFrom(0);
+  litter.SetDaysTo(200);
+  litter.SetWeekdays(0x7F);
+  ASSERT_TRUE(files_->settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+  SowWorkListDialog litter_list(*files_);
+  litter_list.Create();
+  litter_list.ChooseList(EntryOf(litter_list, WorkListKind::kRule, 3));
+  ASSERT_FALSE(litter_list.list().rows().empty());
+  const int farrowed = litter_list.list().rows()[0].sow_index;
+  SowRecord her = files_->sow_table().at(farrowed);
+  her.set_piglets_with_sow(29);
+  ASSERT_TRUE(files_->WriteSow(her).ok());
+  files_->sow_table().at(farrowed) = her;
+  EventRecord farrowing;
+  farrowing.set_animal(her.file_number());
+  farrowing.set_kind_flags(kEventFarrowing);
+  farrowing.set_day(her.status_day());
+  farrowing.set_born_alive(12);
+  const Result<int64_t> at = litter_list.list().events().Append(farrowing);
+  ASSERT_TRUE(at.ok());
+  GiveTag(farrowed, 32323);
+  MultiTag(*rig, litter_list, 32323);
+  ASSERT_TRUE(litter_list.reader().pending_event().has_value());
+  EXPECT_THAT(DisplayTexts(rig->line->TakeWritten()), ::testing::Contains("12    29   0"));
+  const std::pair<uint8_t, int> steps[] = {{kReaderRightKey, 29}, {kReaderLeftKey, 28}, {kReaderRightKey, 29},
+                                           {kReaderRightKey, 29}};
+  for (const auto& [key, piglets] : steps) {
+    MultiKey(*rig, litter_list, key);
+    EXPECT_EQ(files_->sow_table().at(farrowed).piglets_with_sow(), piglets);
+  }
+  // At the other end: one piglet is the fewest.
+  her = files_->sow_table().at(farrowed);
+  her.set_piglets_with_sow(2);
+  ASSERT_TRUE(files_->WriteSow(her).ok());
+  files_->sow_table().at(farrowed) = her;
+  for (int press = 0; press < 2; ++press) {
+    MultiKey(*rig, litter_list, kReaderLeftKey);
+    EXPECT_EQ(files_->sow_table().at(farrowed).piglets_with_sow(), 1) << press;
+  }
+  uint8_t event[kEventRecordSize] = {};
+  ASSERT_TRUE(files_->ReadRecord(DataFileId::kHaen, *at, event).ok());
+  EXPECT_EQ(EventRecord::FromBytes(event).fostered(), -1);  // -1, +1, then -1 once
+  EXPECT_EQ(litter_list.list().rows()[0].cells[kColPiglets].text, "1");
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+// The medicine list: a read sow's course due today is offered on the
+// MultiReader and the right key registers it.
+TEST_F(WorkListDialogsTest, MedicineCandidateFromATag) {
+  auto rig = MultiReader();
+  const int sow = 7;
+  const SowRecord& her = files_->sow_table().at(sow);
+  EventRecord opening;
+  opening.set_animal(her.file_number());
+  opening.set_kind_flags(kEventMedicine);
+  opening.set_day(static_cast<int16_t>(TodayDayNumber() - 3));
+  opening.set_journal_number(4711);
+  opening.set_amount(25);
+  const Result<int64_t> start = files_->AppendRecord(DataFileId::kHaen, opening.bytes());
+  ASSERT_TRUE(start.ok());
+  TreatmentCourseRecord course;
+  course.set_animal(her.file_number());
+  course.set_due_day(static_cast<int16_t>(TodayDayNumber()));
+  course.set_journal_number(4711);
+  course.set_step(2);
+  course.set_start_event(static_cast<int32_t>(*start));
+  ASSERT_TRUE(files_->AppendRecord(DataFileId::kBehand, course.bytes()).ok());
+  GiveTag(sow, 41414);
+
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  dialog.ChooseList(EntryOf(dialog, WorkListKind::kMedicine));
+  MultiTag(*rig, dialog, 41414);
+  int row = -1;
+  for (size_t r = 0; r < dialog.list().rows().size(); ++r) {
+    if (dialog.list().rows()[r].cells[kColJournal].text == "4711") row = static_cast<int>(r);
+  }
+  ASSERT_GE(row, 0);
+  const WorkListReader& reader = dialog.reader();
+  ASSERT_THAT(reader.candidates(), ::testing::Contains(row));
+  for (size_t shown = 0; shown < reader.candidates().size() && reader.current_candidate() != row; ++shown) {
+    MultiKey(*rig, dialog, kReaderLeftKey);
+  }
+  ASSERT_EQ(reader.current_candidate(), row);
+  EXPECT_THAT(DisplayTexts(rig->line->TakeWritten()), ::testing::Contains("4711"));
+  const int done = dialog.list().done();
+  MultiKey(*rig, dialog, kReaderRightKey);
+  EXPECT_TRUE(dialog.list().rows()[static_cast<size_t>(row)].checked());
+  EXPECT_EQ(dialog.list().done(), done + 1);
+  EXPECT_EQ(dialog.list().rows()[static_cast<size_t>(row)].cells[kColAmount].text, "2.5");
+  EXPECT_EQ(host_.unexpected(), 0);
 }
 
 TEST_F(WorkListDialogsTest, HoldingTheJournalCellShowsTheJournalEntryAndChangesNothing) {

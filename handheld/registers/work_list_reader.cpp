@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxPigletsWithSow = 29;
 constexpr size_t kCodeTextLength = 12;
+constexpr size_t kDisplayWidth = 12;
 constexpr std::string_view kNedapLetters = "FNT";
 constexpr std::string_view kVelosCodes[] = {"UT", "T", "N", "F", "UF"};
 
@@ -43,8 +44,12 @@ bool Steps(int value, int step, int bound) { return step < 0 ? value > bound : v
 
 }  // namespace
 
+bool UsableReadTag(bool text_tags, int32_t number, std::string_view text) {
+  return text_tags ? WellFormedTextTag(text) : number != 0;
+}
+
 int FindSowByReadTag(const SowTable& table, bool text_tags, int32_t number, std::string_view text) {
-  if (text_tags ? !WellFormedTextTag(text) : number == 0) return -1;
+  if (!UsableReadTag(text_tags, number, text)) return -1;
   for (int i = 0; i < table.size(); ++i) {
     const SowRecord& sow = table.at(i);
     if (text_tags ? sow.text_transponder() == text : sow.transponder() == number) return i;
@@ -85,7 +90,11 @@ Result<int> WorkListReader::OnKnownSow(int sow_index) {
   panel_.ShowText(0, 0, sow.number(), kAlignRight);
   showing_ = false;
   pending_.reset();
-  if (list_.medicine_list()) return -1;  // medicine candidates register through the course functions
+  card_mode_ = 0;
+  candidates_.clear();
+  current_ = 0;
+  sow_index_ = sow_index;
+  if (list_.medicine_list()) return OnMedicineSow(sow_index);
   const WorkListKind kind = list_.current().kind;
   const bool feeding_list = kind == WorkListKind::kFeedingPlan || kind == WorkListKind::kFeedingAdjustment;
   int row = list_.RowOfSow(sow_index);
@@ -109,6 +118,7 @@ Result<int> WorkListReader::OnKnownSow(int sow_index) {
   } else {
     if (rule != nullptr && rule->WorkAction() > 0) {
       if (Status s = list_.TickRow(row, true); !s.ok()) return s;
+      if (rule->WorkAction() >= kActionEdit && !ReaderTakesInput(*rule)) card_mode_ = rule->WorkAction() - 1;
     } else {
       list_.row(row).cells[kColDone].checked = true;
       list_.AddToDone(1, sow.piglets_with_sow());
@@ -131,6 +141,89 @@ Result<int> WorkListReader::OnKnownSow(int sow_index) {
     if (Status s = ShowPendingEvent(l); !s.ok()) return s;
   }
   return row;
+}
+
+bool WorkListReader::ReaderTakesInput(const WorkListRule& rule) const {
+  if (!panel_.IsMultiReader() || rule.ReaderMode() != kReaderModeMultiReader) return false;
+  const int l = list_.rule_list();
+  return ((l == kStatusMated || l == kStatusFarrowed) && rule.WorkAction() == kActionEdit) ||
+         (l == kStatusFarrowed && rule.WorkAction() == kActionSupplementary);
+}
+
+Result<int> WorkListReader::OnMedicineSow(int sow_index) {
+  const std::vector<WorkListRow>& rows = list_.rows();
+  int ticked = -1;
+  for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r) {
+    const WorkListRow& row = rows[static_cast<size_t>(r)];
+    if (row.sow_index != sow_index) continue;
+    if (row.checked()) {
+      ticked = r;
+    } else {
+      candidates_.push_back(r);
+    }
+  }
+  if (!candidates_.empty()) {
+    panel_.SetLight('e');
+    if (panel_.IsMultiReader()) {
+      showing_ = true;
+      ShowCandidate();
+    }
+    return candidates_.front();
+  }
+  if (ticked >= 0) {
+    panel_.SetLight('f');
+    return ticked;
+  }
+  // Nothing due for her today: the right key opens her card to register one.
+  if (panel_.IsMultiReader()) {
+    showing_ = true;
+    panel_.SetLight('m');
+    panel_.ShowText(1, 0, "Ingen behand", kAlignLeft);
+    panel_.ShowText(2, 0, "ling, opret?", kAlignLeft);
+    panel_.ShowText(3, 0, T(2, 42), kAlignCentre);
+    panel_.ShowText(3, 0, T(2, 43), kAlignRight);
+  }
+  return -1;
+}
+
+void WorkListReader::ShowCandidate() {
+  const WorkListRow& row = list_.rows()[static_cast<size_t>(current_candidate())];
+  panel_.ShowText(1, 0, T(6, 32), kAlignLeft);
+  panel_.ShowText(1, 0, row.cells[kColJournal].text, kAlignRight);
+  panel_.ShowText(2, 0, std::string_view(row.cells[kColMedicine].text).substr(0, kDisplayWidth), kAlignLeft);
+  panel_.ShowText(3, 0, candidates_.size() > 1 ? "+1" : "   ", kAlignLeft);
+  panel_.ShowText(3, 0, T(2, 42), kAlignCentre);
+  panel_.ShowText(3, 0, T(2, 43), kAlignRight);
+}
+
+Result<ReaderKeyResult> WorkListReader::MedicineKey(int key) {
+  if (candidates_.empty()) {
+    if (key != kReaderRightKey) return ReaderKeyResult::kDone;
+    showing_ = false;
+    panel_.ClearDisplay();
+    panel_.SetLight('1');
+    return ReaderKeyResult::kOpenMedicineCard;
+  }
+  if (key == kReaderLeftKey) {
+    if (candidates_.size() > 1) {
+      current_ = (current_ + 1) % static_cast<int>(candidates_.size());
+      ShowCandidate();
+    }
+    return ReaderKeyResult::kDone;
+  }
+  if (key != kReaderRightKey) return ReaderKeyResult::kDone;
+  // Yes: the course step is carried out as a tick on the list does.
+  if (Status s = list_.EditMedicine(current_candidate(), kColDone, "", true, steps_); !s.ok()) return s;
+  candidates_.erase(candidates_.begin() + current_);
+  if (candidates_.empty()) {
+    showing_ = false;
+    panel_.ShowText(3, 0, " OK ", kAlignCentre);
+    panel_.ShowText(3, 0, "    ", kAlignRight);
+    return ReaderKeyResult::kDone;
+  }
+  if (current_ >= static_cast<int>(candidates_.size())) current_ = 0;
+  ShowCandidate();
+  return ReaderKeyResult::kDone;
 }
 
 Status WorkListReader::ShowRestFeed() {
@@ -302,10 +395,17 @@ Status WorkListReader::ShowPendingEvent(int l) {
   return Status::Ok();
 }
 
-Status WorkListReader::OnKey(int key) {
-  if (!showing_) return Status::Ok();
+Result<ReaderKeyResult> WorkListReader::OnKey(int key) {
+  if (!showing_) return ReaderKeyResult::kDone;
   panel_.SetLight('0');
   panel_.SetIndicator('f');
+  if (list_.medicine_list()) return MedicineKey(key);
+  Status s = AdjustValue(key);
+  if (!s.ok()) return s;
+  return ReaderKeyResult::kDone;
+}
+
+Status WorkListReader::AdjustValue(int key) {
   const WorkListKind kind = list_.current().kind;
   if (kind == WorkListKind::kFeedingPlan || kind == WorkListKind::kFeedingAdjustment) return AdjustFeeding(key);
   const WorkListRule* rule = list_.rule();

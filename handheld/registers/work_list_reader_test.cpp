@@ -120,6 +120,7 @@ TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
   ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 3)).ok());
   ASSERT_EQ(*reader.OnKnownSow(3), 0);
   ASSERT_TRUE(reader.pending_event().has_value());
+  EXPECT_EQ(reader.card_mode(), 0);  // the MultiReader takes the input: no card
   EXPECT_EQ(panel.At(2, kAlignLeft), "12    29   2");
   ASSERT_TRUE(reader.OnKey(kReaderRightKey).ok());  // 29 is the most
   EXPECT_EQ(set.sow_table().at(3).piglets_with_sow(), 29);
@@ -131,6 +132,100 @@ TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
   EXPECT_EQ(haen[at + 2], 3 | 0x20);
   EXPECT_EQ(panel.At(2, kAlignLeft), "12   28    1");
   EXPECT_EQ(list.rows()[0].cells[kColPiglets].text, "28");
+}
+
+TEST(WorkListReaderTest, ATagOpensTheCardOnlyForTheWorkItemItAppends) {
+  WorkListHerd herd(TestName());
+  herd.AddRule(2, "Loeb", 10, 20, kRepeatNotTracked, kActionMating);
+  DataFileSet& set = herd.Open();
+  SowWorkList list(set, herd.rules, kToday);
+  FakePanel panel;
+  WorkListReader reader(list, panel);
+  WorkListEntry entry;
+  for (const WorkListEntry& e : list.Menu()) {
+    if (e.kind == WorkListKind::kRule && e.rule_list == 2 && e.rule_index == 2) entry = e;
+  }
+  ASSERT_TRUE(list.BuildList(entry).ok());
+  const int row = *reader.OnKnownSow(1);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(list.rows()[static_cast<size_t>(row)].checked());
+  EXPECT_EQ(reader.card_mode(), kActionMating - 1);
+  EXPECT_EQ(panel.lights, "1");
+  EXPECT_EQ(*reader.OnKnownSow(1), row);  // read again: already done, no second card
+  EXPECT_EQ(reader.card_mode(), 0);
+}
+
+// The medicine list: a read sow's unticked courses are offered one by one on
+// the MultiReader; the right key registers the one shown, the left key shows
+// the next; a sow with nothing due is offered her card.
+TEST(WorkListReaderTest, MedicineCandidatesRegisterFromTheReaderKeys) {
+  WorkListHerd herd(TestName());
+  // The opening treatment of sow 4, after the desktop's other records.
+  herd.desktop_events.push_back(EventBytes(4, 7, kToday - 5, {0, 0xE9, 0x03, 0, 0, 30, 0}));
+  herd.courses = {CourseBytes(4, kToday, 1001, 2, 0, /*start=*/4), CourseBytes(4, kToday, 1002, 2, 0, 4),
+                  CourseBytes(2, kToday, 1003, 1, 0, 0, /*done=*/5)};
+  DataFileSet& set = herd.Open();
+  SowWorkList list(set, herd.rules, kToday);
+  FakePanel panel;
+  WorkListReader reader(list, panel);
+  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kMedicine)).ok());
+  ASSERT_EQ(list.rows().size(), 3u);
+  ASSERT_EQ(list.done(), 1);
+
+  // Sow 4: two candidates, the bottom one first.
+  EXPECT_EQ(*reader.OnKnownSow(3), 1);
+  EXPECT_THAT(reader.candidates(), ::testing::ElementsAre(1, 0));
+  EXPECT_TRUE(reader.showing_values());
+  EXPECT_EQ(panel.lights, "e");
+  EXPECT_EQ(panel.At(1, kAlignLeft), "J.Id");
+  EXPECT_EQ(panel.At(1, kAlignRight), "1002");
+  EXPECT_EQ(panel.At(3, kAlignLeft), "+1");
+  EXPECT_EQ(panel.At(3, kAlignCentre), "Nej");
+  EXPECT_EQ(panel.At(3, kAlignRight), " Ja");
+  ASSERT_EQ(*reader.OnKey(kReaderLeftKey), ReaderKeyResult::kDone);
+  EXPECT_EQ(panel.At(1, kAlignRight), "1001");
+  EXPECT_EQ(reader.current_candidate(), 0);
+  ASSERT_EQ(*reader.OnKey(kReaderRightKey), ReaderKeyResult::kDone);  // 1001 registered
+  EXPECT_TRUE(list.rows()[0].checked());
+  EXPECT_FALSE(list.rows()[1].checked());
+  EXPECT_EQ(list.done(), 2);
+  EXPECT_EQ(Le32At(herd.HaenBytes(), 4), 2);  // the copied treatment was appended
+  EXPECT_EQ(panel.At(1, kAlignRight), "1002");
+  EXPECT_EQ(panel.At(3, kAlignLeft), "   ");  // one left: no "+1"
+  ASSERT_EQ(*reader.OnKey(kReaderRightKey), ReaderKeyResult::kDone);
+  EXPECT_TRUE(list.rows()[1].checked());
+  EXPECT_EQ(list.done(), 3);
+  EXPECT_FALSE(reader.showing_values());
+  EXPECT_EQ(panel.At(3, kAlignCentre), " OK ");
+  ASSERT_EQ(*reader.OnKey(kReaderRightKey), ReaderKeyResult::kDone);  // nothing left to register
+  EXPECT_EQ(Le32At(herd.HaenBytes(), 4), 3);
+
+  // Sow 2: her course is done; the light flashes and nothing is asked.
+  panel.lights.clear();
+  EXPECT_EQ(*reader.OnKnownSow(1), 2);
+  EXPECT_FALSE(reader.showing_values());
+  EXPECT_EQ(panel.lights, "f");
+
+  // Sow 5: nothing due; the right key asks for her card.
+  EXPECT_EQ(*reader.OnKnownSow(4), -1);
+  EXPECT_TRUE(reader.showing_values());
+  EXPECT_EQ(panel.At(1, kAlignLeft), "Ingen behand");
+  EXPECT_EQ(panel.lights.back(), 'm');
+  ASSERT_EQ(*reader.OnKey(kReaderLeftKey), ReaderKeyResult::kDone);
+  ASSERT_EQ(*reader.OnKey(kReaderRightKey), ReaderKeyResult::kOpenMedicineCard);
+  EXPECT_EQ(reader.sow_index(), 4);
+  EXPECT_FALSE(reader.showing_values());
+  EXPECT_TRUE(panel.shown.empty());
+  EXPECT_EQ(panel.lights.back(), '1');
+
+  // On a reader without a display the candidate is found, nothing asked.
+  CourseFileSteps steps(set);
+  ASSERT_TRUE(list.EditMedicine(0, kColDone, "", false, steps).ok());
+  panel.multi = false;
+  panel.lights.clear();
+  EXPECT_EQ(*reader.OnKnownSow(3), 0);
+  EXPECT_FALSE(reader.showing_values());
+  EXPECT_EQ(panel.lights, "e");
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ GiltNumberingRunner& GiltNumbering() {
   return runner;
 }
 
+UnknownTagRunner& UnknownTag() {
+  static UnknownTagRunner runner;
+  return runner;
+}
+
 }  // namespace
 
 void SetMenuScreenRunner(int icon_id, bool hold, MenuScreenRunner runner) {
@@ -50,6 +55,13 @@ bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int
   if (!GiltNumbering()) return false;
   GiltNumbering()(parent, sow, female_max, day);
   return true;
+}
+
+void SetUnknownTagRunner(UnknownTagRunner runner) { UnknownTag() = std::move(runner); }
+
+UnknownTagAnswer RunUnknownTag(QWidget* parent, bool text_tag, int32_t number, std::string_view text) {
+  if (!UnknownTag()) return {};
+  return UnknownTag()(parent, text_tag, number, text);
 }
 
 void SetSowCardRunner(SowCardRunner runner) { SowCard() = std::move(runner); }

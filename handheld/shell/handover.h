@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -63,5 +64,22 @@ bool RunMenuScreen(int icon_id, bool hold, QWidget* parent);
 using GiltNumberingRunner = std::function<void(QWidget* parent, const SowRecord& sow, int female_max, int16_t day)>;
 void SetGiltNumberingRunner(GiltNumberingRunner runner);
 bool RunGiltNumbering(QWidget* parent, const SowRecord& sow, int female_max, int16_t day);
+
+// A read tag that no sow carries: the sow card's dialog asks for a sow
+// number and gives the tag to that sow or creates a new sow with it. The
+// card installs it; while none is installed RunUnknownTag asks nothing and
+// answers kNothing.
+struct UnknownTagAnswer {
+  enum Kind { kNothing, kGiven, kCreated };
+  Kind kind = kNothing;
+  // kGiven: the SowTable index of the sow that got the tag; kCreated: where
+  // the new sow was inserted (every sow from there on moved up by one).
+  int sow_index = -1;
+};
+// `text` is the text tag for the text formats; a numeric tag is `number`.
+using UnknownTagRunner =
+    std::function<UnknownTagAnswer(QWidget* parent, bool text_tag, int32_t number, std::string_view text)>;
+void SetUnknownTagRunner(UnknownTagRunner runner);
+UnknownTagAnswer RunUnknownTag(QWidget* parent, bool text_tag, int32_t number, std::string_view text);
 
 }  // namespace veltrano::trugo

@@ -1,6 +1,5 @@
 #include "handheld/sowcard/no_transponder_dialog.h"
 
-#include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/devices/iso_reader.h"
 #include "handheld/devices/reader_types.h"
@@ -24,15 +23,8 @@ QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(t
 }  // namespace
 
 ReadTag ReadTagOf(const IsoReader& reader, int16_t tag_format) {
-  ReadTag tag;
-  tag.text_tag = tag_format == kTagFormat15Digits || tag_format == kTagFormat12Digits;
-  if (tag.text_tag) {
-    tag.text = reader.tag_text().substr(0, IsoReader::kTagTextMax);
-  } else {
-    tag.number = reader.tag_number();
-    tag.text = FormatAnimalId(tag.number).substr(0, IsoReader::kTagTextMax);
-  }
-  return tag;
+  const bool text_tag = tag_format == kTagFormat15Digits || tag_format == kTagFormat12Digits;
+  return MakeReadTag(text_tag, reader.tag_number(), reader.tag_text());
 }
 
 NoTransponderDialog::NoTransponderDialog(DataFileSet& files, ReadTag tag, QWidget* parent)

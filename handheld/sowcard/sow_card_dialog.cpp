@@ -9,6 +9,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_grids.h"
 #include "handheld/sowcard/gilt_take_over.h"
@@ -448,27 +449,8 @@ bool SowCardDialog::PreTranslateMessage(const ui::Message& msg) {
     PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdPageMenu, 0), 0);
     return true;
   }
+  if (TranslateFunctionKey(msg, reader_in_use_)) return true;
   if (msg.message == ui::WM_KEYDOWN) {
-    const auto post_char = [&msg](int ch) {
-      if (msg.target != nullptr) ui::PostKeyMessage(msg.target, ui::WM_CHAR, static_cast<ui::WPARAM>(ch));
-    };
-    switch (msg.wParam) {
-      case ui::VK_F8:
-        post_char('*');
-        return true;
-      case ui::VK_F9:
-      case ui::VK_F13:
-        post_char('#');
-        return true;
-      case ui::VK_F15:
-        post_char('-');
-        return true;
-      case ui::VK_F12:
-        if (reader_in_use_ && theIsoReader != nullptr) theIsoReader->TriggerRead();
-        return true;
-      default:
-        break;
-    }
     if (OnMasterDataKey(GetDlgCtrlID(msg.target), static_cast<int>(msg.wParam))) return true;
     if (OnFeedingKey(GetDlgCtrlID(msg.target), static_cast<int>(msg.wParam))) return true;
     if (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE) {

@@ -145,13 +145,7 @@ class SowCardDialogTest : public SampleHerdFixture {
 
   // A reader whose last tag is `number`; the card reads it on WM_READER_TAG.
   std::unique_ptr<ReaderRig> ReaderWithTag(int32_t number) {
-    auto rig = std::make_unique<ReaderRig>(kReaderAllflex, kTagFormatHdx);
-    rig->Open();
-    char digits[13];
-    std::snprintf(digits, sizeof digits, "%012d", number);
-    const std::string line = std::string("L 208 ") + digits;
-    rig->line->Feed(line + "\r\n");
-    rig->Steps(static_cast<int>(line.size()) + 3);
+    auto rig = testing::AllflexRigWithTag(number);
     EXPECT_EQ(rig->reader->tag_number(), number);
     theIsoReader = rig->reader.get();
     return rig;

@@ -1,5 +1,6 @@
 #include "handheld/sowcard/tag_reading.h"
 
+#include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/resources/texts/text_table.h"
 
@@ -9,6 +10,18 @@ int DecodeNoTransponderResult(int result) {
   if (result >= kNoTransponderCreatedBase) return result - kNoTransponderCreatedBase;
   if (result >= kNoTransponderGivenBase) return result - kNoTransponderGivenBase;
   return -1;
+}
+
+ReadTag MakeReadTag(bool text_tag, int32_t number, std::string_view text) {
+  ReadTag tag;
+  tag.text_tag = text_tag;
+  if (text_tag) {
+    tag.text = std::string(text.substr(0, static_cast<size_t>(sow_layout::kTextTransponderSize)));
+  } else {
+    tag.number = number;
+    tag.text = FormatAnimalId(number).substr(0, static_cast<size_t>(sow_layout::kTextTransponderSize));
+  }
+  return tag;
 }
 
 Status GiveTagToSow(DataFileSet& set, int index, const ReadTag& tag) {

@@ -32,6 +32,9 @@ struct ReadTag {
   std::string text;  // the display text of a number, or the text tag (at most 20 bytes)
 };
 
+// The tag from what a reader delivered: `text` for a text tag, else `number`.
+ReadTag MakeReadTag(bool text_tag, int32_t number, std::string_view text);
+
 // Gives the tag to sow `index` (replacing any earlier one) with the master
 // data change flag and writes her record; on failure the table keeps her
 // old record.
