@@ -6,6 +6,7 @@
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/feeding/pens/pen_moves.h"
+#include "handheld/feeding/stations/station_text.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
@@ -19,8 +20,6 @@ constexpr int kTypedLength = 10;
 constexpr uint32_t kDm5020CreatedBit = 0x0001;
 constexpr uint32_t kTransInStationBit = 0x0002;
 constexpr uint32_t kTransSeparatedBit = 0x4000;
-constexpr std::string_view kVelosCodes[] = {"UT", "T", "N", "F", "UF"};
-constexpr std::string_view kNedapLetters = "FNT";
 
 // The range the record's layout gives a field, where it has the field.
 OverlayField WithLayoutRange(StationSystem system, OverlayField f) {
@@ -128,8 +127,8 @@ std::string StationOverlay::ValueText(int row, const std::vector<std::string>& c
   switch (f.cell) {
     case kCheck: return v != 0 ? "1" : "0";
     case kNumber: return v != 0 ? std::to_string(v) : "";
-    case kLetter: return std::string(1, kNedapLetters[static_cast<size_t>(std::clamp(v, 0, 2))]);
-    case kCode: return std::string(kVelosCodes[static_cast<size_t>(std::clamp(v, 0, 4))]);
+    case kLetter: return std::string(1, NedapScoreLetter(v));
+    case kCode: return std::string(VelosConditionCode(v));
     case kDate: return std::string(FormatDayNumber(v).view());
     case kColour: return v >= 0 && v < static_cast<int>(colours.size()) ? colours[static_cast<size_t>(v)] : "";
     case kFixed:
@@ -161,16 +160,16 @@ bool StationOverlay::EnterValue(int row, std::string_view typed, const std::vect
       break;
     }
     case kLetter: {
-      const size_t at = text.size() == 1 ? kNedapLetters.find(Upper(text)[0]) : std::string_view::npos;
+      const size_t at = text.size() == 1 ? kNedapScoreLetters.find(Upper(text)[0]) : std::string_view::npos;
       if (at == std::string_view::npos) return false;
       value = static_cast<int>(at);
       break;
     }
     case kCode: {
       const std::string upper = Upper(text);
-      const auto* found = std::find(std::begin(kVelosCodes), std::end(kVelosCodes), upper);
-      if (found == std::end(kVelosCodes)) return false;
-      value = static_cast<int>(found - std::begin(kVelosCodes));
+      const auto* found = std::find(std::begin(kVelosConditionCodes), std::end(kVelosConditionCodes), upper);
+      if (found == std::end(kVelosConditionCodes)) return false;
+      value = static_cast<int>(found - std::begin(kVelosConditionCodes));
       break;
     }
     case kDate: {

@@ -5,6 +5,7 @@
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/feeding/stations/station_record.h"
+#include "handheld/feeding/stations/station_text.h"
 #include "handheld/feeding/stations/visit_cell.h"
 #include "handheld/registers/work_rule_engine.h"
 #include "handheld/resources/texts/text_table.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr int kMaxPigletsWithSow = 29;
 constexpr size_t kCodeTextLength = 12;
 constexpr size_t kDisplayWidth = 12;
-constexpr std::string_view kNedapLetters = "FNT";
-constexpr std::string_view kVelosCodes[] = {"UT", "T", "N", "F", "UF"};
 
 std::string T(int table, int row) { return std::string(TableText(table, row)); }
 
@@ -273,7 +272,7 @@ Status WorkListReader::ShowFeeding(bool adjustment) {
       panel_.ShowText(1, 5, "St", kAlignLeft);
       panel_.ShowText(1, 10, "Sco", kAlignLeft);
       line2 = Format("%3d  %3d   %c", r.GetAt(6, kUint8), r.GetAt(7, kUint8),
-                     kNedapLetters[static_cast<size_t>(std::clamp(r.GetAt(9, kUint8), 0, 2))]);
+                     NedapScoreLetter(r.GetAt(9, kUint8)));
       break;
     case StationSystem::kBigDutchman:
       panel_.ShowText(1, 0, "Mix", kAlignLeft);
@@ -298,7 +297,7 @@ Status WorkListReader::ShowFeeding(bool adjustment) {
       panel_.ShowText(1, 0, T(6, 104), kAlignLeft);
       panel_.ShowText(1, 0, T(6, 130), kAlignRight);
       panel_.ShowText(2, 0, Format("%3d", r.GetAt(4, kInt16)), kAlignLeft);
-      line2 = " " + std::string(kVelosCodes[static_cast<size_t>(std::clamp(r.GetAt(8, kInt16), 0, 4))]);
+      line2 = " " + std::string(VelosConditionCode(r.GetAt(8, kInt16)));
       panel_.ShowText(2, 0, line2, kAlignRight);
       line2.clear();
       break;
@@ -432,8 +431,8 @@ Status WorkListReader::AdjustFeeding(int key) {
   record.MarkChanged(v->bit);
   if (Status s = WriteStationRecord(list_.record_files(), record, at); !s.ok()) return s;
   std::string shown = std::to_string(value);
-  if (v->system == StationSystem::kNedap) shown = std::string(1, kNedapLetters[static_cast<size_t>(std::clamp(value, 0, 2))]);
-  if (v->system == StationSystem::kVelos) shown = " " + std::string(kVelosCodes[static_cast<size_t>(std::clamp(value, 0, 4))]);
+  if (v->system == StationSystem::kNedap) shown = std::string(1, NedapScoreLetter(value));
+  if (v->system == StationSystem::kVelos) shown = " " + std::string(VelosConditionCode(value));
   panel_.ShowText(2, 0, shown, kAlignRight);
   return Status::Ok();
 }

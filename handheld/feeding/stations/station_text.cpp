@@ -13,8 +13,6 @@ namespace veltrano::trugo {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kVelosConditionCodes = {"UT", "T", "N", "F", "UF"};
-
 std::string Printf(const char* format, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -49,6 +47,12 @@ uint8_t ParseNedapScore(std::string_view text) {
     default:
       return 2;
   }
+}
+
+char NedapScoreLetter(int32_t value) { return kNedapScoreLetters[static_cast<size_t>(std::clamp(value, 0, 2))]; }
+
+std::string_view VelosConditionCode(int32_t value) {
+  return kVelosConditionCodes[static_cast<size_t>(std::clamp(value, 0, 4))];
 }
 
 std::string FormatNedapScore(int32_t value) {

@@ -2,6 +2,7 @@
 // fields and the number formats of feed values and visits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,15 @@ namespace veltrano::trugo {
 // A typed number: read as far as it is numeric (an optional sign, then
 // digits); empty or non-numeric text gives 0.
 int32_t ParseTypedNumber(std::string_view text);
+
+// The Velos condition codes by value (0..4) and the Nedap score letters by
+// value (0..2).
+inline constexpr std::array<std::string_view, 5> kVelosConditionCodes = {"UT", "T", "N", "F", "UF"};
+inline constexpr std::string_view kNedapScoreLetters = "FNT";
+// The letter or code of a stored value, taken into range (the work list's
+// displays show the nearest one rather than the number).
+char NedapScoreLetter(int32_t value);
+std::string_view VelosConditionCode(int32_t value);
 
 // Nedap "Sco": "f"/"F" 0, "n"/"N" 1, anything else 2; shown "F", "N", "T".
 uint8_t ParseNedapScore(std::string_view text);
