@@ -4,6 +4,7 @@
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridText.h"
+#include "handheld/registers/screen_reader.h"
 #include "handheld/resources/images/images.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/ui_host.h"
@@ -112,10 +113,7 @@ void RegisterReader::Detach(bool now) {
   if (present() && theIsoReader->owner() == screen_.hwnd()) theIsoReader->Detach(now);
 }
 
-int RegisterReader::ButtonImage() const {
-  if (linked()) return 4 + theIsoReader->battery();
-  return settings_.reader.autostart != 0 ? 3 : 2;
-}
+int RegisterReader::ButtonImage() const { return ReaderButtonPicture(settings_.reader.autostart != 0); }
 
 void RegisterReader::OnButton() {
   if (!present()) return;

@@ -6,27 +6,27 @@
 
 namespace veltrano::trugo {
 
-namespace {
-
-constexpr int16_t kStandby = 2, kReading = 3, kConnecting = 1;
-
-}  // namespace
-
 bool ScreenReader::present() { return theIsoReader != nullptr; }
 
 bool ScreenReader::connected() {
   if (theIsoReader == nullptr) return false;
   const int16_t state = theIsoReader->state();
-  return state == kStandby || state == kReading;
+  return state == kReaderStandby || state == kReaderReading;
+}
+
+int ReaderButtonPicture(bool autostart) {
+  const IsoReader* reader = theIsoReader;
+  if (reader != nullptr && reader->state() >= kReaderStandby) return kReaderPictureLinked + reader->battery();
+  return autostart ? kReaderPictureAutostart : kReaderPictureIdle;
 }
 
 int ScreenReader::ButtonImage() const {
-  if (connected()) return 4 + theIsoReader->battery();
-  return settings_.autostart != 0 ? 3 : 2;
+  if (connected()) return kReaderPictureLinked + theIsoReader->battery();
+  return settings_.autostart != 0 ? kReaderPictureAutostart : kReaderPictureIdle;
 }
 
 void ScreenReader::AttachOnOpening() {
-  if (present() && ButtonImage() != 2) Attach();
+  if (present() && ButtonImage() != kReaderPictureIdle) Attach();
 }
 
 void ScreenReader::Attach() {
@@ -50,16 +50,16 @@ void ScreenReader::Detach(bool now) {
 }
 
 void ScreenReader::ShowState(ui::CommandBar& bar, int button) const {
-  if (button >= 0) bar.SetButtonImage(button, connected() ? ButtonImage() : 2);
+  if (button >= 0) bar.SetButtonImage(button, connected() ? ButtonImage() : kReaderPictureIdle);
 }
 
 void ScreenReader::OnButton() {
   if (theIsoReader == nullptr) return;
   const int16_t state = theIsoReader->state();
-  if (state == kStandby || state == kReading) {
+  if (state == kReaderStandby || state == kReaderReading) {
     const QString id = grid::ToDisplayText(theIsoReader->GetReaderId());
     if (screen_.MessageBox(id, ui::MB_OKCANCEL, QStringLiteral("Bluetooth")) == ui::IDCANCEL) Detach(true);
-  } else if (state == kConnecting) {
+  } else if (state == kReaderConnecting) {
     screen_.MessageBox(QStringLiteral("IsoReader\nState: %1, %2").arg(state).arg(theIsoReader->tag_number()),
                        ui::MB_OK, QStringLiteral("Bluetooth"));
   } else {

@@ -14,6 +14,17 @@ struct ReaderSettings;
 // Command of the reader button on the command bars.
 inline constexpr int kReaderButtonCommand = 32771;
 
+// Pictures of the reader button: idle, automatic start pending, linked (plus
+// the battery level 0-3).
+inline constexpr int kReaderPictureIdle = 2;
+inline constexpr int kReaderPictureAutostart = 3;
+inline constexpr int kReaderPictureLinked = 4;
+
+// The button's picture where a reader counts as linked from standby on:
+// linked + battery, else the autostart picture when `autostart` is set, else
+// idle.
+int ReaderButtonPicture(bool autostart);
+
 class ScreenReader {
  public:
   // REQUIRES: `settings` outlives this object.

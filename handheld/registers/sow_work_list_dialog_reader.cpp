@@ -18,11 +18,6 @@
 namespace veltrano::trugo {
 namespace {
 
-// Pictures of the reader button: idle, automatic start pending, linked
-// (plus the battery level 0-3).
-constexpr int kReaderImageIdle = 2;
-constexpr int kReaderImageAutostart = 3;
-constexpr int kReaderImageLinked = 4;
 // The sow card's opening mode that registers a medicine for the sow at once.
 constexpr int kCardRegisterMedicine = 7;
 
@@ -68,7 +63,7 @@ void SowWorkListDialog::ShowReaderImage(int image) {
 void SowWorkListDialog::OnReaderState() {
   const IsoReader* reader = theIsoReader;
   if (reader == nullptr) return;
-  ShowReaderImage(reader->state() < kReaderStandby ? kReaderImageIdle : kReaderImageLinked + reader->battery());
+  ShowReaderImage(ReaderButtonPicture(false));
 }
 
 void SowWorkListDialog::OnReaderButton() {
@@ -76,7 +71,7 @@ void SowWorkListDialog::OnReaderButton() {
   if (reader == nullptr || reader_button_ < 0) return;
   const int16_t state = reader->state();
   if (state == kReaderClosed) {
-    ShowReaderImage(kReaderImageAutostart);
+    ShowReaderImage(kReaderPictureAutostart);
     screen_reader_.Attach();
   } else if (state == kReaderStandby || state == kReaderReading) {
     const QString id = grid::ToDisplayText(reader->GetReaderId());

@@ -6,6 +6,7 @@
 #include "handheld/datastore/day_number.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
+#include "handheld/registers/screen_reader.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
@@ -146,7 +147,7 @@ void SowCardDialog::SetUpCommandBar() {
   if (reader_in_use_) {
     reader_image_ = ReaderImage();
     command_bar_->AddButton(ReaderButton(reader_image_));
-    if (reader_image_ != kReaderImageIdle) AttachReader();
+    if (reader_image_ != kReaderPictureIdle) AttachReader();
   }
   command_bar_->show();
 }

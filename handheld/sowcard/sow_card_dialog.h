@@ -45,12 +45,6 @@ class IsoReader;
 
 class SowCardDialog : public ui::Dialog {
  public:
-  // Images of the reader button: not connected (2), not connected with
-  // autostart (3), connected with battery level b (4 + b).
-  static constexpr int kReaderImageIdle = 2;
-  static constexpr int kReaderImageAutostart = 3;
-  static constexpr int kReaderImageConnected = 4;
-
   // Reads CardSowIndex and CardOpenMode and rewrites CardOpenMode by the
   // opening table.
   explicit SowCardDialog(DataFileSet& files, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
+#include "handheld/registers/screen_reader.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/sowcard/gilt_take_over.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
@@ -38,11 +39,7 @@ std::string From13th(const std::string& text) {
 int SowCardDialog::ReaderButtonIndex() const { return page_ >= 0 ? 2 : 1; }
 
 int SowCardDialog::ReaderImage() const {
-  const IsoReader* reader = theIsoReader;
-  if (reader == nullptr || reader->state() < kReaderStandby) {
-    return files_.settings().reader.autostart != 0 ? kReaderImageAutostart : kReaderImageIdle;
-  }
-  return kReaderImageConnected + reader->battery();
+  return ReaderButtonPicture(files_.settings().reader.autostart != 0);
 }
 
 void SowCardDialog::AttachReader() {
@@ -163,7 +160,7 @@ void SowCardDialog::ShowSowOnReader() {
 void SowCardDialog::OnReaderState() {
   const IsoReader* reader = theIsoReader;
   if (reader == nullptr || !reader_in_use_ || command_bar_ == nullptr) return;
-  const int image = reader->state() < kReaderStandby ? kReaderImageIdle : kReaderImageConnected + reader->battery();
+  const int image = ReaderButtonPicture(false);
   if (image == reader_image_) return;
   reader_image_ = image;
   command_bar_->ReplaceButton(ReaderButtonIndex(), ReaderButton(image));
@@ -174,7 +171,7 @@ void SowCardDialog::OnReaderCommand() {
   if (reader == nullptr || !reader_in_use_) return;
   const int state = reader->state();
   if (state == kReaderClosed) {
-    reader_image_ = kReaderImageAutostart;
+    reader_image_ = kReaderPictureAutostart;
     if (command_bar_ != nullptr) command_bar_->ReplaceButton(ReaderButtonIndex(), ReaderButton(reader_image_));
     AttachReader();
     return;
