@@ -20,6 +20,7 @@
 #include "handheld/registers/gilt_pick_dialog.h"
 #include "handheld/registers/gilt_screen_fixture.h"
 #include "handheld/resources/dialogs/generic_dialog_ids.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -43,8 +44,7 @@ TEST_F(GiltPickDialogTest, ListsTheGiltsInTheCallersOrderAndGivesTheChosenLine) 
   QListWidget* list = dialog.List(generic_ids::kList);
   EXPECT_EQ(list->currentRow(), 0);  // the first line is chosen at first
   list->setCurrentRow(2);
-  const QString shot = QString::fromStdString((testsupport::TestOutputDir() / "gilt_pick_GB.png").string());
-  EXPECT_TRUE(dialog.grab().save(shot));
+  testsupport::SaveScreenshot(dialog, "gilt_pick_GB.png");
   dialog.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ended(); }, 5000));
   EXPECT_EQ(dialog.dialog_result(), ui::IDOK);
@@ -99,10 +99,6 @@ class GiltCardDialogTest : public GiltScreenFixture {
     QTest::keyClick(card.GetDlgItem(id), Qt::Key_Return);
   }
 
-  void Save(QWidget& screen, const std::string& name) {
-    const auto file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 };
 
 TEST_F(GiltCardDialogTest, OpenedWithoutAGiltSearchesStepsAndShowsItsFields) {
@@ -174,11 +170,11 @@ TEST_F(GiltCardDialogTest, Screenshots) {
       GiltCardDialog card(files());
       card.Create();
       card.show();
-      Save(card, "gilt_card_" + code + ".png");
+      testsupport::SaveScreenshot(card, "gilt_card_" + code + ".png");
       card.ChooseView(GiltView::kMedicine);
-      Save(card, "gilt_card_medicine_" + code + ".png");
+      testsupport::SaveScreenshot(card, "gilt_card_medicine_" + code + ".png");
       card.ChooseView(GiltView::kVisits);
-      Save(card, "gilt_card_visits_" + code + ".png");
+      testsupport::SaveScreenshot(card, "gilt_card_visits_" + code + ".png");
       card.EndDialog(ui::IDOK);
     }
   }
@@ -194,10 +190,6 @@ namespace work = gilt_work_commands;
 
 class GiltWorkListDialogTest : public GiltScreenFixture {
  protected:
-  void Save(QWidget& screen, const std::string& name) {
-    const auto file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 };
 
 TEST_F(GiltWorkListDialogTest, FunctionsFollowTheListAndItsRows) {
@@ -284,17 +276,17 @@ TEST_F(GiltWorkListDialogTest, Screenshots) {
     ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
     list.model().SetDone(1, true);
     list.Fill();
-    Save(list, "gilt_work_list_" + code + ".png");
+    testsupport::SaveScreenshot(list, "gilt_work_list_" + code + ".png");
     list.RunFunction(work::kOverlay);
     EXPECT_TRUE(list.overlay_shown());
-    Save(list, "gilt_work_list_overlay_" + code + ".png");
+    testsupport::SaveScreenshot(list, "gilt_work_list_overlay_" + code + ".png");
     list.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);  // OK applies the overlay
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.overlay_shown(); }, 5000));
     list.model().set_today(16800);  // the sample's courses are due around its day
     list.ChooseList(GiltList::kMedicine);
     for (int shift = -1; shift <= 1 && list.model().rows().empty(); ++shift) list.ChooseShift(shift);
     EXPECT_FALSE(list.model().rows().empty());
-    Save(list, "gilt_work_list_medicine_" + code + ".png");
+    testsupport::SaveScreenshot(list, "gilt_work_list_medicine_" + code + ".png");
     list.model().RemoveRows(true);
     list.model().RemoveRows(false);
     list.EndDialog(ui::IDOK);

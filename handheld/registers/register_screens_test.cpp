@@ -24,6 +24,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_model.h"
 #include "handheld/shell/sample_herd_fixture.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -103,8 +104,7 @@ class RegisterScreensTest : public SampleHerdFixture {
   static void Save(QWidget& screen, const std::string& name) {
     screen.show();
     QTest::qWait(20);
-    const std::filesystem::path file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
+    testsupport::SaveScreenshot(screen, name);
   }
   GiltRecord StoredGilt(int index) { return *GiltFile(files()).Read(index); }
 

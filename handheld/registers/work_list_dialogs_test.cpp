@@ -39,6 +39,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 #include "testing/sampleherd/sample_herd.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -177,10 +178,6 @@ class WorkListDialogsTest : public ::testing::Test {
     return entries.front();
   }
 
-  void Save(QWidget& screen, const std::string& name) {
-    const auto file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 
   static void Command(ui::Dialog& dialog, int id) { dialog.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(id, 0), 0); }
 
@@ -232,7 +229,7 @@ TEST_F(WorkListDialogsTest, OpensOnAnEmptyFindListAndListsARuleFromTheMenu) {
   EXPECT_EQ(dialog.list_grid().GetRowCount(), rows + 1);
   EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 0 af %1 dyr").arg(rows));
   EXPECT_EQ(dialog.list_grid().GetCellText(0, kColSowNumber), "Sonr.");
-  Save(dialog, "sow_work_list_DK.png");
+  testsupport::SaveScreenshot(dialog, "sow_work_list_DK.png");
 
   // The week shift rebuilds the list; a rule list closes without asking.
   host_.AnswerMenu(41003);
@@ -281,7 +278,7 @@ TEST_F(WorkListDialogsTest, StationOverlayOpensFromTheFunctionsMenuAndAppliesOnO
   EXPECT_EQ(dialog.overlay_grid().GetRowCount(), 8);
   EXPECT_EQ(dialog.overlay_grid().GetCellText(0, 0), "S\xE6t");  // 8-bit, as the grid keeps it
   ASSERT_TRUE(dialog.overlay().EnterValue(2, "4", files_->VelosColours()));  // "Fp"
-  Save(dialog, "sow_work_list_overlay_DK.png");
+  testsupport::SaveScreenshot(dialog, "sow_work_list_overlay_DK.png");
   dialog.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
   EXPECT_FALSE(dialog.ended());
   EXPECT_FALSE(dialog.overlay().is_open());
@@ -431,7 +428,7 @@ TEST_F(WorkListDialogsTest, ReaderButtonFollowsTheReaderState) {
   dialog.SendMessage(ui::WM_READER_STATE, 0, 0);
   EXPECT_EQ(dialog.reader_image(), 4 + rig.reader->battery());
   dialog.ChooseList(EntryOf(dialog, WorkListKind::kRule, 2));
-  Save(dialog, "sow_work_list_reader_DK.png");
+  testsupport::SaveScreenshot(dialog, "sow_work_list_reader_DK.png");
 
   // Linked: the identification; Cancel closes the link at once.
   host_.AnswerMessageBox(ui::IDCANCEL);
@@ -768,7 +765,7 @@ TEST_F(WorkListDialogsTest, TheGridGrowsInStepsOfTenAndACompletedListIsCutToItsR
   Activate(dialog, spare, kColSowNumber);
   QApplication::processEvents();
   EXPECT_EQ(cards, 0);
-  Save(dialog, "sow_work_list_sows_DK.png");
+  testsupport::SaveScreenshot(dialog, "sow_work_list_sows_DK.png");
 
   // Removing rows keeps the spare rows; computing a list cuts the grid to it.
   ASSERT_TRUE(dialog.list().TickRow(0, false).ok());
@@ -787,7 +784,7 @@ TEST_F(WorkListDialogsTest, RuleEditorShowsTheRuleAndSavesOnOk) {
   EXPECT_EQ(dialog.GetDlgItemText(ids::kDaysFrom), QStringLiteral("20"));
   EXPECT_EQ(dialog.Combo(ids::kListChooser)->currentText(), QStringLiteral("Løbning"));
   EXPECT_EQ(dialog.Combo(ids::kRepeat)->currentText(), QStringLiteral(" Ja"));
-  Save(dialog, "work_list_rule_DK.png");
+  testsupport::SaveScreenshot(dialog, "work_list_rule_DK.png");
 
   // Enter in the From field commits it; To follows.
   dialog.GotoDlgCtrl(ids::kDaysFrom);

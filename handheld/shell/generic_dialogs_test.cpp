@@ -28,6 +28,7 @@
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/test_application.h"
 #include "testing/sampleherd/sample_herd.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -71,10 +72,6 @@ class GenericDialogsTest : public ::testing::Test {
     ui::testing::OnNextModal<Screen>(std::move(act), &modal_screens_);
   }
 
-  void Save(QWidget& screen, const std::string& name) {
-    const fs::path file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 
   static void Press(ui::Dialog& dialog, int id) { dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(id, 0), 0); }
   static void DoubleTap(ui::Dialog& dialog, int row) {
@@ -107,7 +104,7 @@ TEST_F(GenericDialogsTest, InputBoxReturnsBothValuesAndTheOption) {
   box.SetDlgItemText(ids::kFirstEdit, "125,5");
   box.SetDlgItemText(ids::kSecondEdit, "Søren");
   box.CheckDlgButton(ids::kCheck, 1);
-  Save(box, "input_box_DK.png");
+  testsupport::SaveScreenshot(box, "input_box_DK.png");
   Press(box, ui::IDOK);
   EXPECT_EQ(box.dialog_result(), ui::IDOK);
   EXPECT_EQ(first, "125,5");
@@ -199,7 +196,7 @@ TEST_F(GenericDialogsTest, PickListSelectsTheCurrentLineAndReturnsOnlyOnOk) {
     pick.Create();
     EXPECT_EQ(pick.lines(), (std::vector<std::string>{"11, Halt", "12, Benproblemer", "31, Omloebning", "99, Doed"}));
     EXPECT_EQ(pick.List(ids::kList)->currentRow(), 1);
-    Save(pick, "pick_list_codes.png");
+    testsupport::SaveScreenshot(pick, "pick_list_codes.png");
     pick.List(ids::kList)->setCurrentRow(3);
     Press(pick, ui::IDCANCEL);
     EXPECT_EQ(code, "12");
@@ -282,7 +279,7 @@ TEST_F(GenericDialogsTest, SowRangeRefusesValuesOutsideItsRanges) {
   range.SetDlgItemText(ids::kFirstEdit, "999000");
   range.SetDlgItemText(ids::kSecondEdit, "25");
   range.CheckDlgButton(ids::kCheck, 0);
-  Save(range, "sow_range_GB.png");
+  testsupport::SaveScreenshot(range, "sow_range_GB.png");
   Press(range, ui::IDOK);
   EXPECT_EQ(range.dialog_result(), ui::IDOK);
   EXPECT_EQ(range.sowNumber, 999000);
@@ -308,7 +305,7 @@ TEST_F(GenericDialogsTest, ErrorLogListsItsLinesAndOpensTheSowOfALine) {
   log.Create();
   ASSERT_EQ(log.List(ids::kList)->count(), 3);  // the last line has no line feed and is shown too
   EXPECT_EQ(log.List(ids::kList)->item(1)->text(), "Haen.dat: 2 records skipped");
-  Save(log, "error_log.png");
+  testsupport::SaveScreenshot(log, "error_log.png");
 
   SowTable& sows = app_->files().sow_table();
   DoubleTap(log, 0);

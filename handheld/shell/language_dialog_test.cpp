@@ -13,6 +13,7 @@
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/sample_herd_fixture.h"
+#include "testing/support/screenshot.h"
 
 namespace veltrano::trugo {
 namespace {
@@ -135,8 +136,7 @@ TEST_F(LanguageDialogTest, Screenshot) {
   LanguageIndex = 1;
   LanguageDialog dialog(app_->files());
   dialog.Create();
-  const std::filesystem::path file = testsupport::TestOutputDir() / "language_GB.png";
-  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(file.string()))) << file;
+  testsupport::SaveScreenshot(dialog, "language_GB.png");
 }
 
 }  // namespace

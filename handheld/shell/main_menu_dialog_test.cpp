@@ -30,6 +30,7 @@
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
 #include "testing/sampleherd/sample_herd.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -101,11 +102,6 @@ class MainMenuDialogTest : public ::testing::Test {
     out << "  4711, farrowing before mating\r\n";
   }
 
-  void SaveScreenshot(MainMenuDialog& menu, const std::string& name) {
-    const fs::path file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(menu.grab().save(QString::fromStdString(file.string()))) << file;
-  }
-
   testsupport::TempDir temp_;
   ui::ScriptedUiHost host_;
   QTimer closer_;
@@ -147,7 +143,7 @@ TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
     EXPECT_EQ(menu.GetDlgItemText(1052).toStdString(), language.general);
     EXPECT_EQ(menu.GetDlgItemText(1115), "VeltSync");  // keeps its template text
     EXPECT_EQ(VisibleBarnCaptions(menu), language.barns) << language.code;
-    SaveScreenshot(menu, std::string("main_menu_") + language.code + ".png");
+    testsupport::SaveScreenshot(menu, std::string("main_menu_") + language.code + ".png");
   }
   EXPECT_EQ(host_.unexpected(), 0);
 }
@@ -167,7 +163,7 @@ TEST_F(MainMenuDialogTest, EmptyRootGetsEmptyFilesAndAPlainMenu) {
     EXPECT_FALSE(menu.IsControlVisible(id)) << id;
   }
   EXPECT_TRUE(menu.IsControlVisible(menu_ids::kSowsIcon));
-  SaveScreenshot(menu, "main_menu_empty.png");
+  testsupport::SaveScreenshot(menu, "main_menu_empty.png");
 }
 
 TEST_F(MainMenuDialogTest, RefusingEmptyFilesEndsTheStart) {

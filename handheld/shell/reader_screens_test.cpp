@@ -14,6 +14,7 @@
 #include "handheld/shell/reader_setup_dialog.h"
 #include "handheld/shell/reader_test_dialog.h"
 #include "handheld/shell/sample_herd_fixture.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 #include "testing/tagreader/pty_reader_peer.h"
 
@@ -171,8 +172,7 @@ TEST_F(ReaderScreensTest, TestScreenWithTarq7IO) {
   dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(TestScreen::kResetButton, ui::BN_CLICKED), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItemText(TestScreen::kCounter) == "0"; }, 10000));
 
-  const auto file = testsupport::TestOutputDir() / "reader_test_GB.png";
-  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(file.string()))) << file;
+  testsupport::SaveScreenshot(dialog, "reader_test_GB.png");
 
   dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);
   EXPECT_TRUE(dialog.ended());
@@ -184,8 +184,7 @@ TEST_F(ReaderScreensTest, Screenshots) {
     LanguageIndex = language;
     SetupScreen dialog(app_->files());
     dialog.Create();
-    const auto file = testsupport::TestOutputDir() / ("reader_setup_" + std::string(LanguageCode(language)) + ".png");
-    EXPECT_TRUE(dialog.grab().save(QString::fromStdString(file.string()))) << file;
+    testsupport::SaveScreenshot(dialog, "reader_setup_" + std::string(LanguageCode(language)) + ".png");
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/test_application.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -76,10 +77,6 @@ class ScreenshotsTest : public ::testing::Test {
     EXPECT_TRUE(client.contains(screen.geometry()));
   }
 
-  void Save(QWidget& screen, const std::string& name) {
-    const fs::path file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 
   testsupport::TempDir root_;
   testsupport::TempDir desk_;
@@ -99,7 +96,7 @@ TEST_F(ScreenshotsTest, AboutBox) {
     EXPECT_EQ(about.GetDlgItemText(1202), "Version 1.54n");
     const QRect client(main_.mapToGlobal(QPoint(0, 0)), main_.size());
     EXPECT_TRUE(client.contains(about.geometry()));  // centred on the handheld's screen
-    Save(about, std::string("about_") + language.code + ".png");
+    testsupport::SaveScreenshot(about, std::string("about_") + language.code + ".png");
   }
 }
 
@@ -113,7 +110,7 @@ TEST_F(ScreenshotsTest, SyncScreenInSetUpMode) {
     EXPECT_TRUE(dialog.IsControlVisible(ids::kTest));
     EXPECT_FALSE(dialog.IsControlVisible(ids::kJobList));
     EXPECT_EQ(dialog.GetDlgItemText(ids::kTest), language.test);
-    Save(dialog, std::string("sync_setup_") + language.code + ".png");
+    testsupport::SaveScreenshot(dialog, std::string("sync_setup_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
   EXPECT_EQ(host_.unexpected(), 0);
@@ -131,7 +128,7 @@ TEST_F(ScreenshotsTest, SyncScreenInStatusMode) {
     EXPECT_TRUE(dialog.IsControlVisible(ids::kJobList));
     EXPECT_EQ(dialog.GetDlgItemText(ids::kLoad), language.load);
     EXPECT_EQ(dialog.job_list().GetCellText(1, 0), kDevice);
-    Save(dialog, std::string("sync_status_") + language.code + ".png");
+    testsupport::SaveScreenshot(dialog, std::string("sync_status_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
   EXPECT_EQ(host_.unexpected(), 0);

@@ -12,6 +12,7 @@
 #include "handheld/shell/interval_settings_dialog.h"
 #include "handheld/shell/sample_herd_fixture.h"
 #include "handheld/shell/sow_entry_option_dialog.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -138,12 +139,10 @@ TEST_F(SettingsScreensTest, Screenshots) {
     const std::string code(LanguageCode(language));
     IntervalSettingsDialog dates(app_->files());
     dates.Create();
-    const auto dates_file = testsupport::TestOutputDir() / ("interval_settings_" + code + ".png");
-    EXPECT_TRUE(dates.grab().save(QString::fromStdString(dates_file.string()))) << dates_file;
+    testsupport::SaveScreenshot(dates, "interval_settings_" + code + ".png");
     SowEntryOptionDialog entry(app_->files());
     entry.Create();
-    const auto entry_file = testsupport::TestOutputDir() / ("sow_entry_option_" + code + ".png");
-    EXPECT_TRUE(entry.grab().save(QString::fromStdString(entry_file.string()))) << entry_file;
+    testsupport::SaveScreenshot(entry, "sow_entry_option_" + code + ".png");
   }
 }
 

@@ -45,6 +45,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_test_support.h"
 #include "platform/ui/virtual_keys.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -179,9 +180,6 @@ class SowCardDialogTest : public SampleHerdFixture {
     const ui::LRESULT answer = Notify(card, ids::kEditorGrid, grid::GRIDN_ENDEDIT, row, 1);
     QApplication::processEvents();
     return answer;
-  }
-  static void Save(QWidget& screen, const std::string& name) {
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString((testsupport::TestOutputDir() / name).string()))) << name;
   }
   static void PressOk(SowCardDialog& card) {
     card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, ui::BN_CLICKED), 0);
@@ -543,16 +541,16 @@ TEST_F(SowCardDialogTest, PictureOfTheCardItsFieldEditorAndTheUnknownTagDialog) 
     EXPECT_EQ(card.model().cycle().piglets, 14);
     EXPECT_EQ(card.event_grid().GetCellText(1, cycle_col::kBornAlive), "12");
     EXPECT_EQ(card.stats_grid().GetCellText(0, 3), "2");
-    Save(card, "sow_card_" + code + ".png");
+    testsupport::SaveScreenshot(card, "sow_card_" + code + ".png");
 
     // The field editor on the first farrowing, then on the master data.
     Activate(card, ids::kEventGrid, RowOf(card, cycle_col::kBornAlive, 1), cycle_col::kBornAlive);
     ASSERT_EQ(card.edit_kind(), kEventFarrowing);
-    Save(card, "sow_card_editor_farrowing_" + code + ".png");
+    testsupport::SaveScreenshot(card, "sow_card_editor_farrowing_" + code + ".png");
     PressOk(card);
     card.EditMasterData();
     ASSERT_EQ(card.edit_kind(), kEventMasterData);
-    Save(card, "sow_card_editor_master_data_" + code + ".png");
+    testsupport::SaveScreenshot(card, "sow_card_editor_master_data_" + code + ".png");
     PressOk(card);
     card.EndDialog(ui::IDOK);
 
@@ -563,7 +561,7 @@ TEST_F(SowCardDialogTest, PictureOfTheCardItsFieldEditorAndTheUnknownTagDialog) 
     dialog.Create();
     TypeAndEnter(dialog, ids::kNtNumber, QStringLiteral("4711"));
     EXPECT_TRUE(dialog.IsControlVisible(ids::kNtApply));
-    Save(dialog, "no_transponder_" + code + ".png");
+    testsupport::SaveScreenshot(dialog, "no_transponder_" + code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
 }
@@ -651,7 +649,7 @@ TEST_F(SowCardDialogTest, PictureOfTheMedicinePage) {
     SowCardDialog card(*files_);
     card.Create();
     const std::string name = "sow_card_medicine_" + std::string(LanguageCode(language)) + ".png";
-    Save(card, name);
+    testsupport::SaveScreenshot(card, name);
     card.EndDialog(ui::IDOK);
   }
 }
@@ -1467,11 +1465,11 @@ TEST_F(SowCardFeedingRowsTest, PicturesOfTheTransAndNedapRowsAndTheStationPage) 
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
     auto trans = Card(index);
-    Save(*trans, "sow_card_trans_rows_" + code + ".png");
+    testsupport::SaveScreenshot(*trans, "sow_card_trans_rows_" + code + ".png");
     trans->EndDialog(ui::IDOK);
     auto visits = Card(visited, kPageStation);
     EXPECT_EQ(visits->event_grid().GetCellText(1, 2), "7:05");
-    Save(*visits, "sow_card_station_page_" + code + ".png");
+    testsupport::SaveScreenshot(*visits, "sow_card_station_page_" + code + ".png");
     visits->EndDialog(ui::IDOK);
   }
   FeedBy({{"Nedap.dat", 41}});
@@ -1481,10 +1479,10 @@ TEST_F(SowCardFeedingRowsTest, PicturesOfTheTransAndNedapRowsAndTheStationPage) 
     const std::string code(LanguageCode(language));
     auto nedap = Card(index);
     EXPECT_EQ(Shown(*nedap, 1038), "17");
-    Save(*nedap, "sow_card_nedap_rows_" + code + ".png");
+    testsupport::SaveScreenshot(*nedap, "sow_card_nedap_rows_" + code + ".png");
     nedap->EndDialog(ui::IDOK);
     auto feed = Card(index, kPageStation);
-    Save(*feed, "sow_card_nedap_feed_page_" + code + ".png");
+    testsupport::SaveScreenshot(*feed, "sow_card_nedap_feed_page_" + code + ".png");
     feed->EndDialog(ui::IDOK);
   }
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/test_application.h"
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/gateway_link.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -37,10 +38,6 @@ using veltrano::testing::GatewayLink;
 
 constexpr uint8_t kNode = 31;
 
-void Save(QWidget& screen, const std::string& name) {
-  const fs::path file = testsupport::TestOutputDir() / name;
-  EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-}
 
 // A 24-bit station picture of `width` x `height` whose bottom row starts
 // with the three signal colours.
@@ -99,7 +96,7 @@ TEST_F(FeedingScreensTest, StationActivityShowsTheStationsStateAndResetsAFault) 
   EXPECT_FALSE(screen.IsControlVisible(ids::kMinutesEmpty));
   EXPECT_EQ(screen.GetDlgItemText(ids::kSowNumber), "1234");
   EXPECT_EQ(screen.GetDlgItemText(ids::kRest), "2.00");
-  Save(screen, "station_activity.png");
+  testsupport::SaveScreenshot(screen, "station_activity.png");
 
   grid::GridNotify hold = Activate(ids::kSowPicture, 0, 0);
   hold.code = kPictureHoldCode;
@@ -114,7 +111,7 @@ TEST_F(FeedingScreensTest, StationActivityShowsTheStationsStateAndResetsAFault) 
   hold.idFrom = ids::kFaultPicture;
   screen.SendMessage(ui::WM_NOTIFY, ids::kFaultPicture, reinterpret_cast<ui::LPARAM>(&hold));
   EXPECT_THAT(bench_.gateway().Register(kNode, 214), ElementsAre(0, 3));
-  Save(screen, "station_activity_fault.png");
+  testsupport::SaveScreenshot(screen, "station_activity_fault.png");
   screen.EndDialog(ui::IDOK);
   EXPECT_EQ(host_.unexpected(), 0);
 }
@@ -148,7 +145,7 @@ TEST_F(FeedingScreensTest, StationMonitorDrawsTheSignalsAndSendsTaps) {
   EXPECT_EQ(shown.pixelColor(39, 98), QColor(240, 200, 0));  // bit 6, colour 2
   EXPECT_EQ(shown.pixelColor(59, 109), QColor(220, 0, 0));   // bit 7, colour 3
   EXPECT_EQ(shown.pixelColor(174, 24), QColor(250, 250, 240));  // bit 22 is clear
-  Save(screen, "station_monitor.png");
+  testsupport::SaveScreenshot(screen, "station_monitor.png");
 
   screen.picture().Hold(QPoint(130, 180));
   EXPECT_THAT(bench_.gateway().Register(kNode, kMonitorCommandRegister), ElementsAre(1, 26));
@@ -203,7 +200,7 @@ TEST_F(FeedingScreensTest, StationAlarmListShowsAndAcknowledges) {
   EXPECT_EQ(g.GetCellText(1, 4), "15 Fejl 4 350  Fejl 25 ");
   EXPECT_EQ(g.GetCellBackColour(1, 1), grid::Rgb(255, 191, 191));
   EXPECT_EQ(g.GetCellBackColour(2, 1), grid::Rgb(191, 191, 191));
-  Save(screen, "station_alarms.png");
+  testsupport::SaveScreenshot(screen, "station_alarms.png");
 
   grid::GridNotify hold = Activate(ids::kGrid, 2, 1);
   screen.SendMessage(ui::WM_NOTIFY, ids::kGrid, reinterpret_cast<ui::LPARAM>(&hold));
@@ -230,7 +227,7 @@ TEST_F(FeedingScreensTest, ControllerAlarmListShowsTallRowsAndAcknowledges) {
   EXPECT_NE(g.GetCellFormat(1, 3) & grid::fmt::kSingleLine, 0u);
   EXPECT_NE(g.GetCellState(1, 2) & grid::state::kReadOnly, 0u);
   EXPECT_EQ(g.GetFocusCell().row, 0);
-  Save(screen, "controller_alarms.png");
+  testsupport::SaveScreenshot(screen, "controller_alarms.png");
 
   g.SetFocusCell(2, 1);
   screen.SendMessage(ui::WM_COMMAND, ids::kCommandStop, 0);
@@ -259,7 +256,7 @@ TEST_F(FeedingScreensTest, ClimateViewFindsTheControllersAndWritesEdits) {
   EXPECT_EQ(screen.GetDlgItemText(ids::kWindLabel), "NV");
   EXPECT_EQ(screen.GetDlgItem(ids::kWindLabel)->pos(), QPoint(180, 1));
   EXPECT_EQ(screen.GetDlgItemText(ids::kOutdoor), "Udetemp 3.5 ºC");
-  Save(screen, "climate_view.png");
+  testsupport::SaveScreenshot(screen, "climate_view.png");
 
   // Typing 24 in a set temperature of 20.0 asks first; Cancel writes nothing.
   auto edit = [&](int row, int column, const std::string& typed) {
@@ -307,7 +304,7 @@ TEST_F(FeedingScreensTest, ControllerTextDisplayShowsThePanelAndTakesTaps) {
   EXPECT_EQ(screen.GetDlgItemText(ids::kPause), "120");
   EXPECT_EQ(screen.panel_grid().GetCellText(4, 0), screen.screen().panel().Row(4));
   EXPECT_EQ(screen.panel_grid().GetCellText(0, 0).substr(0, 4), "Vaad");
-  Save(screen, "controller_text_display.png");
+  testsupport::SaveScreenshot(screen, "controller_text_display.png");
 
   // A typed 2 tapped on the recipe time (row 3, x = 200 is column 36 in bold).
   screen.SetDlgItemText(ids::kTypedValue, "2");

@@ -27,6 +27,7 @@
 #include "handheld/sowcard/pen_screens.h"
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/pnet_gateway.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
@@ -84,10 +85,6 @@ class FeedingScreensTest : public SampleHerdFixture {
     return r;
   }
   static void PressOk(ui::Dialog& dialog) { dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0); }
-  static void Save(QWidget& screen, const std::string& name) {
-    const auto file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
 
   std::unique_ptr<HandheldApp> app_;
   std::unique_ptr<DataFileRecords> records_;
@@ -106,7 +103,7 @@ TEST_F(FeedingScreensTest, PenScreenListsThePensAndStoresADetailEditWhenItCloses
     EXPECT_EQ(list.GetCellText(1, 2), "-999");
     EXPECT_EQ(dialog.Combo(ids::kPenView)->count(), 4);
     EXPECT_FALSE(dialog.IsControlVisible(ids::kPenDetail));
-    Save(dialog, std::string("dm5020_pens_") + language.code + ".png");
+    testsupport::SaveScreenshot(dialog, std::string("dm5020_pens_") + language.code + ".png");
 
     // Pen 101 (NORM): its detail; "Afv" is detail row 6, column 1.
     dialog.OnListActivate(2, 3);
@@ -115,7 +112,7 @@ TEST_F(FeedingScreensTest, PenScreenListsThePensAndStoresADetailEditWhenItCloses
     EXPECT_EQ(detail.GetRowCount(), 9);  // 50-byte records
     EXPECT_EQ(detail.GetCellText(0, 1), "101");
     EXPECT_EQ(detail.GetCellText(0, 3), "NORM");
-    Save(dialog, std::string("dm5020_pen_detail_") + language.code + ".png");
+    testsupport::SaveScreenshot(dialog, std::string("dm5020_pen_detail_") + language.code + ".png");
     detail.SetCellText(6, 1, "-9");
     dialog.OnDetailEndEdit(6, 1);
     EXPECT_EQ(Pen(0).I16(24), -2);  // not yet written
@@ -143,7 +140,7 @@ TEST_F(FeedingScreensTest, PenScreenViewsAndTheHalvesGrid) {
   dialog.OnListActivate(2, 1);
   ASSERT_TRUE(dialog.IsControlVisible(ids::kPenSubGrid));
   EXPECT_EQ(dialog.sub_grid().GetCellText(1, 1), "10");
-  Save(dialog, "dm5020_pen_halves_DK.png");
+  testsupport::SaveScreenshot(dialog, "dm5020_pen_halves_DK.png");
   dialog.sub_grid().SetCellText(3, 1, "5");
   dialog.OnSubGridEndEdit(3, 1);
   PressOk(dialog);
@@ -160,7 +157,7 @@ TEST_F(FeedingScreensTest, SinglePenModeOpensThePenOrFallsBackToTheList) {
     EXPECT_TRUE(dialog.IsControlVisible(ids::kPenDetail));
     EXPECT_FALSE(dialog.IsControlVisible(ids::kPenList));
     EXPECT_EQ(dialog.detail_grid().GetCellText(0, 1), "104");
-    Save(dialog, "dm5020_single_pen_DK.png");
+    testsupport::SaveScreenshot(dialog, "dm5020_single_pen_DK.png");
     PressOk(dialog);
     EXPECT_EQ(dialog.dialog_result(), ui::IDOK);
   }
@@ -214,7 +211,7 @@ TEST_F(FeedingScreensTest, SowsInPenListsTheSowsOfThePen) {
       EXPECT_EQ(std::string(app_->files().sow_table().at(sow.table_index).number()), sow.number);
     }
     EXPECT_TRUE(dialog.GetDlgItemText(ids::kSowListCaption).endsWith(QString::number(pen)));
-    Save(dialog, std::string("sows_in_pen_") + language.code + ".png");
+    testsupport::SaveScreenshot(dialog, std::string("sows_in_pen_") + language.code + ".png");
   }
   // Choosing a sow opens her card.
   std::vector<int> opened;
@@ -239,13 +236,13 @@ TEST_F(FeedingScreensTest, NetworkSetUpShowsWhatTheBarnTypeUses) {
     EXPECT_TRUE(stations.IsControlVisible(ids::kCurrentLimit));
     EXPECT_FALSE(stations.IsControlVisible(ids::kBoldFont));
     EXPECT_EQ(stations.GetDlgItemText(ids::kCurrentLimit), "1.0");
-    Save(stations, std::string("feed_net_setup_trans_") + language.code + ".png");
+    testsupport::SaveScreenshot(stations, std::string("feed_net_setup_trans_") + language.code + ".png");
     FeedNetSetupDialog pens(app_->files());
     pens.SetMode(5020, "DM5020");
     pens.Create();
     EXPECT_FALSE(pens.IsControlVisible(ids::kCurrentLimit));
     EXPECT_TRUE(pens.IsControlVisible(ids::kPenHalves));
-    Save(pens, std::string("feed_net_setup_dm5020_") + language.code + ".png");
+    testsupport::SaveScreenshot(pens, std::string("feed_net_setup_dm5020_") + language.code + ".png");
   }
   // OK stores the options of a DM5020 barn.
   FeedNetSetupDialog pens(app_->files());

@@ -25,6 +25,7 @@
 #include "handheld/shell/sample_herd_fixture.h"
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/pnet_gateway.h"
+#include "testing/support/screenshot.h"
 
 namespace veltrano::trugo {
 namespace {
@@ -127,10 +128,6 @@ class MakerPenScreensTest : public SampleHerdFixture {
     PenScreenPen = 0;
   }
 
-  static void Save(QWidget& screen, const std::string& name) {
-    const auto file = testsupport::TestOutputDir() / name;
-    EXPECT_TRUE(screen.grab().save(QString::fromStdString(file.string()))) << file;
-  }
   PenRecord Record(DataFileId file, int index) {
     DataFileRecords records(app_->files());
     PenRecord r(static_cast<size_t>(records.RecordSize(file)));
@@ -152,13 +149,13 @@ TEST_F(MakerPenScreensTest, BigDutchmanListDetailAndEdits) {
   // Pen 201 has no curve: "Mix" 1 editable, pen 202 has curve 3: grey.
   EXPECT_EQ(list.GetCellBackColour(2, 6), 0xFFFFFFu);
   EXPECT_EQ(list.GetCellBackColour(3, 6), grid::kLockedBackColour);
-  Save(dialog, "big_dutchman_pens.png");
+  testsupport::SaveScreenshot(dialog, "big_dutchman_pens.png");
   list.SetCellText(2, 6, "300");
   list.m_bLastEditAccepted = 1;
   dialog.OnListEndEdit(2, 6);
   EXPECT_EQ(Record(DataFileId::kBigDuSti, 0).U8(big_dutchman_pen::kMix1), 255);
   dialog.OnListActivate(3, 1);
-  Save(dialog, "big_dutchman_pen_detail.png");
+  testsupport::SaveScreenshot(dialog, "big_dutchman_pen_detail.png");
   dialog.EndDialog(ui::IDOK);
 }
 
@@ -169,7 +166,7 @@ TEST_F(MakerPenScreensTest, Dm6000ShowsCurveNamesAndTheStatusChoice) {
   ASSERT_EQ(list.GetRowCount(), 2 + 2);
   EXPECT_EQ(list.GetCellText(2, 7), "Slagtesvin 51");
   EXPECT_EQ(list.GetCellText(2, 9), "Rep 2");
-  Save(dialog, "dm6000_pens.png");
+  testsupport::SaveScreenshot(dialog, "dm6000_pens.png");
   dialog.Combo(1015)->setCurrentIndex(1);
   dialog.OnViewChange();
   ASSERT_EQ(list.GetRowCount(), 2 + 2);
@@ -177,7 +174,7 @@ TEST_F(MakerPenScreensTest, Dm6000ShowsCurveNamesAndTheStatusChoice) {
   EXPECT_EQ(list.GetCellText(2, 5), "Dr\xE6g.");
   EXPECT_NE(dynamic_cast<grid::CGridCellCombo*>(list.GetCell(2, 5)), nullptr);
   EXPECT_EQ(list.GetCellText(2, 9), "Soer 71");
-  Save(dialog, "dm6000_sow_pens.png");
+  testsupport::SaveScreenshot(dialog, "dm6000_sow_pens.png");
   list.SetCellText(2, 5, "Faret");
   list.m_bLastEditAccepted = 1;
   dialog.OnListEndEdit(2, 5);
@@ -192,9 +189,9 @@ TEST_F(MakerPenScreensTest, FunkiPellonAndSchauerLists) {
     dialog.Create();
     EXPECT_EQ(dialog.list_grid().GetRowCount(), 5 + 2);
     EXPECT_TRUE(dialog.command_bar() == nullptr || dialog.command_bar()->button_count() == 0);
-    Save(dialog, "funki_pens.png");
+    testsupport::SaveScreenshot(dialog, "funki_pens.png");
     dialog.OnListActivate(2, 1);
-    Save(dialog, "funki_pen_detail.png");
+    testsupport::SaveScreenshot(dialog, "funki_pen_detail.png");
     dialog.EndDialog(ui::IDOK);
   }
   {
@@ -202,7 +199,7 @@ TEST_F(MakerPenScreensTest, FunkiPellonAndSchauerLists) {
     dialog.Create();
     EXPECT_EQ(dialog.list_grid().GetFixedColumnCount(), 4);
     EXPECT_EQ(dialog.list_grid().GetColumnWidth(0), 0);
-    Save(dialog, "pellon_pens.png");
+    testsupport::SaveScreenshot(dialog, "pellon_pens.png");
     dialog.EndDialog(ui::IDOK);
   }
   {
@@ -216,7 +213,7 @@ TEST_F(MakerPenScreensTest, FunkiPellonAndSchauerLists) {
     dialog.OnListEndEdit(2, 2);
     EXPECT_EQ(Record(DataFileId::kSchauerP, 0).I32(6), 45670);
     EXPECT_EQ(list.GetCellText(2, 2), "45.7");
-    Save(dialog, "schauer_pens.png");
+    testsupport::SaveScreenshot(dialog, "schauer_pens.png");
     dialog.EndDialog(ui::IDOK);
   }
 }
