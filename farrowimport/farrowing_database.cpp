@@ -12,9 +12,11 @@ Status FarrowingDatabase::OpenTable() {
   const odbc::Connection& c = *connection_;
   std::string columns = c.Quoted(kIdColumn);
   for (const char* name : kColumnNames) columns += ", " + c.Quoted(name);
-  const std::string select = "SELECT " + columns + " FROM " + c.Quoted(kTableName) + " WHERE " +
-                             c.Quoted(kImportedColumn) + " = 0 AND " + c.Quoted(kIdColumn) + " > ? ORDER BY " +
-                             c.Quoted(kIdColumn);
+  const std::string id = c.Quoted(kIdColumn);
+  const std::string whole_id = id + " = CAST(" + id + " AS INTEGER)";
+  const std::string not_imported = c.Quoted(kImportedColumn) + " = 0";
+  const std::string select = "SELECT " + columns + " FROM " + c.Quoted(kTableName) + " WHERE " + not_imported +
+                             " AND " + id + " > ? AND " + whole_id + " ORDER BY " + id;
   auto prepared = connection_->Prepare(select);
   if (!prepared.ok()) return prepared.status();
   select_ = std::move(prepared).value();
@@ -26,6 +28,13 @@ Status FarrowingDatabase::OpenTable() {
   if (!prepared.ok()) return prepared.status();
   mark_ = std::move(prepared).value();
   if (Status bound = mark_->BindInteger(1, &mark_id_); !bound.ok()) return bound;
+
+  const std::string without_whole_id = "SELECT rowid, CAST(" + id + " AS TEXT) FROM " + c.Quoted(kTableName) +
+                                       " WHERE " + not_imported + " AND (" + id + " IS NULL OR NOT (" + whole_id +
+                                       ")) ORDER BY rowid";
+  prepared = connection_->Prepare(without_whole_id);
+  if (!prepared.ok()) return prepared.status();
+  without_whole_id_ = std::move(prepared).value();
   return connection_->SetManualCommit();
 }
 
@@ -73,17 +82,34 @@ Result<std::vector<FarrowingRow>> FarrowingDatabase::RowsAfter(int64_t after, si
   return rows;
 }
 
-Status FarrowingDatabase::MarkImported(int64_t id) {
+Result<std::vector<FarrowingDatabase::RowWithoutWholeId>> FarrowingDatabase::RowsWithoutWholeId() {
+  std::vector<RowWithoutWholeId> rows;
+  Status status = without_whole_id_->Execute();
+  while (status.ok()) {
+    const Result<bool> more = without_whole_id_->Fetch();
+    if (!more.ok()) status = more.status();
+    if (!status.ok() || !*more) break;
+    RowWithoutWholeId row;
+    const Result<int64_t> rowid = without_whole_id_->Integer(1);
+    auto id = without_whole_id_->Text(2);
+    if (!rowid.ok()) status = rowid.status();
+    if (!id.ok()) status = id.status();
+    if (!status.ok()) break;
+    row.rowid = *rowid;
+    row.id = id->value_or("NULL");
+    rows.push_back(std::move(row));
+  }
+  without_whole_id_->CloseCursor();
+  if (!status.ok()) return status;
+  return rows;
+}
+
+Result<int64_t> FarrowingDatabase::MarkImported(int64_t id) {
   mark_id_ = id;
   if (Status status = mark_->Execute(); !status.ok()) return status;
   const Result<int64_t> changed = mark_->RowCount();
   mark_->CloseCursor();
-  if (!changed.ok()) return changed.status();
-  if (*changed != 1) {
-    return Status::IoError("marking row " + std::to_string(id) + " as imported changed " + std::to_string(*changed) +
-                           " rows");
-  }
-  return Status::Ok();
+  return changed;
 }
 
 }  // namespace veltrano::brovik

@@ -2,6 +2,10 @@
 // imported (column "Delete" false), read in order of their identity column
 // "ID" a batch at a time, and the mark that a row has been imported. The
 // statements are fixed; the only values in them are bound parameters.
+//
+// Only a row whose ID is a whole number is read: an ID of 3.5 or of a text
+// would be read as another number, found again by the next batch and marked
+// through another row. Such rows are listed by their rowid instead.
 #pragma once
 
 #include <memory>
@@ -22,14 +26,23 @@ class FarrowingDatabase {
   // commit; fails when the table or one of its columns is missing.
   Status OpenTable();
 
-  // Up to `limit` rows not yet imported whose identity is above `after`, in
-  // order of identity. REQUIRES: OpenTable succeeded.
+  // Up to `limit` rows not yet imported whose identity is a whole number
+  // above `after`, in order of identity. REQUIRES: OpenTable succeeded.
   Result<std::vector<FarrowingRow>> RowsAfter(int64_t after, size_t limit);
 
-  // Sets "Delete" of the row; fails unless exactly that row changed. The
-  // marks reach the database with CommitMarks.
-  Status MarkImported(int64_t id);
+  // The rows not yet imported whose ID is not a whole number (or NULL).
+  struct RowWithoutWholeId {
+    int64_t rowid = 0;
+    std::string id;  // as text; "NULL" for none
+  };
+  Result<std::vector<RowWithoutWholeId>> RowsWithoutWholeId();
+
+  // Sets "Delete" of the row and returns the number of rows that changed;
+  // a caller that sees other than 1 rolls the marks back. The marks reach
+  // the database with CommitMarks (which rolls them back when it fails).
+  Result<int64_t> MarkImported(int64_t id);
   Status CommitMarks();
+  void RollbackMarks() { connection_->Rollback(); }
 
  private:
   explicit FarrowingDatabase(std::unique_ptr<odbc::Connection> connection) : connection_(std::move(connection)) {}
@@ -37,6 +50,7 @@ class FarrowingDatabase {
   std::unique_ptr<odbc::Connection> connection_;
   std::unique_ptr<odbc::Statement> select_;
   std::unique_ptr<odbc::Statement> mark_;
+  std::unique_ptr<odbc::Statement> without_whole_id_;
   int64_t after_ = 0;    // parameter of select_
   int64_t mark_id_ = 0;  // parameter of mark_
 };

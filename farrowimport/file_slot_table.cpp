@@ -70,6 +70,12 @@ void TFileSlotTable::BtrStat(int slot, uint8_t* spec, uint8_t* name_buffer) {
                                      name_buffer, rm::kExtensionNameSize, 0);
 }
 
+void TFileSlotTable::BtrStep(int slot, bool first, uint8_t* record) {
+  std::array<uint8_t, kKeyBufferLength> key{};
+  last_status = record_manager_.Call(first ? rm::kOpStepFirst : rm::kOpStepNext, slots_[slot].position_block.data(),
+                                     record, &data_length, key.data(), kKeyBufferLength, 0);
+}
+
 void TFileSlotTable::CallWithoutFile(uint16_t operation) {
   std::array<uint8_t, rm::kPositionBlockSize> no_file{};
   data_length = 0;

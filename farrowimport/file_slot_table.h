@@ -49,6 +49,10 @@ class TFileSlotTable {
   // caller) and extension name (64 bytes).
   void BtrStat(int slot, uint8_t* spec, uint8_t* name_buffer);
 
+  // Reads the first (or the next) record of the slot's file into `record`
+  // (data length in: its room; out: the record's length).
+  void BtrStep(int slot, bool first, uint8_t* record);
+
   // A record-manager transaction around inserts into any of the open files:
   // End puts them on disk together; Abort drops them.
   void BtrBeginTransaction();

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "farrowimport/reg_file_contents.h"
+
 #include "platform/profile/profile.h"
 
 namespace veltrano::brovik {
@@ -49,6 +51,7 @@ RegistrationImport::RegistrationImport(TFileSlotTable& slots, ImportLog& log, Er
 RegistrationImport::Outcome RegistrationImport::Run(const std::string& registration_directory,
                                                     const std::filesystem::path& herdwise_ini) {
   slots_.registration_directory = registration_directory;
+  journal_ = registration_directory + kJournalFileName;
   ottla_ = slots_.OpenRegFile(kOttlaFileName);
   terminal_ = ottla_ < 0 ? -1 : slots_.OpenRegFile(kTerminalFileName);
   Outcome outcome = Outcome::kRegistrationFileFailed;
@@ -56,10 +59,14 @@ RegistrationImport::Outcome RegistrationImport::Run(const std::string& registrat
   if (ottla_ >= 0 && terminal_ >= 0) {
     std::unique_ptr<FarrowingDatabase> database;
     failure = OpenDatabase(herdwise_ini, &database);
+    if (failure.ok()) failure = FinishInterruptedBatch(*database);
+    if (failure.ok()) failure = CountRecords();
     if (failure.ok()) failure = ImportRows(*database);
     outcome = failure.ok() ? Outcome::kFinished : Outcome::kDatabaseFailed;
     if (!failure.ok()) log_.Line("Exception: " + failure.message());
   }
+  // A transaction a failure left open is dropped, so the files can close.
+  slots_.BtrAbortTransaction();
   for (int slot : {ottla_, terminal_}) {
     if (slots_.IsOpen(slot)) slots_.BtrClose(slot);
   }
@@ -83,14 +90,132 @@ Status RegistrationImport::OpenDatabase(const std::filesystem::path& herdwise_in
   return Status::Ok();
 }
 
+Result<RegistrationImport::Reached> RegistrationImport::BatchReached(const BatchJournal& journal, RegFile file) {
+  const std::vector<RecordBytes> records = journal.RecordsOf(file);
+  const uint32_t before = file == RegFile::kOttla ? journal.ottla_before : journal.terminal_before;
+  const Result<uint32_t> count = RecordCountOf(slots_, SlotOf(file));
+  if (!count.ok()) return count.status();
+  if (*count == before + records.size()) {
+    const Result<std::vector<RecordBytes>> tail = RecordsFrom(slots_, SlotOf(file), before);
+    if (!tail.ok()) return tail.status();
+    if (*tail == records) return Reached::kAll;
+  }
+  if (*count == before) return Reached::kNone;
+  return Status::Corruption(std::string(file == RegFile::kOttla ? kOttlaFileName : kTerminalFileName) +
+                            " holds other records than the interrupted import left in it; " + journal_.string() +
+                            " is kept and no row is imported until it is settled");
+}
+
+Status RegistrationImport::FinishInterruptedBatch(FarrowingDatabase& database) {
+  Result<std::optional<BatchJournal>> read = ReadJournal(journal_);
+  if (!read.ok()) return Status::IoError(read.status().message() + " (" + journal_.string() + ")");
+  if (!read->has_value()) return Status::Ok();
+  BatchJournal& journal = **read;
+  std::string reached_text;
+  std::vector<RegFile> missing;
+  for (RegFile file : {RegFile::kTerminal, RegFile::kOttla}) {
+    const Result<Reached> reached = BatchReached(journal, file);
+    if (!reached.ok()) return reached.status();
+    const char* name = file == RegFile::kOttla ? kOttlaFileName : kTerminalFileName;
+    const size_t count = journal.RecordsOf(file).size();
+    reached_text += std::string(reached_text.empty() ? "" : ", ") + name + " " +
+                    (*reached == Reached::kAll ? "held" : "lacked") + " its " + std::to_string(count) + " records";
+    if (*reached == Reached::kNone && count > 0) missing.push_back(file);
+  }
+  const std::string rows = std::to_string(journal.rows.size()) + " rows";
+  if (missing.size() == 2) {
+    log_.Line("Interrupted batch of " + rows + ": nothing was written (" + reached_text + "); the rows stay unmarked");
+    return RemoveJournal(journal_);
+  }
+  log_.Line("Interrupted batch of " + rows + ": " + reached_text + "; finishing it");
+  if (!missing.empty()) {
+    slots_.BtrBeginTransaction();
+    std::string failure = slots_.last_status == recordmanager::kStatusOk
+                              ? std::string()
+                              : "no transaction (status " + std::to_string(slots_.last_status) + ")";
+    for (RegFile file : missing) {
+      for (const BatchRow& row : journal.rows) {
+        std::vector<PendingRecord> records;
+        for (const PendingRecord& record : row.records) {
+          if (record.file == file) records.push_back(record);
+        }
+        if (failure.empty()) failure = InsertRecords(records);
+      }
+    }
+    if (failure.empty()) {
+      slots_.BtrEndTransaction();
+      if (slots_.last_status != recordmanager::kStatusOk) {
+        failure = "writing the records failed with status " + std::to_string(slots_.last_status);
+      }
+    } else {
+      slots_.BtrAbortTransaction();
+    }
+    if (!failure.empty()) {
+      return Status::IoError("completing the interrupted batch: " + failure + "; " + journal_.string() +
+                             " is kept and the next run completes it");
+    }
+  }
+  std::vector<BatchRow> marked = journal.rows;
+  if (Status status = MarkRows(database, &marked, "its records were written; the row stays unmarked"); !status.ok()) {
+    return status;
+  }
+  if (Status status = database.CommitMarks(); !status.ok()) {
+    return Status::IoError("marking the rows of the interrupted batch: " + status.message() + "; " +
+                           journal_.string() + " is kept and the next run marks them");
+  }
+  if (Status status = RemoveJournal(journal_); !status.ok()) return status;
+  log_.Line("Interrupted batch finished: " + std::to_string(marked.size()) + " rows marked");
+  rows_imported_ += static_cast<int64_t>(marked.size());
+  return Status::Ok();
+}
+
+Status RegistrationImport::CountRecords() {
+  for (RegFile file : {RegFile::kOttla, RegFile::kTerminal}) {
+    const Result<uint32_t> count = RecordCountOf(slots_, SlotOf(file));
+    if (!count.ok()) return count.status();
+    counts_.BeforeOf(file) = *count;
+  }
+  return Status::Ok();
+}
+
+void RegistrationImport::LogRowsWithoutWholeId(FarrowingDatabase& database) {
+  const auto rows = database.RowsWithoutWholeId();
+  if (!rows.ok()) {
+    log_.Line("Exception: " + rows.status().message());
+    return;
+  }
+  for (const FarrowingDatabase::RowWithoutWholeId& row : *rows) {
+    log_.Line("Exception: row " + std::to_string(row.rowid) + ": ID '" + row.id +
+              "' is not a whole number; the row is left alone");
+    ++rows_failed_;
+  }
+}
+
 Status RegistrationImport::ImportRows(FarrowingDatabase& database) {
+  LogRowsWithoutWholeId(database);
   int64_t after = 0;
   while (true) {
     const Result<std::vector<FarrowingRow>> rows = database.RowsAfter(after, kRowsPerBatch);
     if (!rows.ok()) return rows.status();
     if (rows->empty()) return Status::Ok();
-    ImportBatch(database, *rows);
-    after = rows->back().id;
+    // Each row once, in rising order of ID: a row found again (a second row
+    // with the same ID, or one the database compares otherwise than it reads)
+    // is left alone, and a batch that brings nothing new ends the loop.
+    std::vector<FarrowingRow> batch;
+    int64_t last = after;
+    for (const FarrowingRow& row : *rows) {
+      if (row.id > last) {
+        batch.push_back(row);
+        last = row.id;
+      } else {
+        log_.Line("Exception: sow " + row.Text(kSow) + ": row ID " + std::to_string(row.id) +
+                  " was read again; the row is left alone");
+        ++rows_failed_;
+      }
+    }
+    if (batch.empty()) return Status::Ok();
+    if (Status status = ImportBatch(database, batch); !status.ok()) return status;
+    after = last;
   }
 }
 
@@ -104,7 +229,7 @@ std::string RegistrationImport::InsertRecords(const std::vector<PendingRecord>& 
     const bool to_ottla = record.file == RegFile::kOttla;
     std::array<uint8_t, kKeyBufferLength> key{};
     slots_.data_length = static_cast<uint32_t>(record.bytes.size());
-    slots_.BtrInsert(to_ottla ? ottla_ : terminal_, record.bytes.data(), key.data(), 0);
+    slots_.BtrInsert(SlotOf(record.file), record.bytes.data(), key.data(), 0);
     if (slots_.last_status != recordmanager::kStatusOk) {
       return std::string("insert into ") + (to_ottla ? kOttlaFileName : kTerminalFileName) + " failed with status " +
              std::to_string(slots_.last_status);
@@ -113,14 +238,14 @@ std::string RegistrationImport::InsertRecords(const std::vector<PendingRecord>& 
   return {};
 }
 
-void RegistrationImport::RestartTransaction(std::vector<WrittenRow>* written) {
+void RegistrationImport::RestartTransaction(std::vector<BatchRow>* written) {
   slots_.BtrAbortTransaction();
   slots_.BtrBeginTransaction();
-  for (const WrittenRow& row : *written) {
+  for (const BatchRow& row : *written) {
     if (std::string failure = InsertRecords(row.records); !failure.empty()) {
       // The file refuses what it took a moment ago: give up on these rows.
       slots_.BtrAbortTransaction();
-      for (const WrittenRow& dropped : *written) Fail(dropped.sow, failure + "; the row stays unmarked", true);
+      for (const BatchRow& dropped : *written) Fail(dropped.sow, failure + "; the row stays unmarked", true);
       written->clear();
       slots_.BtrBeginTransaction();
       return;
@@ -128,16 +253,41 @@ void RegistrationImport::RestartTransaction(std::vector<WrittenRow>* written) {
   }
 }
 
-void RegistrationImport::ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows) {
-  std::vector<WrittenRow> written;
+Status RegistrationImport::MarkRows(FarrowingDatabase& database, std::vector<BatchRow>* rows,
+                                    const std::string& consequence) {
+  for (size_t i = 0; i < rows->size();) {
+    const BatchRow& row = (*rows)[i];
+    const Result<int64_t> changed = database.MarkImported(row.id);
+    if (!changed.ok()) {
+      database.RollbackMarks();
+      return changed.status();
+    }
+    if (*changed == 1) {
+      ++i;
+      continue;
+    }
+    // Roll back what this mark changed with the others, and mark them again.
+    database.RollbackMarks();
+    Fail(row.sow,
+         "marking row ID " + std::to_string(row.id) + " as imported would change " + std::to_string(*changed) +
+             " rows; " + consequence,
+         true);
+    rows->erase(rows->begin() + static_cast<std::ptrdiff_t>(i));
+    i = 0;
+  }
+  return Status::Ok();
+}
+
+Status RegistrationImport::ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows) {
   slots_.BtrBeginTransaction();
   if (slots_.last_status != recordmanager::kStatusOk) {
     for (const FarrowingRow& row : rows) {
       log_.Line("Import " + row.Text(kSow));
       Fail(row.Text(kSow), "no transaction (status " + std::to_string(slots_.last_status) + ")", false);
     }
-    return;
+    return Status::Ok();
   }
+  BatchJournal journal = counts_;
   for (const FarrowingRow& row : rows) {
     const std::string& sow = row.Text(kSow);
     log_.Line("Import " + sow);
@@ -148,33 +298,52 @@ void RegistrationImport::ImportBatch(FarrowingDatabase& database, const std::vec
     }
     if (std::string failure = InsertRecords(*records); !failure.empty()) {
       Fail(sow, failure + "; nothing of the row was written", false);
-      RestartTransaction(&written);
+      RestartTransaction(&journal.rows);
       continue;
     }
-    written.push_back({row.id, sow, std::move(records).value()});
+    journal.rows.push_back({row.id, sow, std::move(records).value()});
+  }
+  const size_t inserted = journal.rows.size();
+  Status status = MarkRows(database, &journal.rows, "nothing of the row is written");
+  if (status.ok() && journal.rows.size() != inserted) RestartTransaction(&journal.rows);
+  if (!status.ok() || journal.rows.empty()) {
+    slots_.BtrAbortTransaction();
+    database.RollbackMarks();
+    return status;
+  }
+  return CommitBatch(database, journal);
+}
+
+Status RegistrationImport::CommitBatch(FarrowingDatabase& database, const BatchJournal& journal) {
+  if (Status status = WriteJournal(journal_, journal); !status.ok()) {
+    slots_.BtrAbortTransaction();
+    database.RollbackMarks();
+    for (const BatchRow& row : journal.rows) Fail(row.sow, "nothing of the row was written; it stays unmarked", true);
+    return Status::IoError("the import stops: " + status.message());
   }
   slots_.BtrEndTransaction();
-  if (slots_.last_status != recordmanager::kStatusOk) {
-    const std::string failure = "writing the records failed with status " + std::to_string(slots_.last_status) +
-                                "; the row stays unmarked";
-    for (const WrittenRow& row : written) Fail(row.sow, failure, true);
-    return;
-  }
-  std::vector<const WrittenRow*> marked;
-  for (const WrittenRow& row : written) {
-    if (Status status = database.MarkImported(row.id); !status.ok()) {
-      Fail(row.sow, status.message() + "; its records were written, the row stays unmarked", true);
-    } else {
-      marked.push_back(&row);
-    }
+  if (const int16_t end_status = slots_.last_status; end_status != recordmanager::kStatusOk) {
+    database.RollbackMarks();
+    log_.Line("Exception: writing the records of " + std::to_string(journal.rows.size()) +
+              " rows failed with status " + std::to_string(end_status));
+    // One file may hold its part of the batch: settle it as a new run would.
+    if (Status settled = FinishInterruptedBatch(database); !settled.ok()) return settled;
+    return Status::IoError("the import stops: writing the records failed with status " + std::to_string(end_status));
   }
   if (Status status = database.CommitMarks(); !status.ok()) {
-    for (const WrittenRow* row : marked) {
-      Fail(row->sow, status.message() + "; its records were written, the row stays unmarked", true);
+    for (const BatchRow& row : journal.rows) {
+      Fail(row.sow, "its records were written; the row is marked by the next run", true);
     }
-    return;
+    return Status::IoError("the import stops: marking the rows failed: " + status.message());
   }
-  rows_imported_ += static_cast<int64_t>(marked.size());
+  for (RegFile file : {RegFile::kOttla, RegFile::kTerminal}) {
+    counts_.BeforeOf(file) += static_cast<uint32_t>(journal.RecordsOf(file).size());
+  }
+  rows_imported_ += static_cast<int64_t>(journal.rows.size());
+  if (Status status = RemoveJournal(journal_); !status.ok()) {
+    return Status::IoError("the import stops: " + status.message() + "; the next run finishes the batch");
+  }
+  return Status::Ok();
 }
 
 }  // namespace veltrano::brovik

@@ -2,21 +2,26 @@
 // farrowing-registration database not yet imported, write its records and
 // mark it, then close the files. Every row is checked and converted whole
 // before its first record is written; a row that fails (bad data, a failed
-// insert, a failed mark) is logged with "Exception: ", stays unmarked and is
-// not tried again in the same run. A row whose insert fails leaves none of
-// its records behind.
+// insert, a mark that would change other than exactly its own row) is logged
+// with "Exception: ", stays unmarked and is not tried again in the same run.
+// A row whose insert fails leaves none of its records behind.
 //
-// Rows go a batch at a time: their records are inserted in one record-manager
-// transaction, and only once that is on disk are the rows marked, in one
-// database transaction. So nothing is marked that was not written; a failure
-// between the two leaves written rows unmarked (imported again later), never
-// marked rows unwritten.
+// Rows go a batch at a time and each row is imported exactly once, whatever
+// point a crash or a refused write stops the run at: the batch's records go
+// into one record-manager transaction and its marks into one database
+// transaction, both held open while the journal of the batch (every record
+// and how many records each file held before) is written; then the records
+// are committed, then the marks, then the journal is removed. A run starts by
+// finishing what a journal left behind (writing what one file is missing,
+// marking the rows) or by forgetting a batch that reached neither file, and
+// stops (journal kept) at a failure it cannot so settle.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "farrowimport/batch_journal.h"
 #include "farrowimport/error_box.h"
 #include "farrowimport/farrowing_database.h"
 #include "farrowimport/file_slot_table.h"
@@ -53,7 +58,7 @@ class RegistrationImport {
   enum class Outcome {
     kFinished,                // the rows were imported (or logged as failed)
     kRegistrationFileFailed,  // a registration file could not be opened; nothing was read
-    kDatabaseFailed,          // the database or its table could not be opened (error box shown)
+    kDatabaseFailed,          // the database could not be opened, or the import had to stop (error box shown)
   };
 
   // REQUIRES: the three outlive the import.
@@ -66,27 +71,39 @@ class RegistrationImport {
 
  private:
   Status OpenDatabase(const std::filesystem::path& herdwise_ini, std::unique_ptr<FarrowingDatabase>* database);
-  // A converted row whose records are in the open transaction.
-  struct WrittenRow {
-    int64_t id;
-    std::string sow;
-    std::vector<PendingRecord> records;
-  };
+  // Settles the journal a stopped run left: completes or forgets its batch.
+  Status FinishInterruptedBatch(FarrowingDatabase& database);
+  // Whether the batch of `journal` reached `file`: all its records after
+  // the ones the file held before, none of them, or neither (an error).
+  enum class Reached { kAll, kNone };
+  Result<Reached> BatchReached(const BatchJournal& journal, RegFile file);
+  Status CountRecords();
 
   Status ImportRows(FarrowingDatabase& database);
-  void ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows);
+  void LogRowsWithoutWholeId(FarrowingDatabase& database);
+  Status ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows);
+  // Marks the rows in the open database transaction. A row whose mark would
+  // change other than exactly one row is logged with `consequence` and
+  // dropped, and the marks of the others are made again.
+  Status MarkRows(FarrowingDatabase& database, std::vector<BatchRow>* rows, const std::string& consequence);
+  // Commits the journal's batch: records, then marks, then the journal.
+  Status CommitBatch(FarrowingDatabase& database, const BatchJournal& journal);
   // Inserts the records; on failure returns the log message (else "").
   std::string InsertRecords(const std::vector<PendingRecord>& records);
   // After a failed insert: starts the transaction again with the rows that
   // were in it. Rows that cannot be written again are logged and dropped.
-  void RestartTransaction(std::vector<WrittenRow>* written);
+  void RestartTransaction(std::vector<BatchRow>* written);
   void Fail(const std::string& sow, const std::string& message, bool name_the_row);
+  int SlotOf(RegFile file) const { return file == RegFile::kOttla ? ottla_ : terminal_; }
 
   TFileSlotTable& slots_;
   ImportLog& log_;
   ErrorBox& error_box_;
   int ottla_ = -1;
   int terminal_ = -1;
+  std::filesystem::path journal_;
+  // The records each file holds, kept up to date as batches are committed.
+  BatchJournal counts_;
   int64_t rows_imported_ = 0;
   int64_t rows_failed_ = 0;
 };

@@ -184,7 +184,8 @@ int16_t RecordManager::Step(uint8_t* position_block, bool first, void* data, uin
   const int16_t status = file->RecordAfter(first ? 0 : CurrentRecord(position_block), &id, &record);
   if (status != kStatusOk) return status;
   if (data == nullptr || *data_length < record.size()) return kStatusDataBufferLength;
-  std::memcpy(data, record.data(), record.size());
+  // A record of no bytes (only a damaged file holds one) has no data to copy.
+  if (!record.empty()) std::memcpy(data, record.data(), record.size());
   *data_length = static_cast<uint32_t>(record.size());
   SetCurrentRecord(position_block, id);
   return kStatusOk;
