@@ -9,9 +9,6 @@
 namespace veltrano::brovik {
 namespace {
 
-// Rows read from the database at a time: bounded memory, one short query each.
-constexpr size_t kRowsPerBatch = 256;
-
 // A value that would end or nest an attribute of the connection string.
 bool BreaksConnectionString(const std::string& value) {
   for (char c : value) {
@@ -45,8 +42,9 @@ Result<std::string> ConnectionString(const ImportSettings& settings) {
          ";NoCreat=1;StepAPI=1;Timeout=10000;";
 }
 
-RegistrationImport::RegistrationImport(TFileSlotTable& slots, ImportLog& log, ErrorBox& error_box)
-    : slots_(slots), log_(log), error_box_(error_box) {}
+RegistrationImport::RegistrationImport(TFileSlotTable& slots, ImportLog& log, ErrorBox& error_box,
+                                       size_t rows_per_batch)
+    : slots_(slots), log_(log), error_box_(error_box), rows_per_batch_(rows_per_batch) {}
 
 RegistrationImport::Outcome RegistrationImport::Run(const std::string& registration_directory,
                                                     const std::filesystem::path& herdwise_ini) {
@@ -195,7 +193,7 @@ Status RegistrationImport::ImportRows(FarrowingDatabase& database) {
   LogRowsWithoutWholeId(database);
   int64_t after = 0;
   while (true) {
-    const Result<std::vector<FarrowingRow>> rows = database.RowsAfter(after, kRowsPerBatch);
+    const Result<std::vector<FarrowingRow>> rows = database.RowsAfter(after, rows_per_batch_);
     if (!rows.ok()) return rows.status();
     if (rows->empty()) return Status::Ok();
     // Each row once, in rising order of ID: a row found again (a second row
@@ -324,11 +322,11 @@ Status RegistrationImport::CommitBatch(FarrowingDatabase& database, const BatchJ
   slots_.BtrEndTransaction();
   if (const int16_t end_status = slots_.last_status; end_status != recordmanager::kStatusOk) {
     database.RollbackMarks();
-    log_.Line("Exception: writing the records of " + std::to_string(journal.rows.size()) +
-              " rows failed with status " + std::to_string(end_status));
-    // One file may hold its part of the batch: settle it as a new run would.
-    if (Status settled = FinishInterruptedBatch(database); !settled.ok()) return settled;
-    return Status::IoError("the import stops: writing the records failed with status " + std::to_string(end_status));
+    // A failed commit may still have reached a file (its log written, the
+    // flush refused): only a fresh open tells, so the next run settles it.
+    return Status::IoError("the import stops: writing the records of " + std::to_string(journal.rows.size()) +
+                           " rows failed with status " + std::to_string(end_status) +
+                           "; the next run finds out what reached the files and finishes or forgets the batch");
   }
   if (Status status = database.CommitMarks(); !status.ok()) {
     for (const BatchRow& row : journal.rows) {

@@ -61,8 +61,13 @@ class RegistrationImport {
     kDatabaseFailed,          // the database could not be opened, or the import had to stop (error box shown)
   };
 
+  // Rows read from the database at a time: bounded memory, one short query
+  // each, one transaction of each file.
+  static constexpr size_t kRowsPerBatch = 256;
+
   // REQUIRES: the three outlive the import.
-  RegistrationImport(TFileSlotTable& slots, ImportLog& log, ErrorBox& error_box);
+  RegistrationImport(TFileSlotTable& slots, ImportLog& log, ErrorBox& error_box,
+                     size_t rows_per_batch = kRowsPerBatch);
 
   Outcome Run(const std::string& registration_directory, const std::filesystem::path& herdwise_ini);
 
@@ -99,6 +104,7 @@ class RegistrationImport {
   TFileSlotTable& slots_;
   ImportLog& log_;
   ErrorBox& error_box_;
+  size_t rows_per_batch_;
   int ottla_ = -1;
   int terminal_ = -1;
   std::filesystem::path journal_;

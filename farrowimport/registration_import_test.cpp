@@ -2,119 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/recordmanager/record_manager.h"
-#include "testing/farrowingdb/farrowing_db.h"
-#include "testing/support/file_text.h"
-#include "testing/support/temp_dir.h"
+#include "farrowimport/registration_import_fixture.h"
 
 namespace veltrano::brovik {
 namespace {
 
 namespace fs = std::filesystem;
-namespace rm = recordmanager;
-using Records = std::vector<std::vector<uint8_t>>;
-
-FarrowingRow Row(int64_t id, const std::string& sow, const std::string& time, const std::string& stop) {
-  FarrowingRow row;
-  row.id = id;
-  row.Set(kSow, sow);
-  row.Set(kTime, time);
-  row.Set(kStopTime, stop);
-  row.Set(kAlive, "11");
-  row.Set(kDead, "1");
-  row.Set(kWeak, "0");
-  row.Set(kAliveMore, "2\n");
-  row.Set(kAliveTimeMore, "10:15:00\n");
-  row.Set(kMedMore, "17\n");
-  row.Set(kMedTimeMore, "10:20:00\n");
-  row.Set(kDosisMore, "1.5\n");
-  row.Set(kOperatorMore, "Ib\n");
-  return row;
-}
-
-// A sample database with good, malformed, over-long and already imported rows.
-std::vector<FarrowingRow> SampleRows() {
-  std::vector<FarrowingRow> rows = {
-      Row(1, "101", "05.03.07 10:00:00", "11:30:00"),
-      Row(2, "102", "", "11:30:00"),                      // no start
-      Row(3, "1234567", "05.03.07 10:00:00", "11:30:00"),  // sow over 6
-      Row(4, "104", "06.03.07 22:00:00", "01:00:00"),
-      Row(5, "105", "07.03.07 10:00:00", "11:00:00"),     // imported before
-      Row(6, "106", "07.03.07 10:00:00", "11:00:00"),     // Alive is text
-      Row(7, "107", "07.03.07 10:00:00", "11:00:00"),     // operator over 10
-  };
-  rows[5].Set(kAlive, "many");
-  rows[6].Set(kOperatorMore, "Hans Christian\n");
-  return rows;
-}
-
-// In a fresh current folder: REG_FIL/ with the templates, db/database.mdb,
-// herdwise.ini naming db, and an empty registration folder reg/.
-class RegistrationImportTest : public ::testing::Test {
- protected:
-  RegistrationImportTest() : cwd_(dir_.path()) {
-    EXPECT_TRUE(farrowingdb::WriteRegistrationTemplates(dir_ / "REG_FIL").ok());
-    fs::create_directories(dir_ / "db");
-    fs::create_directories(dir_ / "reg");
-    EXPECT_TRUE(farrowingdb::WriteHerdwiseIni(dir_.path(), (dir_ / "db").string()).ok());
-  }
-
-  void WriteDatabase(const std::vector<FarrowingRow>& rows, const std::vector<int64_t>& imported = {}) {
-    ASSERT_TRUE(farrowingdb::WriteFarrowingDatabase(dir_ / "db" / "database.mdb", rows, imported).ok());
-  }
-
-  RegistrationImport::Outcome RunImport(const std::string& registration_directory) {
-    ImportLog log(dir_ / "brovik.log");
-    TFileSlotTable slots(rm_, box_, log);
-    RegistrationImport import(slots, log, box_);
-    const auto outcome = import.Run(registration_directory, dir_ / "herdwise.ini");
-    for (int slot = 0; slot < TFileSlotTable::kSlotCount; ++slot) {
-      EXPECT_FALSE(slots.IsOpen(slot)) << "every file is closed at the end";
-    }
-    EXPECT_EQ(rm_.open_files(), 0u);
-    imported_ = import.rows_imported();
-    failed_ = import.rows_failed();
-    return outcome;
-  }
-
-  std::vector<std::string> LogLines() {
-    std::istringstream text(testsupport::ReadFileBytes(dir_ / "brovik.log"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
-
-  std::map<int64_t, bool> Marks() { return *farrowingdb::ReadImportedMarks(dir_ / "db" / "database.mdb"); }
-  Records ReadRecords(const char* name) { return *farrowingdb::ReadRecords(dir_ / "reg" / name); }
-
-  std::string RegFolder() { return (dir_ / "reg").string() + "/"; }
-
-  // The records ConvertRow makes of `rows`, per file.
-  static std::pair<Records, Records> ExpectedRecords(const std::vector<FarrowingRow>& rows) {
-    std::pair<Records, Records> expected;
-    for (const FarrowingRow& row : rows) {
-      const Result<std::vector<PendingRecord>> records = ConvertRow(row);
-      EXPECT_TRUE(records.ok());
-      for (const PendingRecord& record : *records) {
-        (record.file == RegFile::kOttla ? expected.first : expected.second).push_back(record.bytes);
-      }
-    }
-    return expected;
-  }
-
-  testsupport::TempDir dir_;
-  farrowingdb::ScopedCurrentPath cwd_;
-  rm::RecordManager rm_;
-  farrowingdb::RecordingErrorBox box_;
-  int64_t imported_ = 0;
-  int64_t failed_ = 0;
-};
 
 TEST_F(RegistrationImportTest, GoodRowsAreWrittenAndMarkedBadRowsLoggedAndLeft) {
   const std::vector<FarrowingRow> rows = SampleRows();
@@ -182,6 +80,44 @@ TEST_F(RegistrationImportTest, FailedInsertLeavesTheRowUnmarked) {
   ASSERT_GE(log.size(), 8u);
   EXPECT_EQ(log[6], "Import 101");
   EXPECT_EQ(log[7], "Exception: insert into terminal.reg failed with status 5; nothing of the row was written");
+}
+
+TEST_F(RegistrationImportTest, RowsWhoseIdIsNoWholeNumberOrSharedAreLeftAloneAndTheRunEnds) {
+  std::vector<FarrowingRow> rows;
+  for (int64_t id = 1; id <= 6; ++id) {
+    rows.push_back(Row(id, std::to_string(100 + id), "05.03.07 10:00:00", "11:30:00"));
+  }
+  rows[2].Set(kTime, "");  // refused
+  WriteDatabase(rows);
+  // The same table with "ID" an ordinary column (the rowids stay 1 to 6):
+  // row 4 gets ID 3.5, row 5 a text, and rows 2 and 6 share ID 6.
+  ChangeDatabase(
+      "CREATE TABLE loose AS SELECT * FROM dat; DROP TABLE dat; ALTER TABLE loose RENAME TO dat;"
+      "UPDATE dat SET ID = 3.5 WHERE rowid = 4; UPDATE dat SET ID = 'x' WHERE rowid = 5;"
+      "UPDATE dat SET ID = 6 WHERE rowid = 2;");
+
+  ASSERT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
+  EXPECT_EQ(imported_, 1);
+  const std::map<int64_t, bool> only_row_1 = {{1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}};
+  EXPECT_EQ(MarksByRowid(), only_row_1) << "no mark reaches a row that was not imported";
+  const auto [ottla, terminal] = ExpectedRecords({rows[0]});
+  EXPECT_EQ(ReadRecords("ottla.reg"), ottla);
+  EXPECT_EQ(ReadRecords("terminal.reg"), terminal);
+  const std::vector<std::string> log = LogLines();
+  for (const char* line : {"Exception: row 4: ID '3.5' is not a whole number; the row is left alone",
+                           "Exception: row 5: ID 'x' is not a whole number; the row is left alone",
+                           "Exception: sow 106: row ID 6 was read again; the row is left alone",
+                           "Exception: sow 102: marking row ID 6 as imported would change 2 rows; nothing of the row "
+                           "is written",
+                           "Exception: Time: '' is not a valid date and time"}) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
+  }
+
+  ASSERT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
+  EXPECT_EQ(imported_, 0);
+  EXPECT_EQ(MarksByRowid(), only_row_1);
+  EXPECT_EQ(ReadRecords("ottla.reg"), ottla) << "a second run writes nothing";
+  EXPECT_EQ(ReadRecords("terminal.reg"), terminal);
 }
 
 TEST_F(RegistrationImportTest, DatabaseThatCannotBeOpenedShowsItsErrorAndClosesTheFiles) {

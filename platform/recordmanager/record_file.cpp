@@ -107,7 +107,11 @@ int16_t ReadSpec(sqlite3* db, FileSpec* spec) {
   return status;
 }
 
-// Writes the empty file at `path` (which must not exist).
+// Writes the empty file at `path` (which must not exist). In the rollback
+// journal mode: what it commits is in the file itself, so the rename that
+// follows moves all of it (a write-ahead log would stay behind under the
+// building name whenever closing could not fold it into the file, as on a
+// full disk). Open switches a file to the write-ahead log.
 int16_t WriteEmptyFile(const std::string& path, const FileSpec& spec) {
   DbCloser closer;
   if (sqlite3_open_v2(path.c_str(), &closer.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
@@ -118,7 +122,7 @@ int16_t WriteEmptyFile(const std::string& path, const FileSpec& spec) {
   EncodeFileSpec(spec, 0, {}, bytes);
   const std::string setup = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                             ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-                            ";PRAGMA journal_mode=WAL;BEGIN;" + Schema(spec);
+                            ";BEGIN;" + Schema(spec);
   if (sqlite3_exec(closer.db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return kStatusCreateIoError;
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(closer.db, "INSERT INTO file_spec(bytes) VALUES(?)", -1, &statement, nullptr);

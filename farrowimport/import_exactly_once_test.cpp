@@ -1,0 +1,116 @@
+// The import under faults: a crash (the process ended at once) or a full
+// disk at each write and sync that SQLite makes to the registration files or
+// the database, in turn; then a run without faults. Every good row ends up
+// imported exactly once and marked, and a faulted run never marks a row
+// whose records are not written. The sweeps start with no registration
+// file, so the files' creation from their templates is faulted too (a full
+// disk there once left a file that could never be opened again).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "farrowimport/fault_injecting_vfs.h"
+#include "farrowimport/registration_import_fixture.h"
+
+namespace veltrano::brovik {
+namespace {
+
+using testing::Fault;
+
+// Two batches, so a fault can also strike after a whole batch was committed.
+constexpr size_t kRowCount = 3;
+constexpr size_t kRowsPerBatch = 2;
+
+class ImportExactlyOnceTest : public RegistrationImportTest {
+ protected:
+  ImportExactlyOnceTest() : rows_(farrowingdb::GenerateRows(kRowCount, 7)) {
+    // The runs without a fault skip the syncs too.
+    testing::InjectFault(Fault::kNone, 0);
+  }
+
+  void FreshStart() {
+    fs::remove_all(dir_ / "reg");
+    fs::create_directories(dir_ / "reg");
+    WriteDatabase(rows_);
+  }
+
+  // Runs the import in a child process with `fault` at write `at`; true
+  // when the child reached that write.
+  bool RunWithFault(Fault fault, int64_t at) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      testing::InjectFault(fault, at);
+      RunImport(RegFolder(), kRowsPerBatch);
+      _exit(testing::WritesSeen() >= at ? testing::kCrashExitCode : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status) << " at write " << at;
+    return WIFEXITED(status) && WEXITSTATUS(status) == testing::kCrashExitCode;
+  }
+
+  // A crash may come before the file is made.
+  Records RecordsIfAny(const char* name) { return fs::exists(dir_ / "reg" / name) ? ReadRecords(name) : Records(); }
+
+  // The files hold the records of the first rows, each once, and every
+  // marked row is among them.
+  void ExpectNothingMarkedUnwrittenAndNothingTwice(int64_t at) {
+    std::vector<FarrowingRow> marked;
+    for (const auto& [id, is_marked] : MarksByRowid()) {
+      if (is_marked) marked.push_back(rows_[static_cast<size_t>(id - 1)]);
+    }
+    const auto [marked_ottla, marked_terminal] = ExpectedRecords(marked);
+    const auto [all_ottla, all_terminal] = ExpectedRecords(rows_);
+    const auto starts = [](const Records& whole, const Records& part) {
+      return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+    };
+    const Records ottla = RecordsIfAny("ottla.reg");
+    const Records terminal = RecordsIfAny("terminal.reg");
+    EXPECT_TRUE(starts(all_ottla, ottla) && starts(all_terminal, terminal))
+        << "a record is written twice or out of order, write " << at;
+    EXPECT_TRUE(starts(ottla, marked_ottla) && starts(terminal, marked_terminal))
+        << "a marked row lacks its records, write " << at;
+  }
+
+  void ExpectEveryRowImportedOnce(int64_t at) {
+    const auto [ottla, terminal] = ExpectedRecords(rows_);
+    EXPECT_EQ(ReadRecords("ottla.reg"), ottla) << "write " << at;
+    EXPECT_EQ(ReadRecords("terminal.reg"), terminal) << "write " << at;
+    for (const auto& [id, marked] : MarksByRowid()) EXPECT_TRUE(marked) << "row " << id << ", write " << at;
+    EXPECT_FALSE(fs::exists(dir_ / "reg" / kJournalFileName)) << "write " << at;
+  }
+
+  // Faults each write in turn until a run no longer reaches it.
+  void SweepEveryWrite(Fault fault) {
+    int64_t at = 1;
+    for (; !HasFailure(); ++at) {
+      FreshStart();
+      const bool struck = RunWithFault(fault, at);
+      ExpectNothingMarkedUnwrittenAndNothingTwice(at);
+      ASSERT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kFinished) << "write " << at;
+      ExpectEveryRowImportedOnce(at);
+      if (!struck) break;
+    }
+    EXPECT_GT(at, 20) << "the faults reached the import's writes";
+  }
+
+  std::vector<FarrowingRow> rows_;
+};
+
+TEST_F(ImportExactlyOnceTest, ACrashAtAnyWriteLeavesEveryRowImportedOnceAfterTheNextRun) {
+  SweepEveryWrite(Fault::kCrash);
+}
+
+TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfterTheNextRun) {
+  SweepEveryWrite(Fault::kDiskFull);
+}
+
+}  // namespace
+}  // namespace veltrano::brovik
