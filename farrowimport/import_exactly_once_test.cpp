@@ -112,5 +112,50 @@ TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfter
   SweepEveryWrite(Fault::kDiskFull);
 }
 
+// The journal of the last batch, as a run leaves it when it ends after the
+// marks were committed and before the journal was removed.
+BatchJournal JournalOfLastRow(const std::vector<FarrowingRow>& rows, const Records& ottla, const Records& terminal) {
+  BatchJournal journal;
+  journal.rows.push_back({rows.back().id, rows.back().Text(kSow), *ConvertRow(rows.back())});
+  journal.ottla_before = static_cast<uint32_t>(ottla.size() - journal.RecordsOf(RegFile::kOttla).size());
+  journal.terminal_before = static_cast<uint32_t>(terminal.size() - journal.RecordsOf(RegFile::kTerminal).size());
+  return journal;
+}
+
+TEST_F(ImportExactlyOnceTest, AJournalOfABatchAlreadyMarkedIsSettledWithoutWritingAgain) {
+  FreshStart();
+  ASSERT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kFinished);
+  const BatchJournal journal = JournalOfLastRow(rows_, ReadRecords("ottla.reg"), ReadRecords("terminal.reg"));
+  ASSERT_TRUE(WriteJournal(dir_ / "reg" / kJournalFileName, journal).ok());
+
+  ASSERT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kFinished)
+      << (box_.boxes.empty() ? "" : box_.boxes[0]);
+  ExpectEveryRowImportedOnce(0);
+  const std::vector<std::string> log = LogLines();
+  const std::string settled = "Interrupted batch of 1 rows: terminal.reg held its " +
+                              std::to_string(journal.RecordsOf(RegFile::kTerminal).size()) +
+                              " records, ottla.reg held its " +
+                              std::to_string(journal.RecordsOf(RegFile::kOttla).size()) + " records; finishing it";
+  EXPECT_EQ(std::count(log.begin(), log.end(), settled), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Interrupted batch finished: 1 rows marked"), 1);
+}
+
+TEST_F(ImportExactlyOnceTest, AJournalThatTheFilesNoLongerMatchStopsTheImportAndIsKept) {
+  FreshStart();
+  ASSERT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kFinished);
+  BatchJournal journal = JournalOfLastRow(rows_, ReadRecords("ottla.reg"), ReadRecords("terminal.reg"));
+  journal.ottla_before -= 1;  // the file lost a record since
+  ASSERT_TRUE(WriteJournal(dir_ / "reg" / kJournalFileName, journal).ok());
+  WriteDatabase(rows_);  // every row unmarked again
+
+  EXPECT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kDatabaseFailed);
+  ASSERT_EQ(box_.boxes.size(), 1u);
+  EXPECT_NE(box_.boxes[0].find("ottla.reg holds other records than the interrupted import left in it"),
+            std::string::npos)
+      << box_.boxes[0];
+  EXPECT_TRUE(fs::exists(dir_ / "reg" / kJournalFileName));
+  for (const auto& [id, marked] : MarksByRowid()) EXPECT_FALSE(marked) << "no row is read, row " << id;
+}
+
 }  // namespace
 }  // namespace veltrano::brovik

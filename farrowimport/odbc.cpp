@@ -55,6 +55,9 @@ Result<std::unique_ptr<Connection>> Connection::Connect(const std::string& conne
 }
 
 Connection::~Connection() {
+  // A disconnect with a transaction open (even one that only read) is
+  // refused, and the connection would stay, holding its lock on the file.
+  SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
   SQLDisconnect(connection_);
   SQLFreeHandle(SQL_HANDLE_DBC, connection_);
   SQLFreeHandle(SQL_HANDLE_ENV, environment_);
