@@ -28,6 +28,8 @@ constexpr char kUsage[] =
     "section [Ottla]: DatabasePath, the folder of \"database.mdb\" (an SQLite\n"
     "database read through ODBC; at most 79 characters), and OdbcDriver (SQLite3).\n"
     "Log: brovik.log in the current folder, written anew each run.\n"
+    "Journal: brovik.journal in REGISTRATION-FOLDER holds the batch in flight;\n"
+    "a run that was stopped leaves it, and the next run finishes or forgets it.\n"
     "\n"
     "Exit codes:\n"
     "  0  always; what happened is in brovik.log\n";
