@@ -35,8 +35,8 @@ std::array<char, 255> KeyBuffer(const std::string& path) {
   return key;
 }
 
-// Appends the records to the file's table as they are, the key columns
-// holding the record's bytes. False when the file has no such table.
+// Appends the records to the file's table as they are. False when the file
+// has no such table.
 bool AppendRaw(const std::string& path, const std::vector<Bytes>& records) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
@@ -53,14 +53,19 @@ bool AppendRaw(const std::string& path, const std::vector<Bytes>& records) {
   for (int column = 1; column < columns; ++column) sql += ", ?";
   sql += ")";
   ok = ok && columns >= 2 && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
-  for (const Bytes& record : records) {
-    if (!ok) break;
+  for (size_t i = 0; i < records.size() && ok; ++i) {
+    const Bytes& record = records[i];
+    // Key values that match no key of the record, and differ from record
+    // to record so a key without duplicates takes them.
+    Bytes key = record;
+    for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<uint8_t>(i >> shift));
     sqlite3_reset(statement);
     // A zero-length blob, never NULL: the column takes no NULL.
     static const uint8_t kNothing = 0;
-    for (int column = 1; column < columns; ++column) {
-      sqlite3_bind_blob(statement, column, record.empty() ? &kNothing : record.data(),
-                        static_cast<int>(record.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(statement, 1, record.empty() ? &kNothing : record.data(), static_cast<int>(record.size()),
+                      SQLITE_STATIC);
+    for (int column = 2; column < columns; ++column) {
+      sqlite3_bind_blob(statement, column, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
     ok = sqlite3_step(statement) == SQLITE_DONE;
   }
