@@ -53,6 +53,9 @@ bool AppendRaw(const std::string& path, const std::vector<Bytes>& records) {
   for (int column = 1; column < columns; ++column) sql += ", ?";
   sql += ")";
   ok = ok && columns >= 2 && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  // One transaction: a flush per record would make an input of many small
+  // records slow to try.
+  ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   for (size_t i = 0; i < records.size() && ok; ++i) {
     const Bytes& record = records[i];
     // Key values that match no key of the record, and differ from record
@@ -70,6 +73,7 @@ bool AppendRaw(const std::string& path, const std::vector<Bytes>& records) {
     ok = sqlite3_step(statement) == SQLITE_DONE;
   }
   sqlite3_finalize(statement);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }
