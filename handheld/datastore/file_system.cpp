@@ -14,6 +14,7 @@ namespace veltrano::trugo {
 namespace {
 
 Status ErrnoStatus(const std::string& what, const std::filesystem::path& path, int error) {
+  if (error == ENOSPC || error == EDQUOT) return DeviceFullError(path);
   return Status::IoError(what + " " + path.string() + ": " + std::strerror(error));
 }
 
@@ -61,6 +62,11 @@ class PosixFile : public RandomAccessFile {
 
   Status Truncate(uint64_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrnoStatus("cannot truncate", path_, errno);
+    return Status::Ok();
+  }
+
+  Status Flush() override {
+    if (::fdatasync(fd_) != 0) return ErrnoStatus("cannot flush", path_, errno);
     return Status::Ok();
   }
 
@@ -114,6 +120,16 @@ class Posix : public FileSystem {
     return Status::Ok();
   }
 
+  Status FlushFolder(const std::filesystem::path& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus("cannot open", folder, errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) return ErrnoStatus("cannot flush", folder, error);
+    return Status::Ok();
+  }
+
  private:
   static Result<std::unique_ptr<RandomAccessFile>> OpenWith(const std::filesystem::path& path, int flags,
                                                             const char* what) {
@@ -124,6 +140,14 @@ class Posix : public FileSystem {
 };
 
 }  // namespace
+
+// The data store's own files raise no other Unavailable, so the kind alone
+// tells a full device.
+Status DeviceFullError(const std::filesystem::path& path) {
+  return Status::Unavailable(path.filename().string() + ": the device is full");
+}
+
+bool IsDeviceFull(const Status& status) { return status.kind() == StatusKind::kUnavailable; }
 
 FileSystem& PosixFileSystem() {
   static Posix instance;
