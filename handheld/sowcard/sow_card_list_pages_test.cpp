@@ -143,29 +143,33 @@ TEST_F(SowCardListPagesTest, TheStatisticsStayWithTheCycleGridWhenSteppingOnOthe
   ASSERT_GE(first, 0);
   const StatisticsTexts next = statistics(first + 1);
 
+  // The card waits for a number; each page is chosen from the page menu.
+  SowCardDialog card(*files_);
+  card.Create();
+  auto choose_page = [&](int page) {
+    host_.AnswerMenu(page + 1);
+    card.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdPageMenu, 0), 0);
+    ASSERT_EQ(card.page(), page);
+  };
   for (int page : {kPageSupplementary, kPageMedicine, kPageWork, kPageStation}) {
-    CardSowIndex = first;
-    CardOpenMode = -page;
-    SowCardDialog card(*files_);
-    card.Create();
+    choose_page(page);
+    TypeAndEnter(card, ids::kSowNumber, grid::ToDisplayText(sows().at(first).number()));
+    ASSERT_EQ(card.sow_index(), first);
     EXPECT_TRUE(card.stats_grid().isHidden()) << page;
     // Cursor down in the sow number steps to the next sow.
-    QApplication::setActiveWindow(&card);
-    card.Edit(ids::kSowNumber)->setFocus();
     QTest::keyClick(card.Edit(ids::kSowNumber), Qt::Key_Down);
     ASSERT_EQ(card.sow_index(), first + 1) << page;
     EXPECT_TRUE(card.stats_grid().isHidden()) << page;
     // Back on the cycle grid: her figures, not the first sow's.
-    card.SetPage(kPageOverview);
+    choose_page(kPageOverview);
     EXPECT_FALSE(card.stats_grid().isHidden()) << page;
     for (int row = 0; row < 5; ++row) {
       EXPECT_EQ(card.stats_grid().GetCellText(row, 1), next[static_cast<size_t>(row)][0]) << page << row;
       EXPECT_EQ(card.stats_grid().GetCellText(row, 3), next[static_cast<size_t>(row)][1]) << page << row;
     }
-    card.SetPage(page);
-    EXPECT_TRUE(card.stats_grid().isHidden()) << page;
-    card.EndDialog(ui::IDOK);
   }
+  EXPECT_EQ(host_.unexpected(), 0);
+  card.EndDialog(ui::IDOK);
 }
 
 TEST_F(SowCardListPagesTest, RuleCellsArePickListsThatTakeNoTyping) {

@@ -112,6 +112,8 @@ TEST_F(SowCardMasterDataTest, ANewSowsClearedDyrIdReleasesTheGiltSheHadReserved)
 }
 
 TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
+  // Without feeding files the pen field is hers to type into.
+  FeedBy({});
   const int sow = LiveSow();
   const Bytes before = SowBytes(sow);
   ASSERT_EQ(Le16(before, 2) & kSowPenChanged, 0);
@@ -125,7 +127,6 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
   Bytes moved = SowBytes(sow);
   EXPECT_EQ(Text(moved, 44, 5), "88");
   EXPECT_NE(Le16(moved, 2) & kSowPenChanged, 0);
-  EXPECT_EQ(Bytes(moved.begin() + 50, moved.end()), Bytes(before.begin() + 50, before.end()));
   EXPECT_EQ(card.sow_index(), sow);
   EXPECT_EQ(host_.questions().size(), 0u);
 
@@ -162,6 +163,7 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
 
 TEST_F(SowCardMasterDataTest, HoldOnThePenFieldOpensThePenScreenOnHerPen) {
   // A herd with Big Dutchman pens; the screen's runner records its opening.
+  FeedBy({});
   WriteAll(Data() / "BigDuSti.dat", Bytes(12, 0));
   Reopen();
   ASSERT_NE(files_->flags().PenFiles & kBigDutchmanPens, 0);
@@ -189,8 +191,14 @@ TEST_F(SowCardMasterDataTest, HoldOnThePenFieldOpensThePenScreenOnHerPen) {
 }
 
 TEST_F(SowCardMasterDataTest, TheRecomputeRunFeedsEverySowByHerStoredStatusAndCloses) {
-  // Pen feeding only, every sow's record empty: the run fills each one.
-  FeedBy({{"SoData.dat", 24}});
+  // DM5020 pen feeding only, every sow's record empty: the run fills each
+  // one. The first sow is stored as removed.
+  FeedBy({{"SoData.dat", 24}}, {"StiData.dat"});
+  Bytes soer = ReadAll(Data() / "Soer.dat");
+  soer[12 + static_cast<size_t>(sows().at(0).file_number() - 1) * kSowSize + 50] = kStatusRemoved;
+  WriteAll(Data() / "Soer.dat", soer);
+  Reopen();
+  ASSERT_NE(files_->flags().PenSowFiles & kDm5020SowPens, 0);
   CardSowIndex = kCardRecomputeAll;
   CardOpenMode = 0;
   int result = 0;

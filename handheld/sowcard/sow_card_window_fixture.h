@@ -146,17 +146,23 @@ class SowCardDialogTest : public SampleHerdFixture {
     QTest::keyClick(edit, Qt::Key_Return);
   }
 
-  // Real keys into a cell of `grid`: F2 opens its editor, what it held is
-  // deleted, `text` is typed and Enter ends the edit.
+  // Real keys into a cell of `grid`: the first character typed on the cell
+  // opens its editor over what it held, the rest follows, Enter ends the
+  // edit. An empty `text` is typed as a character taken back.
   static void RetypeCell(grid::CGridCtrl& grid, int row, int column, const QString& text) {
     QApplication::setActiveWindow(grid.window());
     grid.setFocus();
     grid.SetFocusCell(row, column);
-    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(&grid, text.isEmpty() ? QStringLiteral("x") : text.left(1));
+    QApplication::processEvents();
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    while (!editor->text().isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClicks(editor, text);
+    if (text.isEmpty()) {
+      QTest::keyClick(editor, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(editor, text.mid(1));
+    }
+    ASSERT_EQ(editor->text(), text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
   }
