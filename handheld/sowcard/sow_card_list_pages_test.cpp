@@ -12,7 +12,6 @@ namespace {
 
 using namespace card_test;
 
-constexpr size_t kSowSize = 100;
 constexpr size_t kPigletsWithSow = 27;
 
 class SowCardListPagesTest : public SowCardFeedingRowsTest {
@@ -31,18 +30,7 @@ class SowCardListPagesTest : public SowCardFeedingRowsTest {
     Reopen();
   }
   // Piglets with the sow as "Soer.dat" holds them.
-  int StoredPiglets(int index) {
-    const Bytes b = ReadAll(Data() / "Soer.dat");
-    const size_t at = 12 + static_cast<size_t>(sows().at(index).file_number() - 1) * kSowSize;
-    return static_cast<int8_t>(b[at + kPigletsWithSow]);
-  }
-  void SetStoredPiglets(int index, int8_t piglets) {
-    Bytes b = ReadAll(Data() / "Soer.dat");
-    b[12 + static_cast<size_t>(sows().at(index).file_number() - 1) * kSowSize + kPigletsWithSow] =
-        static_cast<uint8_t>(piglets);
-    WriteAll(Data() / "Soer.dat", b);
-    Reopen();
-  }
+  int StoredPiglets(int index) { return static_cast<int8_t>(StoredSow(index)[kPigletsWithSow]); }
   std::string Today() const {
     return std::string(FormatDayNumber(TodayDayNumber(), files_->settings().HerdDayBase).view());
   }
@@ -86,7 +74,7 @@ TEST_F(SowCardListPagesTest, EverySupplementaryChangeStoresThePigletsWithTheSow)
   const int sow = SowWithKnownHistory();  // nursing 14 piglets
   UsePigletLossCodes(11, 12);
   // Stale, as a record can come from the desktop.
-  SetStoredPiglets(sow, 0);
+  StoreInSow(sow, kPigletsWithSow, {0});
   CardSowIndex = sow;
   CardOpenMode = -kPageSupplementary;
   SowCardDialog card(*files_);

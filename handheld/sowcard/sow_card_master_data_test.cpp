@@ -13,17 +13,10 @@ namespace {
 
 using namespace card_test;
 
-constexpr size_t kSowSize = 100;
 constexpr size_t kGiltSize = 87;
 
 class SowCardMasterDataTest : public SowCardFeedingRowsTest {
  protected:
-  // SowRecord bytes of table entry `index` as "Soer.dat" holds them.
-  Bytes SowBytes(int index) {
-    const Bytes b = ReadAll(Data() / "Soer.dat");
-    const size_t at = 12 + static_cast<size_t>(sows().at(index).file_number() - 1) * kSowSize;
-    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + kSowSize));
-  }
   Bytes GiltBytes(int gilt) {
     const Bytes b = ReadAll(Data() / "Polte.dat");
     const size_t at = 12 + static_cast<size_t>(gilt) * kGiltSize;
@@ -78,7 +71,7 @@ TEST_F(SowCardMasterDataTest, ANewSowsClearedDyrIdReleasesTheGiltSheHadReserved)
   RetypeCell(card.editor_grid(), dyr_id_row, 1, QString::fromStdString(dyr_id));
   PressOk(card);
   ASSERT_EQ(card.edit_kind(), 0);
-  EXPECT_EQ(Text(SowBytes(sow), 66, 14), dyr_id);
+  EXPECT_EQ(Text(StoredSow(sow), 66, 14), dyr_id);
   Bytes taken = GiltBytes(gilt);
   EXPECT_EQ(taken[gilt_layout::kStatus], kGiltTransferred);
   EXPECT_NE(taken[gilt_layout::kFlags] & kGiltStatusChanged, 0);
@@ -92,7 +85,7 @@ TEST_F(SowCardMasterDataTest, ANewSowsClearedDyrIdReleasesTheGiltSheHadReserved)
   ASSERT_EQ(card.edit_kind(), kEventMasterData);
   RetypeCell(card.editor_grid(), dyr_id_row, 1, QString());
   PressOk(card);
-  EXPECT_EQ(Text(SowBytes(sow), 66, 14), "");
+  EXPECT_EQ(Text(StoredSow(sow), 66, 14), "");
   const Bytes released = GiltBytes(gilt);
   EXPECT_EQ(released[gilt_layout::kStatus], kGiltActive);
   EXPECT_NE(released[gilt_layout::kFlags] & kGiltStatusChanged, 0);
@@ -104,7 +97,7 @@ TEST_F(SowCardMasterDataTest, ANewSowsClearedDyrIdReleasesTheGiltSheHadReserved)
   ASSERT_EQ(card.edit_kind(), kEventMasterData);
   RetypeCell(card.editor_grid(), dyr_id_row, 1, QString::fromStdString(dyr_id));
   PressOk(card);
-  EXPECT_EQ(Text(SowBytes(card.sow_index()), 66, 14), dyr_id);
+  EXPECT_EQ(Text(StoredSow(card.sow_index()), 66, 14), dyr_id);
   EXPECT_EQ(GiltBytes(gilt)[gilt_layout::kStatus], kGiltTransferred);
   EXPECT_EQ(host_.unexpected(), 0);
   EXPECT_EQ(host_.unused_answers(), 0);
@@ -115,7 +108,7 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
   // Without feeding files the pen field is hers to type into.
   FeedBy({});
   const int sow = LiveSow();
-  const Bytes before = SowBytes(sow);
+  const Bytes before = StoredSow(sow);
   ASSERT_EQ(Le16(before, 2) & kSowPenChanged, 0);
   CardSowIndex = sow;
   CardOpenMode = -kPageOverview;
@@ -124,7 +117,7 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
 
   // Without pen order she moves at once: pen and flag 0x40 in her record.
   TypeAndEnter(card, ids::kPen, QStringLiteral("88"));
-  Bytes moved = SowBytes(sow);
+  Bytes moved = StoredSow(sow);
   EXPECT_EQ(Text(moved, 44, 5), "88");
   EXPECT_NE(Le16(moved, 2) & kSowPenChanged, 0);
   EXPECT_EQ(card.sow_index(), sow);
@@ -139,7 +132,7 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
   ASSERT_EQ(host_.questions().size(), 1u);
   EXPECT_EQ(host_.questions()[0].text.toStdString(), TableTextUtf8(3, 8));
   EXPECT_EQ(host_.questions()[0].caption.toStdString(), TableTextUtf8(3, 7));
-  EXPECT_EQ(Text(SowBytes(sow), 44, 5), "89");
+  EXPECT_EQ(Text(StoredSow(sow), 44, 5), "89");
   EXPECT_EQ(card.sow_index(), sow);
   EXPECT_EQ(card.pen_order().at(card.pen_order().position()).pen, "89");
 
@@ -154,7 +147,7 @@ TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {
   host_.AnswerMessageBox(ui::IDCANCEL);
   TypeAndEnter(card, ids::kPen, QString::fromStdString(pen));
   EXPECT_EQ(host_.questions().size(), 2u);
-  EXPECT_EQ(Text(SowBytes(sow), 44, 5), "89");
+  EXPECT_EQ(Text(StoredSow(sow), 44, 5), "89");
   EXPECT_EQ(card.sow_index(), first);
   EXPECT_EQ(card.GetDlgItemText(ids::kPen).toStdString(), pen);
   EXPECT_EQ(host_.unexpected(), 0);
@@ -176,7 +169,7 @@ TEST_F(SowCardMasterDataTest, HoldOnThePenFieldOpensThePenScreenOnHerPen) {
   const int sow = LiveSow();
   auto card = Card(sow);
   TypeAndEnter(*card, ids::kPen, QStringLiteral("17"));
-  ASSERT_EQ(Text(SowBytes(sow), 44, 5), "17");
+  ASSERT_EQ(Text(StoredSow(sow), 44, 5), "17");
 
   auto* pen = dynamic_cast<HoldNotifyWnd*>(card->Edit(ids::kPen));
   ASSERT_NE(pen, nullptr);
@@ -194,10 +187,7 @@ TEST_F(SowCardMasterDataTest, TheRecomputeRunFeedsEverySowByHerStoredStatusAndCl
   // DM5020 pen feeding only, every sow's record empty: the run fills each
   // one. The first sow is stored as removed.
   FeedBy({{"SoData.dat", 24}}, {"StiData.dat"});
-  Bytes soer = ReadAll(Data() / "Soer.dat");
-  soer[12 + static_cast<size_t>(sows().at(0).file_number() - 1) * kSowSize + 50] = kStatusRemoved;
-  WriteAll(Data() / "Soer.dat", soer);
-  Reopen();
+  StoreInSow(0, 50, {kStatusRemoved, 0});
   ASSERT_NE(files_->flags().PenSowFiles & kDm5020SowPens, 0);
   CardSowIndex = kCardRecomputeAll;
   CardOpenMode = 0;

@@ -357,6 +357,23 @@ class SowCardFeedingRowsTest : public SowCardDialogTest {
     return card.SendMessage(ui::WM_NOTIFY, ids::kEventGrid, reinterpret_cast<ui::LPARAM>(&n));
   }
   static std::string Shown(SowCardDialog& card, int id) { return card.GetDlgItemText(id).toStdString(); }
+
+  // The SowRecord of table entry `index` as "Soer.dat" holds it, and bytes
+  // put into it there (the set is opened again).
+  Bytes StoredSow(int index) {
+    const Bytes b = ReadAll(Data() / "Soer.dat");
+    const auto at = static_cast<std::ptrdiff_t>(SowRecordAt(index));
+    return Bytes(b.begin() + at, b.begin() + at + static_cast<std::ptrdiff_t>(kSowRecordSize));
+  }
+  void StoreInSow(int index, size_t offset, std::initializer_list<uint8_t> bytes) {
+    Bytes b = ReadAll(Data() / "Soer.dat");
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(SowRecordAt(index) + offset));
+    WriteAll(Data() / "Soer.dat", b);
+    Reopen();
+  }
+  size_t SowRecordAt(int index) {
+    return 12 + static_cast<size_t>(sows().at(index).file_number() - 1) * kSowRecordSize;
+  }
 };
 
 }  // namespace veltrano::trugo::card_test
