@@ -9,6 +9,7 @@
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/text_helpers.h"
+#include "handheld/feeding/stations/station_text.h"
 #include "handheld/registers/gilt_labels.h"
 #include "handheld/resources/texts/text_table.h"
 
@@ -281,9 +282,11 @@ std::string GiltCardModel::StationFieldText(int number) const {
 }
 
 std::string GiltCardModel::RestHeading() const {
-  const float at_day_change = station_.GetFloatAt(trans_layout::kRestAtDayChange);
-  if (!has_station_place() || at_day_change < set_.settings().RestFeedLimits[1]) return std::string(TableText(6, 78));
-  return Printf(station_.GetFloat(trans_layout::kFieldRation) >= 10 ? "%.1f" : "%.2f", at_day_change);
+  if (!has_station_place()) return std::string(TableText(6, 78));
+  const std::optional<std::string> shown =
+      FormatRestAtDayChange(station_.GetFloatAt(trans_layout::kRestAtDayChange),
+                            station_.GetFloat(trans_layout::kFieldRation), set_.settings().RestFeedLimits[1]);
+  return shown ? *shown : std::string(TableText(6, 78));
 }
 
 // --- Tags ------------------------------------------------------------------

@@ -26,7 +26,11 @@ void PutCell(grid::CGridCtrl& grid, const CycleCell& cell, const std::vector<std
       grid.SetCellType(cell.row, cell.column, grid::CGridCellCombo::kClass);
     }
     auto* combo = dynamic_cast<grid::CGridCellCombo*>(grid.GetCell(cell.row, cell.column));
-    if (combo != nullptr) combo->SetChoices(choices);
+    if (combo != nullptr) {
+      // Only a rule of the list can be chosen; nothing can be typed.
+      combo->SetComboStyle(grid::CBS_DROPDOWNLIST);
+      combo->SetChoices(choices);
+    }
   }
   if (cell.kind == CycleCellKind::kCheck) {
     if (dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(cell.row, cell.column)) == nullptr) {

@@ -189,6 +189,10 @@ Status EventEditing::RememberSowPiglets(int16_t weaned) {
   return model_.WriteSow(s, 0);
 }
 
+bool EventEditing::ChangesPiglets(int kind) const {
+  return kind == kEventSupplementary && model_.settings().PigletLossRangeInUse();
+}
+
 int16_t EventEditing::RuleByName(int list, std::string_view name) const {
   if (!rule_names_) return 0;
   const std::vector<std::string> names = rule_names_(list);
@@ -220,9 +224,13 @@ bool EventEditing::TakeEventField(const EditorFieldSpec& spec, EventRecord& e, s
     case EditorType::kCheck:
       SetEventFieldNumber(e, spec.field, checked ? 1 : 0);
       return true;
-    case EditorType::kRule:
-      e.set_rule(RuleByName(e.rule_list(), text));
+    case EditorType::kRule: {
+      // A name that is no rule of the list leaves the rule as it is.
+      const int16_t rule = RuleByName(e.rule_list(), text);
+      if (rule == 0 && !text.empty()) return false;
+      e.set_rule(rule);
       return true;
+    }
     default:
       break;
   }
@@ -335,17 +343,18 @@ EditOutcome EventEditing::ListEdit(int page, int item, int column, std::string_v
     const int day = ParseDay(text);
     if (day == 0 || day < model_.status_day()) return Refused();
     EditOutcome out;
-    out.show_page = true;
     if (item < 0) {
       const int16_t rule = kind == kEventWorkItem ? RuleByName(model_.status(), column2_text) : 0;
       if (Status s = AppendEvent(kind, static_cast<int16_t>(day), rule); !s.ok()) return Refused(std::move(s));
-      return out;
+    } else {
+      if (item >= list.count()) return Refused();
+      EventRecord changed = list.rows[static_cast<size_t>(item)];
+      changed.set_day(static_cast<int16_t>(day));
+      out = StoreRow(kind, item, changed);
+      if (out.answer != kEditAccepted) return out;
     }
-    if (item >= list.count()) return Refused();
-    EventRecord changed = list.rows[static_cast<size_t>(item)];
-    changed.set_day(static_cast<int16_t>(day));
-    out = StoreRow(kind, item, changed);
-    out.show_page = out.answer == kEditAccepted;
+    out.show_page = true;
+    out.recompute = ChangesPiglets(kind);
     return out;
   }
   if (item < 0 || item >= list.count()) return Refused();
@@ -374,7 +383,7 @@ EditOutcome EventEditing::ListEdit(int page, int item, int column, std::string_v
   EditOutcome out = StoreRow(kind, item, changed);
   if (out.answer != kEditAccepted) return out;
   out.show_page = field == F::kJournal || field == F::kRule || field == F::kSupCode;
-  out.recompute = kind == kEventSupplementary && model_.settings().PigletLossRangeInUse();
+  out.recompute = ChangesPiglets(kind);
   return out;
 }
 
@@ -473,6 +482,7 @@ EditOutcome EventEditing::StorePageChoice(int kind, int row, std::string_view co
   }
   EditOutcome out = StoreRow(kind, row, changed);
   out.show_page = out.answer == kEditAccepted;
+  out.recompute = out.show_page && ChangesPiglets(kind);
   return out;
 }
 
@@ -616,7 +626,9 @@ EditOutcome EventEditing::EndEditorField(const EditorFieldSpec& spec, std::strin
       }
       case EditorType::kIdText: {
         const std::string old_id = sow.dyr_id();
-        if (check_gilts && !text.empty() && text != old_id) {
+        // A cleared id goes through the check too: it releases the gilt the
+        // old id had reserved.
+        if (check_gilts && text != old_id) {
           Result<bool> ok = gilt_check_(sow, spec.type, old_id, text, 0, 0);
           if (!ok.ok()) return Refused(ok.status());
           if (!*ok) return Refused();

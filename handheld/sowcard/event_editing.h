@@ -150,6 +150,11 @@ class EventEditing {
   // page 4 or 5 (journal numbers pass the course check).
   EditOutcome StorePageChoice(int kind, int row, std::string_view code, int32_t journal);
 
+  // Whether a stored change of an entry of `kind` changes the piglets the
+  // sow has: supplementary registrations while the piglet-loss codes are in
+  // use.
+  bool ChangesPiglets(int kind) const;
+
   // Applies the state after the main rows to the feeding (no-op without an
   // applier).
   Status FeedLatestMainEvent(bool refresh);

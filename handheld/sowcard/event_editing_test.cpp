@@ -193,5 +193,51 @@ TEST_F(EventEditingTest, RegisterAtOnceMakesTheOpeningKindOrNothingWhenItMayNotF
   EXPECT_EQ(model_->lists().medicine.count(), 1);
 }
 
+TEST_F(EventEditingTest, SupplementaryChangesAskForThePigletsOnlyWithTheLossCodesInUse) {
+  const int farrowed = Today() - 10;
+  for (bool in_use : {true, false}) {
+    // The piglet-loss code range 11..12 (int16 at 7 and 9), or none.
+    settings_[7] = in_use ? 11 : 0;
+    settings_[8] = 0;
+    settings_[9] = in_use ? 12 : 0;
+    settings_[10] = 0;
+    Open({EventBytes(1, 2, farrowed - 115), EventBytes(1, 3, farrowed, KindFields({{12, 11}}))}, {});
+    ShowSow(0);
+    EventEditing& e = Editing();
+    ASSERT_EQ(e.ChangesPiglets(kEventSupplementary), in_use);
+    EXPECT_FALSE(e.ChangesPiglets(kEventMedicine));
+    // A new entry by its date, its date, code and count, a code from the
+    // list: each asks; the medicine page never does.
+    const EditOutcome made = e.EndListEdit(kPageSupplementary, -1, 1, DayText(Today()), "", true);
+    EXPECT_EQ(made.recompute, in_use);
+    EXPECT_TRUE(made.show_page);
+    for (const auto& [column, text] : {std::pair<int, const char*>{1, "x"}, {2, "11"}, {3, "4"}}) {
+      const std::string typed = column == 1 ? DayText(Today() - 1) : text;
+      const EditOutcome out = e.EndListEdit(kPageSupplementary, 0, column, typed, "", true);
+      EXPECT_EQ(out.answer, kEditAccepted) << column;
+      EXPECT_EQ(out.recompute, in_use) << column;
+    }
+    EXPECT_EQ(e.StorePageChoice(kEventSupplementary, 0, "12", 0).recompute, in_use);
+    EXPECT_FALSE(e.EndListEdit(kPageMedicine, -1, 1, DayText(Today()), "", true).recompute);
+  }
+}
+
+TEST_F(EventEditingTest, AWorkItemTakesOnlyTheNameOfARuleOfItsList) {
+  Open({}, {});
+  ShowSow(0);
+  EventEditing& e = Editing();
+  e.set_rule_names([](int) { return std::vector<std::string>{"Scanning", "Foderkontrol"}; });
+  ASSERT_EQ(e.EndListEdit(kPageWork, -1, 1, DayText(Today()), "", true).answer, kEditAccepted);
+  EXPECT_EQ(e.EndListEdit(kPageWork, 0, 2, "Foderkontrol", "", true).answer, kEditAccepted);
+  EXPECT_EQ(model_->lists().work.rows[0].rule(), 2);
+  // A name of no rule would have been rule 0: refused, the rule stays.
+  EXPECT_EQ(e.EndListEdit(kPageWork, 0, 2, "Foderkontrolx", "", true).answer, kEditRefused);
+  EXPECT_EQ(model_->lists().work.rows[0].rule(), 2);
+  EXPECT_EQ(Le16At(Haen(), 12 + 12), 2);
+  // An empty name is no rule.
+  EXPECT_EQ(e.EndListEdit(kPageWork, 0, 2, "", "", true).answer, kEditAccepted);
+  EXPECT_EQ(model_->lists().work.rows[0].rule(), 0);
+}
+
 }  // namespace
 }  // namespace veltrano::trugo

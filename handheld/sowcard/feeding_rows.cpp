@@ -184,9 +184,8 @@ FeedingView FeedingRows::Show() const {
     v.texts[kRest] = FormatTwoDecimals(t.GetFloatAt(trans_layout::kRest));
     v.texts[kHeat] = Number(t.Get(trans_layout::kFieldHeat));
     v.texts[kOutMark] = Number(t.Get(trans_layout::kFieldOutMark));
-    const float rest = t.GetFloatAt(trans_layout::kRestAtDayChange);
-    const std::optional<std::string> shown =
-        FormatRestAtDayChange(rest, rest, model_.settings().RestFeedLimits[1]);
+    const std::optional<std::string> shown = FormatRestAtDayChange(
+        t.GetFloatAt(trans_layout::kRestAtDayChange), ration, model_.settings().RestFeedLimits[1]);
     v.rest_label = shown ? *shown : std::string(TableText(6, kRestLabelRow));
   }
   if (v.shown[kPenFeedingDetail]) {

@@ -151,7 +151,12 @@ PageLayout BuildWorkPage(const SowCardModel& model, const WorkListRuleSet& rules
   if (TakesNewEntries(model)) {
     if (status >= kStatusEntered && status <= kStatusWeaned && rules.count(status) > 0) {
       const int today = TodayDayNumber();
-      const std::vector<WorkDueEntry> due = SowCardDueEntries(rules, model.sow(), list.rows, today);
+      // Due by the status the card derived: the stored one can be older
+      // (a new sow has none until her cycle grid was shown).
+      SowRecord shown = model.sow();
+      shown.set_status(status);
+      shown.set_status_day(model.status_day());
+      const std::vector<WorkDueEntry> due = SowCardDueEntries(rules, shown, list.rows, today);
       bool found_target = false;
       for (const WorkDueEntry& entry : due) {
         if (!found_target && entry.day >= today) {

@@ -74,6 +74,26 @@ TEST_F(ListPagesTest, AOncePerCycleRuleIsDueAtItsWindowsEndUntilAnItemOfItIsTher
   EXPECT_TRUE(DueRows(Work()).empty());
 }
 
+TEST_F(ListPagesTest, DueWorkFollowsTheStatusTheCardDerivedNotAnOlderStoredOne) {
+  SetRules(3, {{"Vacc", 1, 10, 14}});
+  const int farrowed = Today() - 12;
+  Open(Nursing(farrowed), {});
+  // Her events are loaded but her record was never derived (a new sow
+  // shown first on the work page): stored status 0.
+  set_->sow_table().at(0).set_status(0);
+  model_->set_sow_index(0);
+  ASSERT_TRUE(model_->LoadEvents(true).ok());
+  ASSERT_EQ(model_->sow().status(), 0);
+  ASSERT_EQ(model_->status(), kStatusFarrowed);
+  const PageLayout page = Work();
+  EXPECT_EQ(DueRows(page), (std::vector<std::pair<std::string, bool>>{{Short(farrowed + 14), false}}));
+  // And the row for work without a rule, today's, before it.
+  ASSERT_EQ(page.rows, 3);
+  ASSERT_NE(page.At(1, 1), nullptr);
+  EXPECT_EQ(page.At(1, 1)->text, "");
+  EXPECT_FALSE(page.At(1, 1)->read_only);
+}
+
 TEST_F(ListPagesTest, NotTrackedAndDailyRulesAreDueTodayAndFillingTheDateMakesTheItem) {
   SetRules(3, {{"Look", 0, 0, 30}, {"Feed", 2, 0, 0}, {"Late", 0, 40, 50}});
   Open(Nursing(Today() - 5), {});

@@ -189,6 +189,9 @@ void SowCardDialog::LoadSow(bool scroll) {
 void SowCardDialog::ShowSow(bool scroll) {
   model_.RecomputeLastPosition();
   if (HasFeedingRows()) ShowFeedingRows();
+  // The statistics belong to the cycle grid: the list and station pages
+  // hide them, and the cycle grid fills them again for the sow it shows.
+  stats_grid_.setVisible(page_ <= kPageOverview);
   if (page_ < 0) {
     event_grid_.hide();
   } else if (page_ <= kPageOverview) {

@@ -62,11 +62,13 @@ void SowCardDialog::FillFieldEditor() {
 void SowCardDialog::ConfirmFieldEditor() {
   if (editor_grid_.m_bEditInProgress) return;
   const int kind = editing_.editor().kind;
+  const bool recount = editing_.editor().changed && editing_.ChangesPiglets(kind);
   if (Status written = editing_.CloseEditorWithOk(); !written.ok()) {
     ShowWriteError(written);
     return;
   }
   CloseFieldEditor();
+  if (recount) BuildCycleGrid(false, false);
   // The pen row may have moved the sow.
   RefreshPenOrder();
   if (kind == kEventMasterData) FillMasterDataTexts();
@@ -97,11 +99,10 @@ void SowCardDialog::FollowEditOutcome(const EditOutcome& out) {
   // Grids are rebuilt after the grid that reported the edit has finished
   // with its cell.
   if (out.refill_editor) PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdFillEditor, 0), 0);
-  if (out.show_page || out.rebuild) {
-    PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdShowPage, 0), 0);
-  } else if (out.recompute) {
-    BuildCycleGrid(false, false);
-  }
+  // The derived sow fields are stored at once; the pages other than the
+  // cycle grid do not derive them when they are shown again.
+  if (out.recompute) BuildCycleGrid(false, false);
+  if (out.show_page || out.rebuild) PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ids::kCmdShowPage, 0), 0);
 }
 
 // --- Edits in the editor ---------------------------------------------------

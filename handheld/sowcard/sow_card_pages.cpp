@@ -85,6 +85,7 @@ void SowCardDialog::DeleteEntry() {
     return ApplyEventToFeeding(refresh, kind, day, piglets);
   };
   if (Status deleted = trugo::DeleteEntry(model_, *target, feeding); !deleted.ok()) ShowWriteError(deleted);
+  if (editing_.ChangesPiglets(target->kind)) BuildCycleGrid(false, false);
   ShowSow(false);
   // The edited entry is gone: the editor closes without writing.
   if (editing_.editor_open()) {
