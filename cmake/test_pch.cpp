@@ -1,0 +1,1 @@
+// The source the shared precompiled test header is built with.
