@@ -44,7 +44,9 @@ class GatewayGiveUpClock : public Clock {
  private:
   PnetGateway& gateway_;
   const Clock& date_;
-  std::atomic<uint64_t> tick_ms_{1'000'000};
+  // Starts where the replaced clock stands, so no other user of the tick
+  // sees it go back.
+  std::atomic<uint64_t> tick_ms_{date_.TickMs()};
   ScopedClockOverride installed_{this};
 };
 

@@ -166,7 +166,7 @@ class SteppingClock : public Clock {
 
  private:
   const Clock& date_ = CurrentClock();
-  mutable std::atomic<uint64_t> tick_ms_{1'000'000};
+  mutable std::atomic<uint64_t> tick_ms_{date_.TickMs()};
   ScopedClockOverride installed_{this};
 };
 
