@@ -1,1 +1,0 @@
-// The source the shared precompiled test header is built with.
