@@ -56,6 +56,7 @@ class ExchangeTest : public ::testing::Test {
   static constexpr uint8_t kNode = 7;
 
   void SetUp() override {
+    clock_.reset();  // a test may set up again: the clock goes before its gateway
     auto started = veltrano::testing::PnetGateway::Start();
     ASSERT_TRUE(started.ok()) << started.status().message();
     gateway_ = std::move(*started);
