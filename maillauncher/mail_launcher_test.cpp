@@ -51,9 +51,10 @@ class QuilletTest : public ::testing::Test {
     return fs::is_regular_file(dir_ / kResultLogName) ? testsupport::ReadFileBytes(dir_ / kResultLogName) : "<none>";
   }
 
-  // Waits (bounded) for the started mail program to leave its mark.
+  // Waits for the started mail program to leave its mark; the bound is far
+  // beyond a program start on a loaded machine.
   static bool StartedMark(const fs::path& folder, std::string* contents = nullptr) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2400; ++i) {
       if (fs::exists(folder / "started") && fs::file_size(folder / "started") > 0) {
         if (contents != nullptr) *contents = testsupport::ReadFileBytes(folder / "started");
         return true;

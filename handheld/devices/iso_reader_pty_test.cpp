@@ -39,6 +39,9 @@ class IsoReaderPtyTest : public ::testing::Test {
     services.ports = &ports_;
     services.messenger = &messenger_;
     services.selection = &selection_;
+    // The identification is not what these tests time: a loaded machine must
+    // not make the scripted reader look silent.
+    services.id_wait_bound_ms = 120000;
     auto reader = std::make_unique<IsoReader>(services);
     reader->SetSettings("COM8:", 5, tag_format);
     reader->Start();

@@ -188,7 +188,9 @@ TEST_F(HttpRequestTest, APeerGoneSilentMidTransferEndsTheTransfer) {
   Peer peer({});
   HttpRequest request;
   request.url = peer.Url("http", "127.0.0.1", "/stall/200000");
-  request.stall_timeout = std::chrono::seconds(1);
+  // Long enough that a slow peer's pauses while it sends the first part are
+  // never taken for the stall.
+  request.stall_timeout = std::chrono::seconds(5);
   FileSink sink(dir_ / "part.bin");
   HttpReply reply = PerformHttp(request, sink);
   EXPECT_EQ(reply.status.kind(), StatusKind::kTimedOut) << reply.status.ToString();

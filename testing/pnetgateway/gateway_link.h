@@ -1,12 +1,15 @@
 // A gateway simulator on loopback and the handheld's feeding link pointed at
-// it, for tests of the screens' controller rules.
+// it, for tests of the screens' controller rules. The link gives a request up
+// only when the gateway leaves its answer out (GatewayGiveUpClock).
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "handheld/feeding/link/feed_net_link.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 
 namespace veltrano::testing {
@@ -18,6 +21,7 @@ class GatewayLink {
     EXPECT_TRUE(started.ok()) << started.status().ToString();
     if (!started.ok()) return;
     gateway_ = std::move(*started);
+    clock_.emplace(*gateway_);
     link_.set_port(gateway_->port());
     link_.UseNode(gateway_->address(), node);
     EXPECT_TRUE(link_.StartFeedNetWorker());
@@ -37,7 +41,8 @@ class GatewayLink {
 
  private:
   std::unique_ptr<PnetGateway> gateway_;
-  trugo::feednet::FeedNetLink link_;
+  std::optional<GatewayGiveUpClock> clock_;
+  trugo::feednet::FeedNetLink link_{trugo::feednet::OpenUdpSocket, nullptr, TestLinkTiming()};
 };
 
 }  // namespace veltrano::testing

@@ -112,6 +112,20 @@ void PnetGateway::DelayAnswers(std::chrono::milliseconds delay) {
   delay_ = delay;
 }
 
+void PnetGateway::SilenceNode(int node, bool silent) {
+  std::lock_guard lock(mutex_);
+  if (silent) {
+    silent_nodes_.insert(node);
+  } else {
+    silent_nodes_.erase(node);
+  }
+}
+
+void PnetGateway::OnLateAnswer(LateAnswerHook hook) {
+  std::lock_guard lock(mutex_);
+  late_answer_hook_ = std::move(hook);
+}
+
 std::vector<fn::DecodedTelegram> PnetGateway::Transcript() const {
   std::lock_guard lock(mutex_);
   return transcript_;
@@ -172,10 +186,14 @@ void PnetGateway::Handle(std::span<const uint8_t> request, const sockaddr_in& fr
   arrived_.notify_all();
   const std::vector<uint8_t> data = Apply(*decoded);
   std::vector<uint8_t> answer = EncodeAnswer(request, *decoded, data);
-  if (drop_ > 0) {
-    --drop_;
+  const int node = decoded->target.gateway ? kGatewayNode : decoded->target.node;
+  const bool silent = silent_nodes_.count(node) != 0;
+  if (silent || drop_ > 0) {
+    if (!silent) --drop_;
+    if (late_answer_hook_) late_answer_hook_(kNeverAnswered);
     return;
   }
+  if (delay_.count() > 0 && late_answer_hook_) late_answer_hook_(delay_);
   if (truncate_ > 0) {
     --truncate_;
     answer.resize(std::min(answer.size(), truncate_length_));

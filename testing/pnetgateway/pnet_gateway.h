@@ -15,10 +15,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -78,6 +80,15 @@ class PnetGateway {
   void TruncateAnswers(int count, size_t length);
   // Every answer from now on goes out `delay` late (0 turns it off).
   void DelayAnswers(std::chrono::milliseconds delay);
+  // Telegrams to `node` are taken (and carried out) but never answered.
+  void SilenceNode(int node, bool silent = true);
+
+  // Called on the gateway's thread for every answer it leaves out (with
+  // kNeverAnswered) or sends late (with the delay), so that a test can move
+  // the link's clock on exactly then (GatewayGiveUpClock).
+  static constexpr std::chrono::milliseconds kNeverAnswered = std::chrono::milliseconds::max();
+  using LateAnswerHook = std::function<void(std::chrono::milliseconds late)>;
+  void OnLateAnswer(LateAnswerHook hook);
 
   // Every telegram received, decoded, in order (undecodable ones are left
   // out and counted).
@@ -118,6 +129,8 @@ class PnetGateway {
   int truncate_ = 0;
   size_t truncate_length_ = 0;
   std::chrono::milliseconds delay_{0};
+  std::set<int> silent_nodes_;
+  LateAnswerHook late_answer_hook_;
   std::vector<Pending> pending_;
   struct SowList {
     bool answer = true;

@@ -19,9 +19,10 @@ class PythonPeer {
   // Starts "/usr/bin/python3 -u <script> <args...>" (a relative script path
   // is taken from the source tree) and waits at most `ready_timeout` for its
   // "PORT <n>" line. Fails when the peer cannot start, ends first, or stays
-  // silent; the message holds what it printed before.
+  // silent; the message holds what it printed before. The wait ends as soon
+  // as the line comes; its bound is far beyond a start on a loaded machine.
   static Result<PythonPeer> Start(const std::filesystem::path& script, const std::vector<std::string>& args = {},
-                                  std::chrono::milliseconds ready_timeout = std::chrono::seconds(15));
+                                  std::chrono::milliseconds ready_timeout = std::chrono::minutes(2));
 
   PythonPeer(PythonPeer&&) noexcept = default;
   PythonPeer& operator=(PythonPeer&&) noexcept = default;

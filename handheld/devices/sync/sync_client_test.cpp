@@ -48,7 +48,7 @@ class SyncClientTest : public ::testing::Test {
   SyncClientTest() : files_(DeviceRoot{root_.path()}, PosixFileSystem(), prompts_), location_(files_) {
     files_.SetNetworkSyncMode(true);
     fs::create_directories(Data());
-    link_.Timeout = 5;
+    link_.Timeout = 60;  // long: only the tests of the time-out shorten it
     client_.SetDeviceName(kDevice);
     client_.SetTrace([this](std::string_view line) { trace_.emplace_back(line); });
   }

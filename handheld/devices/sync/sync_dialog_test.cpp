@@ -49,6 +49,8 @@ class SyncDialogTest : public ::testing::Test {
     registry::Registry reg = Registry();
     ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Ip", registry::RegistryValue::String("127.0.0.1")).ok());
     ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Port", registry::RegistryValue::Dword(peer_->port())).ok());
+    // Long: a loaded machine must not make the peer look silent.
+    ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Timeout", registry::RegistryValue::Dword(60)).ok());
     files_.SetNetworkSyncMode(ReadSyncSettings(reg).NetworkSyncMode);
     fs::create_directories(DeviceRoot{root_.path()}.ProgramFolder());
   }

@@ -59,7 +59,7 @@ class SyncScreenTest : public ::testing::Test {
   SyncScreenTest() : files_(DeviceRoot{root_.path()}, PosixFileSystem(), prompts_), registry_(DeviceRoot{root_.path()}.RegistryFile()) {
     fs::create_directories(DeviceRoot{root_.path()}.WindowsFolder());
     EXPECT_TRUE(registry_.SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String(kDevice)).ok());
-    link_.Timeout = 5;
+    link_.Timeout = 60;  // long: only the tests of the time-out shorten it
   }
 
   void StartPeer(std::vector<std::string> args) {

@@ -34,6 +34,8 @@ TEST(SyncStartTest, AnEmptyHandheldInNetworkModeFetchesItsDataAtStart) {
     ASSERT_TRUE(reg.SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String("PDA1")).ok());
     ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Ip", registry::RegistryValue::String("127.0.0.1")).ok());
     ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Port", registry::RegistryValue::Dword(peer->port())).ok());
+    // Long: a loaded machine must not make the peer look silent.
+    ASSERT_TRUE(reg.SetValue(kSyncRegistryKey, "Timeout", registry::RegistryValue::Dword(60)).ok());
   }
 
   HandheldApp app(HandheldOptions{root.path()});

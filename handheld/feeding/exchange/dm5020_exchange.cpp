@@ -226,16 +226,19 @@ Status Dm5020Exchange::SendSow(std::vector<uint8_t>& sow, bool& warn) {
 Status Dm5020Exchange::AwaitAnswer(uint8_t request, uint8_t count_before, int32_t sow_number) {
   const auto give_up = std::chrono::steady_clock::now() + answer_wait_;
   uint8_t count = count_before;
-  for (int tries = 0; count == count_before; ++tries) {
+  for (int tries = 0;; ++tries) {
+    // The box is looked at before the time is: an answer that is there is
+    // taken however long the looking took.
+    Result<uint8_t> now = node_.ReadByte(kAnswerCount, 0);
+    if (!now.ok()) return now.status();
+    count = *now;
+    if (count != count_before) break;
     if (std::chrono::steady_clock::now() > give_up) {
       return Status::TimedOut("the feeding computer did not answer the sow-list request");
     }
     // The controller usually answers at once; after a few quick looks the
     // box is asked less often.
     if (tries >= 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Result<uint8_t> now = node_.ReadByte(kAnswerCount, 0);
-    if (!now.ok()) return now.status();
-    count = *now;
   }
   int entry = count_before;
   for (int walked = 0; walked < kAnswerSlots; ++walked) {

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "handheld/feeding/exchange/exchange_progress.h"
 #include "handheld/feeding/exchange/node_registers.h"
 #include "platform/base/byte_order.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 
 namespace veltrano::trugo::testing {
@@ -54,9 +56,11 @@ class ExchangeTest : public ::testing::Test {
   static constexpr uint8_t kNode = 7;
 
   void SetUp() override {
+    clock_.reset();  // a test may set up again: the clock goes before its gateway
     auto started = veltrano::testing::PnetGateway::Start();
     ASSERT_TRUE(started.ok()) << started.status().message();
     gateway_ = std::move(*started);
+    clock_.emplace(*gateway_);
     link_.set_port(gateway_->port());
     link_.UseNode(gateway_->address(), kNode);
     ASSERT_TRUE(link_.StartFeedNetWorker());
@@ -81,7 +85,8 @@ class ExchangeTest : public ::testing::Test {
   }
 
   std::unique_ptr<veltrano::testing::PnetGateway> gateway_;
-  trugo::feednet::FeedNetLink link_;
+  std::optional<veltrano::testing::GatewayGiveUpClock> clock_;
+  trugo::feednet::FeedNetLink link_{trugo::feednet::OpenUdpSocket, nullptr, veltrano::testing::TestLinkTiming()};
   NodeRegisters node_{link_, kNode};
   MemoryRecordFiles files_;
   RecordingProgress progress_;

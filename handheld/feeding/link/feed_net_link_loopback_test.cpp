@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "handheld/feeding/link/feed_net_link.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 
 namespace veltrano::trugo::feednet {
@@ -23,13 +26,17 @@ class FeedNetLoopbackTest : public ::testing::Test {
     auto started = PnetGateway::Start("127.0.0.1", 0);
     ASSERT_TRUE(started.ok()) << started.status().ToString();
     gateway_ = std::move(*started);
+    clock_.emplace(*gateway_);
     link_.set_port(gateway_->port());
     link_.UseNode(gateway_->address(), kNode);
     ASSERT_TRUE(link_.StartFeedNetWorker());
   }
 
   std::unique_ptr<PnetGateway> gateway_;
-  FeedNetLink link_;
+  // A request is given up exactly when the gateway leaves its answer out or
+  // sends it later than the link waits.
+  std::optional<veltrano::testing::GatewayGiveUpClock> clock_;
+  FeedNetLink link_{OpenUdpSocket, nullptr, veltrano::testing::TestLinkTiming()};
 };
 
 TEST_F(FeedNetLoopbackTest, RegistersAreReadWrittenMaskedAndBlockWritten) {
@@ -83,9 +90,9 @@ TEST_F(FeedNetLoopbackTest, LateAndDuplicatedAnswersAreNotTakenForLaterRequests)
   gateway_->SetRegister(kNode, 3, {0x01});
   gateway_->DelayAnswers(1000ms);
   const uint8_t value[] = {0x02};
-  // Given up after about 300 ms; its answer comes about a second after it
-  // was sent, while the read below is still trying (its first three answers
-  // are dropped).
+  // Given up (the gateway sends the answer a second late); that answer comes
+  // while the requests below are under way or waiting for theirs, and none
+  // may take it.
   EXPECT_FALSE(link_.WriteNodeRegister(kNode, 3, 0, value).ok());
   gateway_->DelayAnswers(0ms);
   gateway_->DropAnswers(3);

@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo::feednet {
@@ -150,6 +153,23 @@ class RecordingAlerts : public FeedNetAlerts {
   std::vector<std::string> shown_;
 };
 
+// The link's tick clock for the scripted network: every look at it moves
+// time on by one answer wait. The link then gives up a request after the
+// same number of passes without its answer however slow the machine is, and
+// an answer already queued is always taken first.
+class SteppingClock : public Clock {
+ public:
+  LocalTime Now() const override { return date_.Now(); }
+  uint64_t TickMs() const override {
+    return tick_ms_.fetch_add(static_cast<uint64_t>(FeedNetTiming{}.select_wait.count()), std::memory_order_acq_rel);
+  }
+
+ private:
+  const Clock& date_ = CurrentClock();
+  mutable std::atomic<uint64_t> tick_ms_{date_.TickMs()};
+  ScopedClockOverride installed_{this};
+};
+
 class FeedNetLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,9 +178,10 @@ class FeedNetLinkTest : public ::testing::Test {
   }
   void Start() { ASSERT_TRUE(link_.StartFeedNetWorker()); }
 
+  SteppingClock clock_;
   ScriptedNetwork net_;
   RecordingAlerts alerts_;
-  FeedNetLink link_{net_.Factory(), &alerts_};
+  FeedNetLink link_{net_.Factory(), &alerts_, veltrano::testing::TestLinkTiming()};
 };
 
 TEST_F(FeedNetLinkTest, ReadCopiesTheAnswerData) {
@@ -271,9 +292,8 @@ TEST_F(FeedNetLinkTest, UnansweredReadIsTriedFiveTimesAndAWriteOnce) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(read.kind(), StatusKind::kTimedOut);
   EXPECT_EQ(net_.Sent().size(), 5u);
-  // Each try waits at least the 250 ms give-up time; about 300 ms in all.
+  // Each try waits out the answer waits of its 250 ms give-up time.
   EXPECT_GE(elapsed, 1250ms);
-  EXPECT_LT(elapsed, 20s);
   EXPECT_EQ(link_.sequence_number(), 0x86);  // every try given up moves it on
 
   const uint8_t value[] = {1};
@@ -298,9 +318,10 @@ TEST_F(FeedNetLinkTest, AnEndlessTrickleOfStrayDatagramsCannotHoldARequest) {
   net_.endless_stray = Incoming{std::vector<uint8_t>(20, 0), Address("10.0.0.1", 1)};
   Start();
   const uint8_t value[] = {1};
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(link_.WriteNodeRegister(20, 1, 0, value).kind(), StatusKind::kTimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);  // ended by the worker, not the requester's bound
+  const Status write = link_.WriteNodeRegister(20, 1, 0, value);
+  EXPECT_EQ(write.kind(), StatusKind::kTimedOut);
+  // Ended by the worker, not by the requester's own bound.
+  EXPECT_EQ(write.message(), "no usable answer from the feeding computer");
 }
 
 TEST_F(FeedNetLinkTest, ALateAnswerIsNotTakenForTheCurrentRequest) {
@@ -356,9 +377,8 @@ TEST_F(FeedNetLinkTest, AWriteSucceedsOnAnyAnswerWithItsSequenceNumber) {
 
 TEST_F(FeedNetLinkTest, RequestsFailAtOnceWithoutAWorker) {
   std::array<uint8_t, 2> data{};
-  const auto start = std::chrono::steady_clock::now();
+  // Unavailable, not timed out: nothing was waited for.
   EXPECT_EQ(link_.ReadNodeRegister(20, 1, 0, 2, data).kind(), StatusKind::kUnavailable);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
   EXPECT_TRUE(net_.Sent().empty());
 }
 

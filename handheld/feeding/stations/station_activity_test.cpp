@@ -38,7 +38,7 @@ class StationActivityTest : public ::testing::TestWithParam<int16_t> {
 
 TEST_P(StationActivityTest, OpensWithThePresentStationsAndTheControllersTexts) {
   StationActivity activity(node_, cache_);
-  ASSERT_TRUE(activity.Open().ok());
+  ASSERT_EQ(activity.Open().ToString(), Status::Ok().ToString());
   EXPECT_THAT(activity.stations(), ElementsAre(1, 2, 3, 5));
   EXPECT_EQ(activity.station(), 1);
   // Every possible station's presence byte was read: 24 on a 4000, else 40.
@@ -55,13 +55,13 @@ TEST_P(StationActivityTest, OpensWithThePresentStationsAndTheControllersTexts) {
   // A second opening reads no texts again.
   const size_t text_reads = bench_.To(Layout().text_register).size();
   StationActivity again(node_, cache_);
-  ASSERT_TRUE(again.Open().ok());
+  ASSERT_EQ(again.Open().ToString(), Status::Ok().ToString());
   EXPECT_EQ(bench_.To(Layout().text_register).size(), text_reads);
 }
 
 TEST_P(StationActivityTest, ShowsTheSowInTheStationWithHerFeedAndRest) {
   StationActivity activity(node_, cache_);
-  ASSERT_TRUE(activity.Open().ok());
+  ASSERT_EQ(activity.Open().ToString(), Status::Ok().ToString());
   ASSERT_TRUE(activity.Refresh().ok());
   const StationActivityView& v = activity.view();
   EXPECT_EQ(v.state, StationState::kSow);
@@ -82,7 +82,7 @@ TEST_P(StationActivityTest, ShowsTheSowInTheStationWithHerFeedAndRest) {
 
 TEST_P(StationActivityTest, EmptyAndFaultStations) {
   StationActivity activity(node_, cache_);
-  ASSERT_TRUE(activity.Open().ok());
+  ASSERT_EQ(activity.Open().ToString(), Status::Ok().ToString());
   activity.ChooseStation(2);
   struct Case {
     int32_t seconds;
@@ -106,7 +106,7 @@ TEST_P(StationActivityTest, EmptyAndFaultStations) {
 
 TEST_P(StationActivityTest, NumbersOutsideTheTablesShowUnknownTexts) {
   StationActivity activity(node_, cache_);
-  ASSERT_TRUE(activity.Open().ok());
+  ASSERT_EQ(activity.Open().ToString(), Status::Ok().ToString());
   const uint16_t reg = Layout().record_register;
   struct Case {
     uint8_t fault, status;
@@ -130,7 +130,7 @@ TEST_P(StationActivityTest, NumbersOutsideTheTablesShowUnknownTexts) {
 
 TEST_P(StationActivityTest, ResetWritesTheStationNumber) {
   StationActivity activity(node_, cache_);
-  ASSERT_TRUE(activity.Open().ok());
+  ASSERT_EQ(activity.Open().ToString(), Status::Ok().ToString());
   activity.ChooseStation(5);
   ASSERT_TRUE(activity.ResetStation().ok());
   EXPECT_THAT(bench_.gateway().Register(kNode, Layout().reset_register), ElementsAre(0, 5));

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <optional>
 
 #include "handheld/datastore/link_settings.h"
 #include "handheld/resources/texts/language.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/support/temp_dir.h"
 
@@ -21,6 +22,7 @@ class FeedNetSetupTest : public ::testing::Test {
     auto started = testing::PnetGateway::Start();
     ASSERT_TRUE(started.ok());
     gateway_ = std::move(*started);
+    clock_.emplace(*gateway_);
     link_.set_port(gateway_->port());
     ASSERT_TRUE(link_.StartFeedNetWorker());
     SetType(testing::PnetGateway::kGatewayNode, 602);
@@ -43,7 +45,8 @@ class FeedNetSetupTest : public ::testing::Test {
   testsupport::TempDir dir_;
   registry::Registry registry_{dir_ / "registry.reg"};
   std::unique_ptr<testing::PnetGateway> gateway_;
-  feednet::FeedNetLink link_;
+  std::optional<testing::GatewayGiveUpClock> clock_;
+  feednet::FeedNetLink link_{feednet::OpenUdpSocket, nullptr, testing::TestLinkTiming()};
 };
 
 TEST_F(FeedNetSetupTest, TheNodeTypesEachBarnAccepts) {
@@ -83,14 +86,9 @@ TEST_F(FeedNetSetupTest, AGatewayThatIsNot602OrSilentIsReported) {
 TEST_F(FeedNetSetupTest, ASilentNodeNamesTheBarn) {
   SetType(kNode, 5020);
   FeedNetSetupModel model = Model(5020, "DM5020");
-  // One gateway answer, then silence for the node's five tries.
-  std::thread drop([&] {
-    gateway_->WaitForTelegrams(1, std::chrono::seconds(2));
-    gateway_->DropAnswers(5);
-  });
-  gateway_->DelayAnswers(std::chrono::milliseconds(20));
+  // The gateway answers; the node stays silent through its five tries.
+  gateway_->SilenceNode(kNode);
   const auto result = model.Test(link_, registry_);
-  drop.join();
   EXPECT_EQ(result.message, "Ingen forbindelse til: DM5020");
 }
 

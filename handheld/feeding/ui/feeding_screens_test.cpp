@@ -26,6 +26,7 @@
 #include "handheld/shell/sample_herd_fixture.h"
 #include "handheld/sowcard/pen_screens.h"
 #include "platform/base/byte_order.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
@@ -256,6 +257,7 @@ TEST_F(FeedingScreensTest, NetworkSetUpShowsWhatTheBarnTypeUses) {
 TEST_F(FeedingScreensTest, OpdatereFromTheBarnButtonReachesTheController) {
   auto gateway = testing::PnetGateway::Start();
   ASSERT_TRUE(gateway.ok());
+  testing::GatewayGiveUpClock clock(**gateway);
   constexpr int kNode = 3;
   (*gateway)->SetRegister(kNode, 1, {0x13, 0x9C});
   (*gateway)->EmulateSowList(kNode);

@@ -24,6 +24,7 @@
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/sample_herd_fixture.h"
 #include "testing/pnetgateway/controller_samples.h"
+#include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/support/screenshot.h"
 
@@ -266,6 +267,7 @@ class NetworkedBarnTest : public SampleHerdFixture {
 TEST_F(NetworkedBarnTest, TheClimateBarnAndTheStationMenuOpenTheirScreens) {
   auto gateway = testing::PnetGateway::Start();
   ASSERT_TRUE(gateway.ok());
+  testing::GatewayGiveUpClock clock(**gateway);
   constexpr int kClimateNode = 5;
   constexpr int kStationNode = 7;
   testing::SeedClimateControllers(**gateway, kClimateNode, 2);
