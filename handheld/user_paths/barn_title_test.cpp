@@ -41,7 +41,7 @@ TEST_F(BarnTitleTest, ABarnScreenShowsItsCaptionAndTheMenuIsTrugoAgainWhenItClos
     PressOk(pens);
     closed = pens.ended();
   });
-  QTest::mouseClick(menu.GetDlgItem(kBarnIcons[0]), Qt::LeftButton);
+  QTest::mouseClick(menu.GetDlgItem(menu_ids::kBarnIcons[0]), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
   EXPECT_EQ(shown, QString::fromStdString(barn.caption));
   EXPECT_NE(shown, "StiData");  // the template's caption gave way to the barn's

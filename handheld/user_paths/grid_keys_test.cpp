@@ -3,6 +3,9 @@
 // a cell edit and then confirms the editor, Enter on a work-list row opens
 // the sow's card, Escape leaves the station overlay; the title bar's "ok"
 // stores the field editor's values (and is ignored while a cell is edited).
+#include <cstdlib>
+
+#include "handheld/datastore/day_number.h"
 #include "handheld/datastore/event_record.h"
 #include "handheld/datastore/sow_record.h"
 #include "handheld/registers/sow_work_list.h"
@@ -31,13 +34,14 @@ class GridKeysTest : public UserPathFixture {
     UserPathFixture::TearDown();
   }
 
-  // The mated sow whose mating lies furthest back: her farrowing is due.
+  // The mated sow whose farrowing is due: mated closest to a gestation ago.
   int MatedSow() {
     const SowTable& sows = files().sow_table();
+    const auto off_due = [&](int i) { return std::abs(TodayDayNumber() - sows.at(i).status_day() - kGestationDays); };
     int found = -1;
     for (int i = 0; i < sows.size(); ++i) {
       if (sows.at(i).status() != kStatusMated) continue;
-      if (found < 0 || sows.at(i).status_day() < sows.at(found).status_day()) found = i;
+      if (found < 0 || off_due(i) < off_due(found)) found = i;
     }
     return found;
   }
@@ -49,13 +53,30 @@ class GridKeysTest : public UserPathFixture {
     return haen.substr(static_cast<std::size_t>(12 + (count - 1) * 44), 44);
   }
 
-  // The page-grid row whose cell in `column` is the new-event cell.
+  // The last page-grid row whose cell in `column` is a new-event cell.
   static int NewEventRow(SowCardDialog& card, int column) {
     grid::CGridCtrl& grid = card.event_grid();
-    for (int row = 1; row < grid.GetRowCount(); ++row) {
+    for (int row = grid.GetRowCount() - 1; row >= 1; --row) {
       if (grid.GetCellData(row, column) == -1) return row;
     }
     return -1;
+  }
+
+  // Shows the card on the mated sow and presses Enter on her empty farrowing
+  // cell: a farrowing is appended and the field editor opens on it, with
+  // the focus.
+  static void EnterOnTheNewFarrowing(SowCardDialog& card) {
+    Show(card);
+    int column = cycle_col::kFarrowed;
+    int row = NewEventRow(card, column);
+    if (row < 0) row = NewEventRow(card, column = cycle_col::kBornAlive);
+    ASSERT_GT(row, 0);
+    card.event_grid().setFocus();
+    card.event_grid().SetFocusCell(row, column);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+    ASSERT_FALSE(card.editor_grid().isHidden());
+    card.editor_grid().setFocus();
   }
 
   // Moves the focus of `grid` down to `row` with the arrow key.
@@ -73,21 +94,9 @@ TEST_F(GridKeysTest, AFarrowingRegisteredWithTheKeysAndOkIsStoredWithItsCounts) 
   CardSowIndex = index;
   CardOpenMode = -kPageOverview;
   SowCardDialog card(files());
-  Show(card);
-
-  // Enter on her empty farrowing cell: a farrowing is appended and the
-  // field editor opens on it.
-  int column = cycle_col::kFarrowed;
-  int row = NewEventRow(card, column);
-  if (row < 0) row = NewEventRow(card, column = cycle_col::kBornAlive);
-  ASSERT_GT(row, 0);
-  card.event_grid().setFocus();
-  card.event_grid().SetFocusCell(row, column);
-  Press(Qt::Key_Return);
-  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+  EnterOnTheNewFarrowing(card);
+  if (HasFatalFailure()) return;
   grid::CGridCtrl& editor = card.editor_grid();
-  ASSERT_FALSE(editor.isHidden());
-  editor.setFocus();
 
   // "Lev." (row 2): a digit typed and Escape: the edit ends, nothing taken.
   DownTo(editor, 2);
@@ -140,16 +149,8 @@ TEST_F(GridKeysTest, EscapeInTheFieldEditorConfirmsIt) {
   CardSowIndex = index;
   CardOpenMode = -kPageOverview;
   SowCardDialog card(files());
-  Show(card);
-  int column = cycle_col::kFarrowed;
-  int row = NewEventRow(card, column);
-  if (row < 0) row = NewEventRow(card, column = cycle_col::kBornAlive);
-  ASSERT_GT(row, 0);
-  card.event_grid().setFocus();
-  card.event_grid().SetFocusCell(row, column);
-  Press(Qt::Key_Return);
-  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
-  card.editor_grid().setFocus();
+  EnterOnTheNewFarrowing(card);
+  if (HasFatalFailure()) return;
   DownTo(card.editor_grid(), 2);
   Type("9");
   Press(Qt::Key_Return);

@@ -18,6 +18,7 @@
 #include "handheld/registers/work_list_rule.h"
 #include "handheld/registers/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/interval_settings_dialog.h"
@@ -254,7 +255,9 @@ TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
   // Every template that hides its OK button is in the table.
   for (int number : DialogTemplateNumbers()) {
     for (const ui::ControlTemplate& ct : DialogTemplateById(number).controls) {
-      if (ct.id == ui::IDOK && (ct.style & ui::kHidden) != 0) EXPECT_EQ(tabled.count(number), 1u) << number;
+      if (ct.id == ui::IDOK && (ct.style & ui::kHidden) != 0) {
+        EXPECT_EQ(tabled.count(number), 1u) << number;
+      }
     }
   }
 }

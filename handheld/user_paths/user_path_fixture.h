@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handheld/datastore/day_number.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog.h"
