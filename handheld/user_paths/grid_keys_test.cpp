@@ -1,13 +1,10 @@
 // Enter and Escape typed on the grids of the sow card and the sow work list
-// reach the grids: Enter on a cycle row opens the field editor, Escape ends
-// a cell edit and then confirms the editor, Enter on a work-list row opens
-// the sow's card, Escape leaves the station overlay; the title bar's "ok"
-// stores the field editor's values (and is ignored while a cell is edited).
-#include <cstdlib>
-
-#include "handheld/datastore/day_number.h"
+// reach the grids: Enter on a farrowing of the cycle page opens the field
+// editor, Escape ends a cell edit and then confirms the editor, Enter on a
+// work-list row opens the sow's card, Escape leaves the station overlay; the
+// title bar's "ok" stores the field editor's values (and is ignored while a
+// cell is edited).
 #include "handheld/datastore/event_record.h"
-#include "handheld/datastore/sow_record.h"
 #include "handheld/registers/sow_work_list.h"
 #include "handheld/registers/sow_work_list_commands.h"
 #include "handheld/registers/sow_work_list_dialog.h"
@@ -34,49 +31,49 @@ class GridKeysTest : public UserPathFixture {
     UserPathFixture::TearDown();
   }
 
-  // The mated sow whose farrowing is due: mated closest to a gestation ago.
-  int MatedSow() {
-    const SowTable& sows = files().sow_table();
-    const auto off_due = [&](int i) { return std::abs(TodayDayNumber() - sows.at(i).status_day() - kGestationDays); };
-    int found = -1;
-    for (int i = 0; i < sows.size(); ++i) {
-      if (sows.at(i).status() != kStatusMated) continue;
-      if (found < 0 || off_due(i) < off_due(found)) found = i;
-    }
-    return found;
-  }
-
-  // The last event of "Haen.dat", as bytes.
-  std::string LastEvent() {
-    const std::string haen = FileBytes("Haen.dat");
-    const int count = Int32At(haen, 0) + Int32At(haen, 4);
-    return haen.substr(static_cast<std::size_t>(12 + (count - 1) * 44), 44);
-  }
-
-  // The last page-grid row whose cell in `column` is a new-event cell.
-  static int NewEventRow(SowCardDialog& card, int column) {
-    grid::CGridCtrl& grid = card.event_grid();
-    for (int row = grid.GetRowCount() - 1; row >= 1; --row) {
-      if (grid.GetCellData(row, column) == -1) return row;
+  // A sow with a farrowing in her history.
+  int SowWithAFarrowing() {
+    SowCardModel model(files());
+    for (int i = 0; i < files().sow_table().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      for (const EventRecord& e : model.lists().main.rows) {
+        if (e.EditedKind() == kEventFarrowing) return i;
+      }
     }
     return -1;
   }
 
-  // Shows the card on the mated sow and presses Enter on her empty farrowing
-  // cell: a farrowing is appended and the field editor opens on it, with
-  // the focus.
-  static void EnterOnTheNewFarrowing(SowCardDialog& card) {
+  // "Haen.dat" record `position`, as bytes.
+  std::string EventAt(int64_t position) {
+    return FileBytes("Haen.dat").substr(static_cast<std::size_t>(12 + position * 44), 44);
+  }
+
+  // Shows the card on her cycle page and presses Enter on the stillborn
+  // cell of her latest farrowing: the field editor opens on it, with the
+  // focus. Gives the farrowing's row in her main list.
+  static int EnterOnHerLatestFarrowing(SowCardDialog& card) {
     Show(card);
-    int column = cycle_col::kFarrowed;
-    int row = NewEventRow(card, column);
-    if (row < 0) row = NewEventRow(card, column = cycle_col::kBornAlive);
-    ASSERT_GT(row, 0);
-    card.event_grid().setFocus();
-    card.event_grid().SetFocusCell(row, column);
+    grid::CGridCtrl& page = card.event_grid();
+    const EventRowList& main = card.model().lists().main;
+    int row = -1;
+    int item = -1;
+    for (int r = 1; r < page.GetRowCount(); ++r) {
+      const int data = page.GetCellData(r, cycle_col::kStillborn);
+      if (data > item && data < main.count() && main.rows[static_cast<size_t>(data)].EditedKind() == kEventFarrowing) {
+        row = r;
+        item = data;
+      }
+    }
+    EXPECT_GT(row, 0);
+    if (row <= 0) return -1;
+    page.setFocus();
+    page.SetFocusCell(row, cycle_col::kStillborn);
     Press(Qt::Key_Return);
-    ASSERT_EQ(card.edit_kind(), kEventFarrowing);
-    ASSERT_FALSE(card.editor_grid().isHidden());
+    EXPECT_EQ(card.edit_kind(), kEventFarrowing);
+    EXPECT_FALSE(card.editor_grid().isHidden());
     card.editor_grid().setFocus();
+    return item;
   }
 
   // Moves the focus of `grid` down to `row` with the arrow key.
@@ -86,42 +83,47 @@ class GridKeysTest : public UserPathFixture {
   }
 };
 
-TEST_F(GridKeysTest, AFarrowingRegisteredWithTheKeysAndOkIsStoredWithItsCounts) {
-  const int index = MatedSow();
+TEST_F(GridKeysTest, FarrowingCountsTypedWithTheKeysAreStoredByOk) {
+  const int index = SowWithAFarrowing();
   ASSERT_GE(index, 0);
-  const int file_number = files().sow_table().at(index).file_number();
-  const std::string before = FileBytes("Haen.dat");
   CardSowIndex = index;
   CardOpenMode = -kPageOverview;
   SowCardDialog card(files());
-  EnterOnTheNewFarrowing(card);
-  if (HasFatalFailure()) return;
+  const int item = EnterOnHerLatestFarrowing(card);
+  ASSERT_GE(item, 0);
+  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
+  const int64_t position = card.model().lists().main.positions[static_cast<size_t>(item)];
+  const std::string before = EventAt(position);
+  const int born = Int16At(before, event_layout::kFarrowingBornAlive) == 12 ? 11 : 12;
+  const int dead = Int16At(before, event_layout::kFarrowingStillborn) == 1 ? 2 : 1;
   grid::CGridCtrl& editor = card.editor_grid();
 
   // "Lev." (row 2): a digit typed and Escape: the edit ends, nothing taken.
   DownTo(editor, 2);
-  const std::string born_alive_shown = editor.GetCellText(2, 1);
+  const std::string born_shown = editor.GetCellText(2, 1);
   Type("7");
   ASSERT_TRUE(editor.m_bEditInProgress);
   Press(Qt::Key_Escape);
   EXPECT_FALSE(editor.m_bEditInProgress);
-  EXPECT_EQ(editor.GetCellText(2, 1), born_alive_shown);
+  EXPECT_EQ(editor.GetCellText(2, 1), born_shown);
   EXPECT_EQ(card.edit_kind(), kEventFarrowing);
 
-  // 12 typed; "ok" while the cell is being edited is ignored.
-  Type("12");
+  // The count typed; "ok" while the cell is being edited is ignored.
+  Type(std::to_string(born));
   ASSERT_TRUE(editor.m_bEditInProgress);
   PressOk(card);
   EXPECT_TRUE(editor.m_bEditInProgress);
   EXPECT_EQ(card.edit_kind(), kEventFarrowing);
   EXPECT_FALSE(card.ended());
   Press(Qt::Key_Return);
-  EXPECT_EQ(editor.GetCellText(2, 1), "12");
-  // "Døde" (row 3): 1.
+  EXPECT_FALSE(editor.m_bEditInProgress);
+  EXPECT_EQ(editor.GetCellText(2, 1), std::to_string(born));
+  // "Døde" (row 3).
   DownTo(editor, 3);
-  Type("1");
+  Type(std::to_string(dead));
   Press(Qt::Key_Return);
-  EXPECT_EQ(editor.GetCellText(3, 1), "1");
+  EXPECT_EQ(editor.GetCellText(3, 1), std::to_string(dead));
+  EXPECT_EQ(EventAt(position), before);  // nothing written before "ok"
   testsupport::SaveScreenshot(card, "sow_card_field_editor_title_bar.png");
 
   // "ok" stores the farrowing with its counts and closes the editor.
@@ -129,13 +131,11 @@ TEST_F(GridKeysTest, AFarrowingRegisteredWithTheKeysAndOkIsStoredWithItsCounts) 
   EXPECT_EQ(card.edit_kind(), 0);
   EXPECT_TRUE(editor.isHidden());
   EXPECT_FALSE(card.ended());
-  const std::string haen = FileBytes("Haen.dat");
-  EXPECT_EQ(Int32At(haen, 4), Int32At(before, 4) + 1);  // one event appended
-  const std::string farrowing = LastEvent();
-  EXPECT_EQ(Int16At(farrowing, event_layout::kAnimal), file_number);
+  const std::string farrowing = EventAt(position);
+  EXPECT_EQ(Int16At(farrowing, event_layout::kAnimal), files().sow_table().at(index).file_number());
   EXPECT_EQ(farrowing.at(event_layout::kKindFlags) & 0x0F, kEventFarrowing);
-  EXPECT_EQ(Int16At(farrowing, event_layout::kFarrowingBornAlive), 12);
-  EXPECT_EQ(Int16At(farrowing, event_layout::kFarrowingStillborn), 1);
+  EXPECT_EQ(Int16At(farrowing, event_layout::kFarrowingBornAlive), born);
+  EXPECT_EQ(Int16At(farrowing, event_layout::kFarrowingStillborn), dead);
 
   // With no editor open "ok" closes the card.
   PressOk(card);
@@ -144,21 +144,23 @@ TEST_F(GridKeysTest, AFarrowingRegisteredWithTheKeysAndOkIsStoredWithItsCounts) 
 }
 
 TEST_F(GridKeysTest, EscapeInTheFieldEditorConfirmsIt) {
-  const int index = MatedSow();
+  const int index = SowWithAFarrowing();
   ASSERT_GE(index, 0);
   CardSowIndex = index;
   CardOpenMode = -kPageOverview;
   SowCardDialog card(files());
-  EnterOnTheNewFarrowing(card);
-  if (HasFatalFailure()) return;
+  const int item = EnterOnHerLatestFarrowing(card);
+  ASSERT_GE(item, 0);
+  const int64_t position = card.model().lists().main.positions[static_cast<size_t>(item)];
+  const int born = Int16At(EventAt(position), event_layout::kFarrowingBornAlive) == 9 ? 8 : 9;
   DownTo(card.editor_grid(), 2);
-  Type("9");
+  Type(std::to_string(born));
   Press(Qt::Key_Return);
   // Escape with no cell in edit: the editor is confirmed, the value stored.
   Press(Qt::Key_Escape);
   EXPECT_EQ(card.edit_kind(), 0);
   EXPECT_FALSE(card.ended());
-  EXPECT_EQ(Int16At(LastEvent(), event_layout::kFarrowingBornAlive), 9);
+  EXPECT_EQ(Int16At(EventAt(position), event_layout::kFarrowingBornAlive), born);
 }
 
 // Work lists: a rule for mated sows gives a list with rows.
@@ -166,17 +168,7 @@ class WorkListKeysTest : public GridKeysTest {
  protected:
   void SetUp() override {
     GridKeysTest::SetUp();
-    WorkListRuleSet rules;
-    rules.AddRule(2);
-    WorkListRule& check = rules.rule(2, 0);
-    check.SetWorkName("Foderkontrol");
-    check.SetLitterFilter(kLitterAll);
-    check.SetWorkAction(kActionSignOff);
-    check.SetModes(kRepeatDaily, kReaderModeNone);
-    check.SetDaysFrom(0);
-    check.SetDaysTo(200);
-    check.SetWeekdays(0x7F);
-    ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+    WriteMatedSowRule("Foderkontrol", kRepeatDaily, 0, 200);
     InstallSowCard();  // as the program does at start
   }
 

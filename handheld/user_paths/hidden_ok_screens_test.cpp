@@ -20,6 +20,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
+#include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/interval_settings_dialog.h"
 #include "handheld/shell/language_codec.h"
@@ -54,21 +55,6 @@ class HiddenOkScreensTest : public UserPathFixture {
 
   std::size_t asked_before_ = 0;
 
-  // One rule on the list of mated sows, as the desktop sent it.
-  void WriteOneRule() {
-    WorkListRuleSet rules;
-    rules.AddRule(2);
-    WorkListRule& rule = rules.rule(2, 0);
-    rule.SetWorkName("Scanning");
-    rule.SetLitterFilter(kLitterAll);
-    rule.SetWorkAction(kActionSignOff);
-    rule.SetModes(kRepeatOncePerCycle, kReaderModeNone);
-    rule.SetDaysFrom(20);
-    rule.SetDaysTo(80);
-    rule.SetWeekdays(0x7F);
-    ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
-  }
-
   // The rules as the settings file holds them at 52 (counts) and 62.
   WorkListRuleSet StoredRules() {
     const std::string bytes = Settings();
@@ -102,28 +88,30 @@ struct HiddenOkScreen {
 
 TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
   const std::string settings_before = Settings();
+  const int language_before = settings_before.at(layout::kLanguageIndex);
+  const int language_chosen = language_before == 2 ? 3 : 2;
   int pen_typed = 0;
   const std::vector<HiddenOkScreen> screens = {
       {kLanguageTemplate, "language",
        [&] {
          // The language ticked is in force at once; "ok" stores it.
-         UseLanguage(2);
+         UseLanguage(language_chosen);
          auto screen = std::make_unique<LanguageDialog>(files());
          Show(*screen);
          return screen;
        },
        1,
        [&](ui::Dialog&) {
-         EXPECT_EQ(settings_before.at(layout::kLanguageIndex), 0);
-         EXPECT_EQ(Settings().at(layout::kLanguageIndex), 2);
-         UseLanguage(0);  // the other screens in Danish
+         EXPECT_EQ(Settings().at(layout::kLanguageIndex), language_chosen);
+         UseLanguage(language_before);
        }},
       {kIntervalSettingsTemplate, "date check and boar texts",
        [&] {
          auto screen = std::make_unique<IntervalSettingsDialog>(files());
          Show(*screen);
          // The first boar box clicked, and "entered → mating" from 5 typed.
-         QTest::mouseClick(screen->GetDlgItem(IntervalSettingsDialog::kBoarChecks[0]), Qt::LeftButton);
+         QWidget* box = screen->GetDlgItem(IntervalSettingsDialog::kBoarChecks[0]);
+         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on its square
          grid::CGridCtrl& grid = screen->window_grid();
          grid.setFocus();
          grid.SetFocusCell(1, 1);
@@ -145,7 +133,7 @@ TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
        }},
       {kWorkListRuleTemplate, "work-list rule editor",
        [&] {
-         WriteOneRule();
+         WriteMatedSowRule("Scanning", kRepeatOncePerCycle, 20, 80);
          auto screen = std::make_unique<WorkListRuleDialog>(files());
          Show(*screen);
          QLineEdit* from = screen->Edit(work_list_ids::kDaysFrom);
@@ -182,7 +170,7 @@ TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
        1,
        [&](ui::Dialog&) {
          ASSERT_EQ(Asked().size(), 1u);
-         EXPECT_EQ(Asked()[0].text.toStdString(), "Dette vil fjerne alle dyrene");
+         EXPECT_EQ(Asked()[0].text.toStdString(), TableTextUtf8(3, 30));  // "Dette vil fjerne alle dyrene"
        }},
       {kGiltCardTemplate, "gilt card",
        [&] {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
+#include "handheld/registers/work_list_rule.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog.h"
@@ -41,6 +42,22 @@ class UserPathFixture : public ::testing::Test {
   void TearDown() override { LanguageIndex = saved_language_; }
 
   DataFileSet& files() { return app_->files(); }
+
+  // One rule for every litter on the list of mated sows (list 2), signed
+  // off when done, on every weekday: the rules the desktop sends.
+  void WriteMatedSowRule(const char* name, int repeat_mode, int days_from, int days_to) {
+    WorkListRuleSet rules;
+    rules.AddRule(2);
+    WorkListRule& rule = rules.rule(2, 0);
+    rule.SetWorkName(name);
+    rule.SetLitterFilter(kLitterAll);
+    rule.SetWorkAction(kActionSignOff);
+    rule.SetModes(static_cast<uint8_t>(repeat_mode), kReaderModeNone);
+    rule.SetDaysFrom(static_cast<uint16_t>(days_from));
+    rule.SetDaysTo(static_cast<uint16_t>(days_to));
+    rule.SetWeekdays(0x7F);
+    ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+  }
 
   // Shows `screen` as the active window, as it is when the user works on it.
   static void Show(ui::Dialog& screen) {
