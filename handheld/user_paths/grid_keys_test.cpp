@@ -49,9 +49,30 @@ class GridKeysTest : public UserPathFixture {
     return FileBytes("Haen.dat").substr(static_cast<std::size_t>(12 + position * 44), 44);
   }
 
-  // Shows the card on her cycle page and presses Enter on the stillborn
-  // cell of her latest farrowing: the field editor opens on it, with the
-  // focus. Gives the farrowing's row in her main list.
+  // The card on a sow with a farrowing, open on her cycle page, where Enter
+  // was pressed on the stillborn cell of her latest farrowing: the field
+  // editor is open on it, with the focus. `position` is the farrowing's
+  // record in "Haen.dat".
+  struct CardOnAFarrowing {
+    std::unique_ptr<SowCardDialog> card;
+    int64_t position = -1;
+  };
+  CardOnAFarrowing EnterOnAFarrowing() {
+    CardOnAFarrowing opened;
+    CardSowIndex = SowWithAFarrowing();
+    EXPECT_GE(CardSowIndex, 0);
+    if (CardSowIndex < 0) return opened;
+    CardOpenMode = -kPageOverview;
+    opened.card = std::make_unique<SowCardDialog>(files());
+    const int item = EnterOnHerLatestFarrowing(*opened.card);
+    if (item >= 0 && opened.card->edit_kind() == kEventFarrowing) {
+      opened.position = opened.card->model().lists().main.positions[static_cast<size_t>(item)];
+    }
+    return opened;
+  }
+
+  // Shows the card and presses Enter on the stillborn cell of her latest
+  // farrowing; gives the farrowing's row in her main list.
   static int EnterOnHerLatestFarrowing(SowCardDialog& card) {
     Show(card);
     grid::CGridCtrl& page = card.event_grid();
@@ -84,15 +105,11 @@ class GridKeysTest : public UserPathFixture {
 };
 
 TEST_F(GridKeysTest, FarrowingCountsTypedWithTheKeysAreStoredByOk) {
-  const int index = SowWithAFarrowing();
-  ASSERT_GE(index, 0);
-  CardSowIndex = index;
-  CardOpenMode = -kPageOverview;
-  SowCardDialog card(files());
-  const int item = EnterOnHerLatestFarrowing(card);
-  ASSERT_GE(item, 0);
-  ASSERT_EQ(card.edit_kind(), kEventFarrowing);
-  const int64_t position = card.model().lists().main.positions[static_cast<size_t>(item)];
+  const CardOnAFarrowing opened = EnterOnAFarrowing();
+  ASSERT_GE(opened.position, 0);
+  SowCardDialog& card = *opened.card;
+  const int64_t position = opened.position;
+  const int index = card.model().sow_index();
   const std::string before = EventAt(position);
   const int born = Int16At(before, event_layout::kFarrowingBornAlive) == 12 ? 11 : 12;
   const int dead = Int16At(before, event_layout::kFarrowingStillborn) == 1 ? 2 : 1;
@@ -144,14 +161,10 @@ TEST_F(GridKeysTest, FarrowingCountsTypedWithTheKeysAreStoredByOk) {
 }
 
 TEST_F(GridKeysTest, EscapeInTheFieldEditorConfirmsIt) {
-  const int index = SowWithAFarrowing();
-  ASSERT_GE(index, 0);
-  CardSowIndex = index;
-  CardOpenMode = -kPageOverview;
-  SowCardDialog card(files());
-  const int item = EnterOnHerLatestFarrowing(card);
-  ASSERT_GE(item, 0);
-  const int64_t position = card.model().lists().main.positions[static_cast<size_t>(item)];
+  const CardOnAFarrowing opened = EnterOnAFarrowing();
+  ASSERT_GE(opened.position, 0);
+  SowCardDialog& card = *opened.card;
+  const int64_t position = opened.position;
   const int born = Int16At(EventAt(position), event_layout::kFarrowingBornAlive) == 9 ? 8 : 9;
   DownTo(card.editor_grid(), 2);
   Type(std::to_string(born));
