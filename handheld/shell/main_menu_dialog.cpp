@@ -41,8 +41,9 @@ void ApplyLanguageOf(const DataFileSet& files) { UseLanguage(files.settings().La
 
 MainMenuDialog::MainMenuDialog(DataFileSet& files, QWidget* parent)
     : Dialog(DialogTemplateById(kMainMenuTemplate), parent), files_(files) {
-  // The menu is the program's one main window: the handheld's whole screen.
-  setFixedSize(ui::kScreenClientWidth, ui::kScreenClientHeight);
+  // The menu is the program's one main window: the handheld's whole client
+  // area under the title bar.
+  SetClientSize(ui::kScreenClientWidth, ui::kScreenClientHeight);
   for (const ui::ControlTemplate& ct : dialog_template().controls) {
     const int index = IconIndex(ct.id);
     if (index < 0) continue;
@@ -241,7 +242,7 @@ void MainMenuDialog::ShowGeneralMenu() {
   const ui::Menu menu = BuildGeneralMenu(network, error_log);
   ui::PopupRequest request;
   request.menu = &menu;
-  request.position = mapToGlobal(QPoint(2, 54));
+  request.position = ClientToScreen(QPoint(2, 54));
   request.owner = this;
   const int chosen = ui::TrackPopupMenu(request);
   switch (chosen) {

@@ -191,14 +191,15 @@ TEST_F(MainMenuDialogTest, ScreensOpenOnTheMainMenusClientArea) {
   QRect screen_place;
   QObject::connect(&closer_, &QTimer::timeout, [&screen_place] {
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != ui::MainWindow()) {
-      screen_place = modal->geometry();
+      screen_place = ui::ClientAreaOnScreen(*modal);
       modal->close();
     }
   });
   app->RunMainMenu([&](MainMenuDialog& menu) {
     EXPECT_EQ(ui::MainWindow(), &menu);
-    EXPECT_EQ(menu.size(), QSize(ui::kScreenClientWidth, ui::kScreenClientHeight));  // the handheld's screen
-    menu_area = QRect(menu.mapToGlobal(QPoint(0, 0)), menu.size());
+    // The handheld's client area under the title bar.
+    EXPECT_EQ(menu.client_area()->size(), QSize(ui::kScreenClientWidth, ui::kScreenClientHeight));
+    menu_area = ui::ClientAreaOnScreen(menu);
     closer_.start(50);
     menu.RunSync(0, 0);  // the synchronisation screen, taller than half the screen
     menu.PostMessage(ui::WM_CLOSE);
@@ -236,7 +237,7 @@ TEST_F(MainMenuDialogTest, KeyZeroOpensTheGeneralMenu) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.questions().empty(); }, 5000));
   EXPECT_EQ(host_.questions()[0].kind, ui::ScriptedUiHost::Kind::kPopupMenu);
   EXPECT_EQ(host_.questions()[0].menu_ids, (std::vector<int>{1, 2, 4, 5, 6, 7}));
-  EXPECT_EQ(host_.questions()[0].position, menu.mapToGlobal(QPoint(2, 54)));
+  EXPECT_EQ(host_.questions()[0].position, menu.ClientToScreen(QPoint(2, 54)));
   EXPECT_FALSE(menu.ended());
 }
 

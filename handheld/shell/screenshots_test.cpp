@@ -73,8 +73,8 @@ class ScreenshotsTest : public ::testing::Test {
   // The screen opened on the handheld's screen: its client area on the main window's.
   void ExpectOnTheMainWindow(const QWidget& screen) {
     const QRect client(main_.mapToGlobal(QPoint(0, 0)), main_.size());
-    EXPECT_EQ(screen.geometry().topLeft(), client.topLeft());
-    EXPECT_TRUE(client.contains(screen.geometry()));
+    EXPECT_EQ(ui::ClientAreaOnScreen(screen).topLeft(), client.topLeft());
+    EXPECT_TRUE(client.contains(ui::ClientAreaOnScreen(screen)));
   }
 
 
@@ -95,7 +95,7 @@ TEST_F(ScreenshotsTest, AboutBox) {
     about.Create();
     EXPECT_EQ(about.GetDlgItemText(1202), "Version 1.54n");
     const QRect client(main_.mapToGlobal(QPoint(0, 0)), main_.size());
-    EXPECT_TRUE(client.contains(about.geometry()));  // centred on the handheld's screen
+    EXPECT_TRUE(client.contains(ui::ClientAreaOnScreen(about)));  // centred on the handheld's screen
     testsupport::SaveScreenshot(about, std::string("about_") + language.code + ".png");
   }
 }

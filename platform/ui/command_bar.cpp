@@ -12,8 +12,8 @@ constexpr int kButtonMargin = 6;
 }
 
 CommandBar::CommandBar(Dialog* owner, ImageList images)
-    : QWidget(owner), owner_(owner), images_(std::move(images)) {
-  setGeometry(0, 0, owner->width(), kHeight);
+    : QWidget(owner->client_area()), owner_(owner), images_(std::move(images)) {
+  setGeometry(0, 0, owner->client_area()->width(), kHeight);
   setAutoFillBackground(true);
   show();
 }
@@ -71,7 +71,7 @@ int CommandBar::TrackButtonMenu(int index, std::function<MenuCharAction(int ch)>
   const QRect rect = ButtonRect(index);
   PopupRequest request;
   request.menu = menu.get();
-  request.position = owner_->mapToGlobal(rect.topLeft());
+  request.position = owner_->ClientToScreen(rect.topLeft());
   request.anchor_bottom = true;
   request.owner = owner_;
   request.on_menu_char = std::move(on_menu_char);

@@ -28,7 +28,7 @@ struct CommandBarButton {
 
 class CommandBar : public QWidget {
  public:
-  // The bar sits on top of `owner` (child widget at y = 0, full width).
+  // The bar sits at the top of `owner`'s client area (y = 0, full width).
   CommandBar(Dialog* owner, ImageList images);
   ~CommandBar() override;
 
@@ -39,7 +39,7 @@ class CommandBar : public QWidget {
   void SetButtonImage(int index, int image);
   int button_count() const { return static_cast<int>(buttons_.size()); }
   const CommandBarButton& button(int index) const { return buttons_.at(index); }
-  // The button's rectangle in the owner dialog's coordinates.
+  // The button's rectangle in the owner dialog's client coordinates.
   QRect ButtonRect(int index) const;
   // Shows the button pressed while its menu is open.
   void SetPressed(int index, bool pressed);

@@ -92,11 +92,13 @@ std::uint32_t Control::OnGetDlgCode() { return 0; }
 
 bool Control::event(QEvent* event) {
   // Tab goes to the control itself only when it asks for it; otherwise the
-  // dialog moves the focus as usual.
+  // dialog moves the focus as usual. A Tab character posted to the control
+  // (a translated key-down) is always its own.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (OnGetDlgCode() & DLGC_WANTTAB) != 0 &&
-        !key->modifiers().testFlag(Qt::ControlModifier)) {
+    const bool posted_char = internal::SyntheticMessageOf(key) == WM_CHAR;
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (posted_char || ((OnGetDlgCode() & DLGC_WANTTAB) != 0 && !key->modifiers().testFlag(Qt::ControlModifier)))) {
       keyPressEvent(key);
       return true;
     }

@@ -12,13 +12,31 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/key_events.h"
 #include "platform/ui/main_window.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/ui_host.h"
 #include "platform/ui/virtual_keys.h"
 
 namespace veltrano::ui {
 
+namespace {
+
+// The screen closes through the title bar's "ok" when its template hides its
+// OK button or has none.
+bool ClosesFromTheTitleBar(const DialogTemplate& tmpl) {
+  for (const ControlTemplate& ct : tmpl.controls) {
+    if (ct.id == IDOK && ct.kind == ControlKind::kButton) return (ct.style & kHidden) != 0;
+  }
+  return true;
+}
+
+}  // namespace
+
 Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
-    : QDialog(parent), Window(this), template_(tmpl) {
+    : QDialog(parent),
+      Window(this),
+      template_(tmpl),
+      title_bar_(new TitleBar(this, [this] { SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); })),
+      client_(new QWidget(this)) {
   internal::EnsureKeyRouter();
   setWindowTitle(QString::fromStdString(template_.caption));
   setFont(DialogFont());
@@ -26,7 +44,10 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
   pal.setColor(QPalette::Window, QColor::fromRgb(kBackgroundColour));
   setPalette(pal);
   setAutoFillBackground(true);
-  setFixedSize(DluToPixelsX(template_.cx), DluToPixelsY(template_.cy));
+  client_->installEventFilter(this);
+  SetClientSize(DluToPixelsX(template_.cx), DluToPixelsY(template_.cy));
+  title_bar_->ShowOk(ClosesFromTheTitleBar(template_));
+  RefreshTitle();
   BuildControls();
 }
 
@@ -69,10 +90,30 @@ void Dialog::PlaceInOpeningArea(bool centred) {
   if (MainWindow() == this) return;
   QRect area = MainClientArea();
   const QWidget* opener = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-  if (area.isEmpty() && opener != nullptr) area = QRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+  if (area.isEmpty() && opener != nullptr) area = ClientAreaOnScreen(*opener);
   if (area.isEmpty()) return;
-  setGeometry(PlaceInClientArea(area, size(), centred));
+  // The client area goes into the area; the title bar lies above it, over
+  // the main window's own title bar.
+  const QRect client = PlaceInClientArea(area, client_->size(), centred);
+  setGeometry(QRect(client.topLeft() - client_->pos(), size()));
 }
+
+void Dialog::SetClientSize(int width, int height) {
+  client_->setGeometry(0, TitleBar::kHeight, width, height);
+  title_bar_->setGeometry(0, 0, width, TitleBar::kHeight);
+  setFixedSize(width, TitleBar::kHeight + height);
+}
+
+QPoint Dialog::ClientToScreen(QPoint client_point) const { return client_->mapToGlobal(client_point); }
+
+void Dialog::SetNavigationBarText(const QString& text) {
+  navigation_text_ = text;
+  RefreshTitle();
+}
+
+QString Dialog::TitleText() const { return title_bar_->title(); }
+
+void Dialog::RefreshTitle() { title_bar_->SetTitle(navigation_text_.value_or(windowTitle())); }
 
 void Dialog::CenterWindow() { PlaceInOpeningArea(true); }
 
@@ -160,10 +201,18 @@ void Dialog::OnSize(int, int) {}
 
 void Dialog::DispatchDirect(const Message& msg) {
   if (msg.target == nullptr) return;
+  // Translated as the message pump does it: a key-down also types its
+  // character (Enter 13, Escape 27, ...), which the grids act on.
+  const int typed = msg.message == WM_KEYDOWN ? CharCodeOfVirtualKey(static_cast<int>(msg.wParam)) : -1;
   if (Window* window = Window::FromWidget(msg.target)) {
+    // The character is queued first, so it comes right after the key-down,
+    // before anything the key-down's handler posts, and passes the screen's
+    // PreTranslateMessage like any typed character.
+    if (typed >= 0) PostKeyMessage(msg.target, WM_CHAR, static_cast<WPARAM>(typed));
     window->WindowProc(msg.message, msg.wParam, msg.lParam);
     return;
   }
+  // A standard widget reads the key and its character from one key event.
   int key = Qt::Key_unknown;
   QString text;
   if (msg.message == WM_CHAR) {
@@ -173,8 +222,7 @@ void Dialog::DispatchDirect(const Message& msg) {
                              : static_cast<int>(text.at(0).toUpper().unicode());
   } else if (msg.message == WM_KEYDOWN) {
     key = QtKeyFromVirtualKey(static_cast<int>(msg.wParam));
-    if (msg.wParam == VK_RETURN) text = QStringLiteral("\r");
-    if (msg.wParam == VK_ESCAPE) text = QString(QChar(27));
+    if (typed >= 0) text = QString(QChar(static_cast<char16_t>(typed)));
   } else {
     return;
   }
@@ -218,11 +266,9 @@ void Dialog::closeEvent(QCloseEvent* event) {
   SendMessage(WM_CLOSE);
 }
 
-void Dialog::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const auto w = static_cast<WPARAM>(event->size().width() & 0xFFFF);
-  const auto h = static_cast<WPARAM>(event->size().height() & 0xFFFF);
-  SendMessage(WM_SIZE, 0, static_cast<LPARAM>(w | (h << 16)));
+void Dialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange) RefreshTitle();
 }
 
 void Dialog::reject() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }

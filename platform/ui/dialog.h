@@ -1,7 +1,9 @@
 // The modal dialog every handheld screen derives from: built from a template
 // table, its controls addressed by id, its events dispatched as the window
 // messages the screens are written against (commands, notifications, timers,
-// private messages, keys through PreTranslateMessage).
+// private messages, keys through PreTranslateMessage). Its window is the
+// handheld's title bar (title_bar.h) over the client area that holds the
+// controls; control places and sizes are client coordinates.
 #pragma once
 
 #include <QDialog>
@@ -24,6 +26,7 @@ class QProgressBar;
 namespace veltrano::ui {
 
 class Control;
+class TitleBar;
 class UpDownControl;
 
 class Dialog : public QDialog, public Window {
@@ -34,6 +37,24 @@ class Dialog : public QDialog, public Window {
   ~Dialog() override;
 
   const DialogTemplate& dialog_template() const { return template_; }
+
+  // The widget under the title bar that holds the controls (the client area).
+  QWidget* client_area() const { return client_; }
+  // Sets the client area's size (the window grows by the title bar).
+  void SetClientSize(int width, int height);
+  // A point of the client area in screen coordinates.
+  QPoint ClientToScreen(QPoint client_point) const;
+
+  // The title bar: it shows the navigation bar text when the screen set one,
+  // else its caption, and "ok" when the template's OK button (IDOK) is hidden
+  // or missing. Pressing "ok" is a click on that OK button: WM_COMMAND IDOK,
+  // BN_CLICKED, so the screen's own OK handling runs with all its rules.
+  TitleBar& title_bar() const { return *title_bar_; }
+  // What the device's shell call for the navigation bar does: the title bar
+  // shows `text` in place of the caption while this screen is on top.
+  void SetNavigationBarText(const QString& text);
+  // The text the title bar shows.
+  QString TitleText() const;
 
   // Runs the dialog modally: OnInitDialog, then the event loop until
   // EndDialog; returns the value passed to EndDialog.
@@ -138,14 +159,18 @@ class Dialog : public QDialog, public Window {
   virtual void OnClose();
   virtual void OnSize(int width, int height);
 
-  // Sends a key message straight to its target widget: the dialog's own
-  // handling of Enter and Escape (OK and Cancel) is skipped.
+  // Translates and dispatches a key message straight to its target widget,
+  // past the dialog's own handling of Enter and Escape (OK and Cancel): a
+  // key-down arrives there as the key-down and the character it types
+  // (Enter 13, Escape 27, Backspace 8, Tab 9, ...). To a control of our own
+  // the character follows as a posted WM_CHAR, which passes this screen's
+  // PreTranslateMessage first; a standard widget gets both in one key event.
   void DispatchDirect(const Message& msg);
 
   // QWidget overrides that feed the message handlers.
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
   void accept() override;
@@ -157,8 +182,12 @@ class Dialog : public QDialog, public Window {
   void WireNotifications(int id, QWidget* widget, const ControlTemplate& ct);
   void PrepareToShow();
   void PlaceInOpeningArea(bool centred);
+  void RefreshTitle();
 
   DialogTemplate template_;
+  TitleBar* title_bar_;  // children, owned by Qt
+  QWidget* client_;
+  std::optional<QString> navigation_text_;
   std::map<int, QWidget*> controls_;
   std::vector<QWidget*> template_controls_;  // by template entry
   bool ended_ = false;

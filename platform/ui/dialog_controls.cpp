@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "platform/ui/bitmaps.h"
@@ -74,7 +75,7 @@ QWidget* Dialog::CreateControl(const ControlTemplate& ct) {
   const QString text = QString::fromStdString(ct.text);
   switch (ct.kind) {
     case ControlKind::kStatic: {
-      auto* label = new QLabel(text, this);
+      auto* label = new QLabel(text, client_);
       label->setAlignment(TextAlignment(ct.style) | Qt::AlignTop);
       label->setWordWrap(true);
       if ((ct.style & kSunken) != 0) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -82,7 +83,7 @@ QWidget* Dialog::CreateControl(const ControlTemplate& ct) {
       return label;
     }
     case ControlKind::kBitmap: {
-      auto* label = new QLabel(this);
+      auto* label = new QLabel(client_);
       label->setPixmap(LoadBitmap(ct.bitmap));
       label->setAlignment((ct.style & kCenterImage) != 0 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop));
       if ((ct.style & kBorder) != 0) label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -90,11 +91,11 @@ QWidget* Dialog::CreateControl(const ControlTemplate& ct) {
     }
     case ControlKind::kEdit: {
       if ((ct.style & kMultiline) != 0) {
-        auto* edit = new QPlainTextEdit(text, this);
+        auto* edit = new QPlainTextEdit(text, client_);
         edit->setReadOnly((ct.style & kReadOnly) != 0);
         return edit;
       }
-      auto* edit = new QLineEdit(text, this);
+      auto* edit = new QLineEdit(text, client_);
       edit->setAlignment(TextAlignment(ct.style) | Qt::AlignVCenter);
       edit->setReadOnly((ct.style & kReadOnly) != 0);
       if ((ct.style & kPassword) != 0) edit->setEchoMode(QLineEdit::Password);
@@ -105,45 +106,45 @@ QWidget* Dialog::CreateControl(const ControlTemplate& ct) {
       return edit;
     }
     case ControlKind::kButton: {
-      auto* button = new QPushButton(text, this);
+      auto* button = new QPushButton(text, client_);
       button->setAutoDefault(true);
       button->setDefault((ct.style & kDefault) != 0);
       return button;
     }
     case ControlKind::kCheckBox:
-      return new QCheckBox(text, this);
+      return new QCheckBox(text, client_);
     case ControlKind::kRadioButton:
-      return new QRadioButton(text, this);
+      return new QRadioButton(text, client_);
     case ControlKind::kGroupBox:
-      return new QGroupBox(text, this);
+      return new QGroupBox(text, client_);
     case ControlKind::kComboBox: {
-      auto* combo = new QComboBox(this);
+      auto* combo = new QComboBox(client_);
       combo->setEditable((ct.style & kDropDown) != 0);
       if ((ct.style & kSort) != 0) combo->setInsertPolicy(QComboBox::InsertAlphabetically);
       return combo;
     }
     case ControlKind::kListBox: {
-      auto* list = new QListWidget(this);
+      auto* list = new QListWidget(client_);
       list->setSortingEnabled((ct.style & kSort) != 0);
       return list;
     }
     case ControlKind::kProgress: {
-      auto* bar = new QProgressBar(this);
+      auto* bar = new QProgressBar(client_);
       bar->setTextVisible(false);
       bar->setRange(0, 100);
       bar->setValue(0);
       return bar;
     }
     case ControlKind::kSpin:
-      return new UpDownControl(this);
+      return new UpDownControl(client_);
     case ControlKind::kCustom: {
       // A placeholder until the screen binds its control here.
-      auto* placeholder = new QWidget(this);
+      auto* placeholder = new QWidget(client_);
       placeholder->setObjectName(QString::fromStdString(ct.class_name));
       return placeholder;
     }
   }
-  return new QWidget(this);
+  return new QWidget(client_);
 }
 
 void Dialog::Register(int id, QWidget* widget) {
@@ -175,6 +176,14 @@ void Dialog::WireNotifications(int id, QWidget* widget, const ControlTemplate& c
 }
 
 bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    // WM_SIZE tells the screen the size of its client area.
+    const QSize size = static_cast<QResizeEvent*>(event)->size();
+    const auto w = static_cast<WPARAM>(size.width() & 0xFFFF);
+    const auto h = static_cast<WPARAM>(size.height() & 0xFFFF);
+    SendMessage(WM_SIZE, 0, static_cast<LPARAM>(w | (h << 16)));
+    return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   const int id = ControlIdOf(widget);
   if (widget == nullptr || id == -1 || controls_.count(id) == 0 || controls_[id] != widget) {
@@ -353,7 +362,7 @@ void Dialog::BindControl(int id, QWidget& control) {
   for (const ControlTemplate& candidate : template_.controls) {
     if (candidate.id == id) ct = &candidate;
   }
-  control.setParent(this);
+  control.setParent(client_);
   control.setGeometry(old->geometry());
   control.setEnabled(old->isEnabled());
   if (auto* old_edit = dynamic_cast<QLineEdit*>(old)) {

@@ -83,6 +83,14 @@ struct DialogTemplate {
   std::string caption;       // UTF-8
   int cx = 0, cy = 0;        // dialog units
   std::vector<ControlTemplate> controls;
+  // Texts the screen puts into the navigation bar (its title bar) while it
+  // runs, besides the caption (ScreenSetsTitle).
+  std::vector<RunTimeText> title_texts;
+
+  // Notes the texts the screen puts into the navigation bar.
+  void ScreenSetsTitle(std::vector<RunTimeText> texts) {
+    title_texts.insert(title_texts.end(), texts.begin(), texts.end());
+  }
 
   // Notes the texts the screen puts into control `id` while it runs.
   void ScreenSets(int id, std::vector<RunTimeText> texts) {

@@ -39,9 +39,9 @@ class DialogTest : public ::testing::Test {
 TEST_F(DialogTest, BuildsTheTemplateAndFindsControlsById) {
   RecordingDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Sample");
-  EXPECT_EQ(dialog.width(), DluToPixelsX(194));
-  EXPECT_LE(dialog.width(), kScreenClientWidth);
-  EXPECT_LE(dialog.height(), kScreenClientHeight);
+  EXPECT_EQ(dialog.client_area()->width(), DluToPixelsX(194));
+  EXPECT_LE(dialog.client_area()->width(), kScreenClientWidth);
+  EXPECT_LE(dialog.client_area()->height(), kScreenClientHeight);
 
   ASSERT_NE(dialog.Edit(1004), nullptr);
   EXPECT_EQ(dialog.Edit(1004)->maxLength(), 6);
@@ -96,7 +96,7 @@ TEST_F(DialogTest, BoundControlTakesThePlaceOfThePlaceholder) {
   EXPECT_EQ(dialog.GetDlgItem(1002), &grid);
   EXPECT_EQ(grid.GetDlgCtrlID(), 1002);
   EXPECT_EQ(grid.geometry(), place);
-  EXPECT_EQ(grid.parentWidget(), &dialog);
+  EXPECT_EQ(grid.parentWidget(), dialog.client_area());
   EXPECT_EQ(grid.ParentDialog(), &dialog);
   EXPECT_EQ(grid.Owner(), dialog.hwnd());
 

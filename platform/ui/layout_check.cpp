@@ -15,6 +15,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/title_bar.h"
 
 namespace veltrano::ui {
 
@@ -105,6 +106,22 @@ std::optional<std::string> MissingCharacter(const QFontMetrics& metrics, const Q
   return std::nullopt;
 }
 
+// Why `text`, drawn with `flags` in `room`, does not fit; nullopt when it does.
+std::optional<std::string> Fits(const QFontMetrics& metrics, const QRect& room, int flags, const QString& text) {
+  const QRect need = metrics.boundingRect(QRect(0, 0, room.width(), kUnlimitedHeight), flags, text);
+  const std::string have = "room " + std::to_string(room.width()) + " x " + std::to_string(room.height()) + " px";
+  if (need.width() > room.width()) {
+    const bool wraps = (flags & Qt::TextWordWrap) != 0;
+    return std::string(wraps ? "its longest word needs " : "needs ") + std::to_string(need.width()) + " px across, " + have;
+  }
+  if (need.height() > room.height()) {
+    const int lines = need.height() / metrics.lineSpacing();
+    return "needs " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") + std::to_string(need.height()) +
+           " px down, " + have;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 LayoutCheck::LayoutCheck(const DialogTemplate& tmpl) : template_(tmpl), dialog_(std::make_unique<Dialog>(tmpl)) {}
@@ -114,7 +131,7 @@ LayoutCheck::~LayoutCheck() = default;
 std::vector<PlaceFault> LayoutCheck::CheckPlaces() const {
   std::vector<PlaceFault> faults;
   const QRect client(0, 0, kScreenClientWidth, kScreenClientHeight);
-  const QRect dialog(QPoint(0, 0), dialog_->size());
+  const QRect dialog(QPoint(0, 0), dialog_->client_area()->size());
   if (!client.contains(dialog)) {
     faults.push_back({0, "the dialog (" + Describe(dialog) + ") is larger than the " + std::to_string(client.width()) +
                              " x " + std::to_string(client.height()) + " client area"});
@@ -137,18 +154,22 @@ std::optional<std::string> LayoutCheck::CheckText(std::size_t index, const QStri
   if (!room) return std::nullopt;
   const QFontMetrics metrics(widget.font());
   if (auto missing = MissingCharacter(metrics, text)) return missing;
-  const QRect need = metrics.boundingRect(QRect(0, 0, room->rect.width(), kUnlimitedHeight), room->flags, text);
-  const std::string have = "room " + std::to_string(room->rect.width()) + " x " + std::to_string(room->rect.height()) + " px";
-  if (need.width() > room->rect.width()) {
-    const bool wraps = (room->flags & Qt::TextWordWrap) != 0;
-    return std::string(wraps ? "its longest word needs " : "needs ") + std::to_string(need.width()) + " px across, " + have;
+  return Fits(metrics, room->rect, room->flags, text);
+}
+
+std::optional<std::string> LayoutCheck::CheckTitle(const QString& title) const {
+  const TitleBar& bar = dialog_->title_bar();
+  if (bar.ok_shown()) {
+    const QPushButton& ok = bar.ok_button();
+    const QRect room = ButtonContents(ok, QStyle::SE_PushButtonContents);
+    if (auto problem = Fits(QFontMetrics(ok.font()), room, Qt::AlignCenter | Qt::TextSingleLine, ok.text())) {
+      return "\"" + ok.text().toStdString() + "\" " + *problem;
+    }
   }
-  if (need.height() > room->rect.height()) {
-    const int lines = need.height() / metrics.lineSpacing();
-    return "needs " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") + std::to_string(need.height()) +
-           " px down, " + have;
-  }
-  return std::nullopt;
+  if (title.isEmpty()) return std::nullopt;
+  const QFontMetrics metrics(bar.font());
+  if (auto missing = MissingCharacter(metrics, title)) return missing;
+  return Fits(metrics, bar.TitleRoom(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 }  // namespace veltrano::ui

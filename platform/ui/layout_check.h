@@ -3,7 +3,7 @@
 // the template's widgets as a dialog does (without showing them) and
 // measures texts in the dialog font, in the room each kind of control leaves
 // for its text. Statics wrap at word breaks, as do multi-line edits; every
-// other control shows its text on one line.
+// other control shows its text on one line, and so does the title bar.
 #pragma once
 
 #include <QString>
@@ -39,6 +39,10 @@ class LayoutCheck {
   // a character the dialog font lacks); nullopt when it fits. Controls that
   // show no text (bitmaps, progress bars, grids) take any text.
   std::optional<std::string> CheckText(std::size_t index, const QString& text) const;
+
+  // Why `title` does not fit the dialog's title bar (beside its "ok" when the
+  // bar shows one), or why "ok" does not fit its button; nullopt when both fit.
+  std::optional<std::string> CheckTitle(const QString& title) const;
 
  private:
   DialogTemplate template_;

@@ -11,6 +11,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/main_window.h"
 #include "platform/ui/test_application.h"
+#include "platform/ui/title_bar.h"
 
 namespace veltrano::ui {
 namespace {
@@ -54,20 +55,38 @@ TEST_F(LayoutTest, DialogsOpenAtTheTopLeftOfTheMainWindowsClientArea) {
   main.show();
   SetMainWindow(&main);
   const QPoint client = main.mapToGlobal(QPoint(0, 0));
+  const auto client_place = [](const Dialog& dialog) {
+    return QRect(dialog.ClientToScreen(QPoint(0, 0)), dialog.client_area()->size());
+  };
 
-  // Taller than half the screen and opened without a parent: still on it.
+  // Taller than half the screen and opened without a parent: still on it,
+  // with its title bar just above the client area.
   Dialog tall(DialogTemplate{902, "Tall", 160, 170, {}});
   tall.Create();
-  EXPECT_EQ(tall.geometry().topLeft(), client);
-  EXPECT_TRUE(QRect(client, main.size()).contains(tall.geometry()));
+  EXPECT_EQ(client_place(tall).topLeft(), client);
+  EXPECT_TRUE(QRect(client, main.size()).contains(client_place(tall)));
+  EXPECT_EQ(tall.geometry().topLeft(), client - QPoint(0, TitleBar::kHeight));
 
   // A small one that centres itself stays inside too.
   Dialog small(DialogTemplate{903, "Small", 100, 60, {}}, &tall);
   small.Create();
   small.CenterWindow();
   const QRect area(client, main.size());
-  EXPECT_TRUE(area.contains(small.geometry())) << small.geometry().x() << "," << small.geometry().y();
-  EXPECT_EQ(small.geometry().center().x(), area.center().x());
+  const QRect small_place = client_place(small);
+  EXPECT_TRUE(area.contains(small_place)) << small_place.x() << "," << small_place.y();
+  EXPECT_EQ(small_place.center().x(), area.center().x());
+
+  // A dialog as the main window: the next one's client area lies on its
+  // client area, under the title bar.
+  Dialog menu(DialogTemplate{906, "Menu", 194, 154, {}});
+  menu.SetClientSize(kScreenClientWidth, kScreenClientHeight);
+  menu.move(300, 200);
+  menu.Create();
+  SetMainWindow(&menu);
+  Dialog screen(DialogTemplate{907, "Screen", 194, 154, {}});
+  screen.Create();
+  EXPECT_EQ(client_place(screen).topLeft(), client_place(menu).topLeft());
+  EXPECT_EQ(screen.geometry().topLeft(), menu.geometry().topLeft());  // title bar over title bar
 
   // The main window itself stays where it is.
   SetMainWindow(nullptr);
@@ -135,6 +154,24 @@ TEST_F(LayoutTest, CheckTellsWhichTextsDoNotFitTheirControls) {
   }
   EXPECT_NE(check.CheckText(2, QStringLiteral("Afprøvningerne")).value_or("").find("px across"), std::string::npos);
   EXPECT_NE(check.CheckText(0, QStringLiteral("Timeout Timeout")).value_or("").find("2 lines"), std::string::npos);
+}
+
+TEST_F(LayoutTest, CheckTellsWhetherATitleFitsTheTitleBar) {
+  const auto with_ok = [](std::uint32_t style) {
+    return DialogTemplate{908, "Title", 194, 100, {{ControlKind::kButton, IDOK, "OK", 2, 2, 40, 14, style}}};
+  };
+  LayoutCheck beside_ok(with_ok(kHidden));  // the bar shows "ok"
+  LayoutCheck alone(with_ok(0));            // the template's own OK shows
+  EXPECT_EQ(beside_ok.CheckTitle(QStringLiteral("Valg sprog")), std::nullopt);
+  EXPECT_NE(beside_ok.CheckTitle(QStringLiteral("\u4E2D")).value_or("").find("no character"), std::string::npos);
+  // The longest title that fits beside "ok" and one letter more: that one
+  // needs the room the button takes.
+  QString title = QStringLiteral("Arbejdsliste");
+  while (!beside_ok.CheckTitle(title)) title += QLatin1Char('x');
+  EXPECT_NE(beside_ok.CheckTitle(title)->find("px across"), std::string::npos);
+  EXPECT_EQ(alone.CheckTitle(title), std::nullopt);
+  title += title;
+  EXPECT_NE(alone.CheckTitle(title), std::nullopt);
 }
 
 TEST_F(LayoutTest, CheckFindsControlsOffTheDialogAndTheScreen) {

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/ui/dialog.h"
+
 namespace veltrano::ui {
 
 namespace {
@@ -22,7 +24,13 @@ QWidget* MainWindow() { return CurrentMainWindow().data(); }
 QRect MainClientArea() {
   const QWidget* main = MainWindow();
   if (main == nullptr) return QRect();
-  return QRect(main->mapToGlobal(QPoint(0, 0)), main->size());
+  return ClientAreaOnScreen(*main);
+}
+
+QRect ClientAreaOnScreen(const QWidget& window) {
+  const auto* dialog = dynamic_cast<const Dialog*>(&window);
+  const QWidget& client = dialog != nullptr ? *dialog->client_area() : window;
+  return QRect(client.mapToGlobal(QPoint(0, 0)), client.size());
 }
 
 QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred) {

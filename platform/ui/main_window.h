@@ -18,6 +18,10 @@ QWidget* MainWindow();
 // no main window.
 QRect MainClientArea();
 
+// A window's client area in screen coordinates: a dialog's area under its
+// title bar, any other widget's whole area.
+QRect ClientAreaOnScreen(const QWidget& window);
+
 // Where a dialog's client area of `size` opens: at the top-left of
 // `area`, or, with `centred`, in its middle, never left of or above it.
 QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred);

@@ -15,6 +15,7 @@
 #include "platform/ui/notify.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/tap_hold.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/ui_host.h"
 #include "platform/ui/up_down_control.h"
 #include "platform/ui/virtual_keys.h"

@@ -55,6 +55,20 @@ int CharCodeFromQt(const QKeyEvent& event) {
   return ch;
 }
 
+int CharCodeOfVirtualKey(int vk) {
+  switch (vk) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE: return vk;
+    default: break;
+  }
+  if (vk >= '0' && vk <= '9') return vk;
+  if (vk >= 'A' && vk <= 'Z') return ShiftHeld() ? vk : vk - 'A' + 'a';
+  return -1;
+}
+
 int QtKeyFromVirtualKey(int vk) {
   for (const KeyPair& pair : kKeys) {
     if (pair.vk == vk && pair.qt != Qt::Key_Backtab && pair.qt != Qt::Key_Enter) return pair.qt;

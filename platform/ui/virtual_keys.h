@@ -57,6 +57,11 @@ int VirtualKeyFromQt(const QKeyEvent& event);
 // combinations other than the control characters above).
 int CharCodeFromQt(const QKeyEvent& event);
 
+// The character a key-down of `vk` types when the message pump translates
+// it: Backspace 8, Tab 9, Enter 13, Escape 27, Space, the digits, and the
+// letters (capitals while Shift is held). -1 for keys that type nothing.
+int CharCodeOfVirtualKey(int vk);
+
 // The Qt key for a virtual-key code, for events the layer builds itself
 // (posted keys). Qt::Key_unknown for codes without one.
 int QtKeyFromVirtualKey(int vk);

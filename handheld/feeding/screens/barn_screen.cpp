@@ -29,7 +29,7 @@ void RetryOrClose(ui::Dialog& screen, const BarnScreenNames& names, unsigned ret
 bool IsEnterKey(const ui::Message& msg) { return msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_RETURN; }
 
 void ShowBarnCaption(ui::Dialog& screen, const BarnScreenNames& names) {
-  screen.SetWindowText(QString::fromStdString(names.caption));
+  screen.SetNavigationBarText(QString::fromStdString(names.caption));
 }
 
 QString DisplayText(std::string_view bytes) { return grid::ToDisplayText(bytes); }

@@ -4,7 +4,6 @@
 #include "handheld/feeding/pens/dm5020_pen_table.h"
 #include "handheld/feeding/ui/sows_in_pen_dialog.h"
 #include "handheld/shell/handover.h"
-#include "handheld/shell/main_menu_dialog.h"
 
 namespace veltrano::trugo {
 
@@ -26,10 +25,8 @@ std::unique_ptr<PenScreenTable> DM5020PenDialog::CreateTable() {
 
 bool DM5020PenDialog::OnInitDialog() {
   PenScreenDialog::OnInitDialog();
-  // The caption is the title of the navigation bar (the main window's).
-  if (MainMenuWindow != nullptr && !caption_.empty()) {
-    MainMenuWindow->setWindowTitle(QString::fromStdString(caption_));
-  }
+  // The caption is the title of the navigation bar.
+  if (!caption_.empty()) SetNavigationBarText(QString::fromStdString(caption_));
   return true;
 }
 

@@ -77,7 +77,7 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
     PenScreenMode = 0;
     PenScreenPen = 0;
     RunMakerPenScreen(barn.kind, menu.files(), &menu);
-    menu.setWindowTitle(QStringLiteral("Trugo"));
+    menu.SetNavigationBarText(QStringLiteral("Trugo"));
     return;
   }
   if (barn.kind == 0) return;
@@ -95,7 +95,7 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
     }
     ui::PopupRequest request;
     request.menu = &popup;
-    request.position = menu.mapToGlobal(BarnMenuPosition(slot));
+    request.position = menu.ClientToScreen(BarnMenuPosition(slot));
     request.owner = &menu;
     switch (ui::TrackPopupMenu(request)) {
       case barn_menu::kPens:
@@ -118,7 +118,7 @@ void FeedingBarnScreens::OpenBarn(MainMenuDialog& menu, int slot) {
         break;
     }
   }
-  menu.setWindowTitle(QStringLiteral("Trugo"));
+  menu.SetNavigationBarText(QStringLiteral("Trugo"));
 }
 
 FeedingBarn FeedingBarnScreens::FeedingBarnOf(feednet::FeedNetLink& link, const BarnSlot& barn) {

@@ -93,7 +93,7 @@ bool PenScreenDialog::OnInitDialog() {
     list_.EnsureVisible(row, 1);
   }
   ShowLevel();
-  OnSize(width(), height());
+  OnSize(client_area()->width(), client_area()->height());
   return true;
 }
 

@@ -27,6 +27,7 @@ ui::DialogTemplate Climate() {
   t.ScreenSets(ids::kOutdoor, {ui::FixedText("Udetemp -22.5 ºC")});
   t.ScreenSets(ids::kWind, {ui::FixedText("Vind 22.5 m/s")});
   t.ScreenSets(ids::kWindLabel, {ui::FixedText("NØ"), ui::FixedText("NV")});
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

@@ -15,6 +15,7 @@ ui::DialogTemplate ControllerAlarms() {
   t.cy = 178;
   // The command bar takes the top 24 pixels.
   t.controls = {{ControlKind::kCustom, ids::kGrid, "", 0, 16, 200, 128, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"}};
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

@@ -23,6 +23,7 @@ ui::DialogTemplate ControllerScreen() {
       {ControlKind::kButton, 1, "OK", 150, 118, 46, 14, ui::kDefault | ui::kTabStop},
   };
   t.ScreenSets(ids::kPauseLabel, {ui::TableRow(6, 157)});
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

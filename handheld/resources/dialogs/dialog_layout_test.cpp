@@ -1,7 +1,8 @@
 // Every registered dialog template in every language: each control on the
 // handheld's screen, and each text it shows (its template text and the texts
-// its screen sets while running) fitting the control in the dialog font. A
-// new screen is checked as soon as its template is registered.
+// its screen sets while running) fitting the control in the dialog font, and
+// its title (caption and navigation bar texts) fitting the title bar beside
+// its "ok". A new screen is checked as soon as its template is registered.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -44,11 +45,13 @@ std::string Listing(const std::vector<Failure>& failures) {
   return out.str();
 }
 
-// Every text of template entry `index`, each with the language it is shown in.
-std::vector<std::pair<std::string, std::string>> TextsOf(const ui::ControlTemplate& ct) {
+// Each text with the language it is shown in: the template's own text and
+// the texts the screen sets while it runs.
+std::vector<std::pair<std::string, std::string>> TextsOf(const std::string& template_text,
+                                                         const std::vector<ui::RunTimeText>& run_time_texts) {
   std::vector<std::pair<std::string, std::string>> texts;
-  if (!ct.text.empty()) texts.emplace_back("template", ct.text);
-  for (const ui::RunTimeText& shown : ct.run_time_texts) {
+  if (!template_text.empty()) texts.emplace_back("template", template_text);
+  for (const ui::RunTimeText& shown : run_time_texts) {
     if (shown.table == 0) {
       texts.emplace_back("fixed", shown.fixed);
       continue;
@@ -74,8 +77,14 @@ TEST_F(DialogLayoutTest, EveryTemplateInEveryLanguageFitsTheScreen) {
     EXPECT_EQ(tmpl.id, number) << "template registered under another number";
     ui::LayoutCheck check(tmpl);
     for (const ui::PlaceFault& fault : check.CheckPlaces()) failures.push_back({number, fault.control_id, "-", "", fault.problem});
+    for (const auto& [language, text] : TextsOf(tmpl.caption, tmpl.title_texts)) {
+      ++texts_checked;
+      if (auto problem = check.CheckTitle(QString::fromStdString(text))) {
+        failures.push_back({number, 0, language, text, "title bar: " + *problem});
+      }
+    }
     for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
-      for (const auto& [language, text] : TextsOf(tmpl.controls[i])) {
+      for (const auto& [language, text] : TextsOf(tmpl.controls[i].text, tmpl.controls[i].run_time_texts)) {
         ++texts_checked;
         if (auto problem = check.CheckText(i, QString::fromStdString(text))) {
           failures.push_back({number, tmpl.controls[i].id, language, text, *problem});

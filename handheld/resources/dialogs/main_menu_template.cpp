@@ -48,15 +48,6 @@ constexpr Cell kCells[4][4] = {
      {1122, 151, 1121, "Stald", true, kBarn, 0}},
 };
 
-// The names a barn button can get: the fixed kind names and the feeding
-// stations' TextTable 1 rows ("Sows", "Gilts"). Controller names come from
-// the data files.
-std::vector<ui::RunTimeText> BarnNames() {
-  return {ui::FixedText("Funki"), ui::FixedText("BigDutch"), ui::FixedText("Schauer"),
-          ui::FixedText("PellonPaja"), ui::FixedText("DM6000"), ui::FixedText("Apollo-Multi"),
-          ui::TableRow(1, 1), ui::TableRow(1, 17)};
-}
-
 constexpr int kIconX[4] = {12, 52, 92, 132};
 constexpr int kCaptionX[4] = {0, 40, 80, 120};
 constexpr int kIconY[4] = {2, 36, 70, 104};
@@ -71,6 +62,15 @@ constexpr int CaptionWidth(int column) { return kCaptionX[column] + kCellWidth +
 constexpr int kCaptionHeight = 16;
 
 }  // namespace
+
+// The names a barn button can get: the fixed kind names and the feeding
+// stations' TextTable 1 rows ("Sows", "Gilts"). Controller names come from
+// the data files.
+std::vector<ui::RunTimeText> BarnCaptions() {
+  return {ui::FixedText("Funki"), ui::FixedText("BigDutch"), ui::FixedText("Schauer"),
+          ui::FixedText("PellonPaja"), ui::FixedText("DM6000"), ui::FixedText("Apollo-Multi"),
+          ui::TableRow(1, 1), ui::TableRow(1, 17)};
+}
 
 ui::DialogTemplate MainMenu() {
   ui::DialogTemplate t;
@@ -89,7 +89,7 @@ ui::DialogTemplate MainMenu() {
       ControlTemplate caption{ControlKind::kStatic, cell.caption, cell.text, CaptionLeft(column), kCaptionY[row],
                               CaptionWidth(column), kCaptionHeight, ui::kAlignCenter | hidden};
       if (cell.source == kTableRow) caption.run_time_texts = {ui::TableRow(1, cell.row)};
-      if (cell.source == kBarn) caption.run_time_texts = BarnNames();
+      if (cell.source == kBarn) caption.run_time_texts = BarnCaptions();
       t.controls.push_back(icon);
       t.controls.push_back(caption);
     }

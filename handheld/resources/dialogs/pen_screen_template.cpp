@@ -27,6 +27,7 @@ ui::DialogTemplate PenScreen() {
   t.ScreenSets(ids::kPenView, {ui::TableRow(4, 0), ui::TableRow(6, 59), ui::TableRow(6, 60), ui::TableRow(6, 61),
                                ui::FixedText("Søer"), ui::FixedText("Grise"), ui::TableRow(6, 92),
                                ui::TableRow(6, 46)});
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

@@ -30,6 +30,7 @@ ui::DialogTemplate StationActivity() {
     t.controls.push_back({ControlKind::kEdit, edits[k], "", 78, y, k == 5 ? 118 : 70, 12,
                           ui::kBorder | ui::kReadOnly | (k == 5 ? 0u : ui::kAlignRight)});
   }
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

@@ -14,6 +14,7 @@ ui::DialogTemplate StationAlarms() {
   t.cx = 200;
   t.cy = 178;
   t.controls = {{ControlKind::kCustom, ids::kGrid, "", 0, 0, 200, 128, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"}};
+  t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar
   return t;
 }
 

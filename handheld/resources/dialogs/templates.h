@@ -42,4 +42,8 @@ ui::DialogTemplate WorkListRule();
 ui::DialogTemplate YoungStock();
 ui::DialogTemplate YoungStockTreatment();
 
+// The captions of the main menu's barn buttons, which the barn screens show
+// in the navigation bar as well.
+std::vector<ui::RunTimeText> BarnCaptions();
+
 }  // namespace veltrano::trugo::templates

@@ -1,0 +1,115 @@
+// The handheld on a sample herd, started as the program starts it, and the
+// user's hands: keys go to whatever has the focus, "ok" is a click on the
+// title bar's button, and the data files are read back byte by byte.
+#pragma once
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "handheld/datastore/day_number.h"
+#include "handheld/registers/work_list_rule.h"
+#include "handheld/resources/texts/language.h"
+#include "handheld/shell/handheld_app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/scripted_ui_host.h"
+#include "platform/ui/test_application.h"
+#include "platform/ui/title_bar.h"
+#include "testing/sampleherd/sample_herd.h"
+#include "testing/support/temp_dir.h"
+
+namespace veltrano::trugo {
+
+class UserPathFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::TestApplication(); }
+
+  void SetUp() override {
+    sampleherd::SampleHerdOptions options;
+    options.root = temp_.path();
+    options.today = static_cast<int16_t>(TodayDayNumber());
+    ASSERT_TRUE(sampleherd::WriteSampleHerd(options).ok());
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+  }
+  void TearDown() override { LanguageIndex = saved_language_; }
+
+  DataFileSet& files() { return app_->files(); }
+
+  // One rule for every litter on the list of mated sows (list 2), signed
+  // off when done, on every weekday: the rules the desktop sends.
+  void WriteMatedSowRule(const char* name, int repeat_mode, int days_from, int days_to) {
+    WorkListRuleSet rules;
+    rules.AddRule(2);
+    WorkListRule& rule = rules.rule(2, 0);
+    rule.SetWorkName(name);
+    rule.SetLitterFilter(kLitterAll);
+    rule.SetWorkAction(kActionSignOff);
+    rule.SetModes(static_cast<uint8_t>(repeat_mode), kReaderModeNone);
+    rule.SetDaysFrom(static_cast<uint16_t>(days_from));
+    rule.SetDaysTo(static_cast<uint16_t>(days_to));
+    rule.SetWeekdays(0x7F);
+    ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+  }
+
+  // Shows `screen` as the active window, as it is when the user works on it.
+  static void Show(ui::Dialog& screen) {
+    screen.Create();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  }
+
+  // A key pressed on the keyboard: it goes to the focused control, and what
+  // it posts (the character a directly dispatched key types) arrives.
+  static void Press(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+    QCoreApplication::processEvents();
+  }
+  // Typed character by character into whatever has the focus: the first
+  // digit typed on a grid cell opens its editor, the rest go into it.
+  static void Type(const std::string& text) {
+    for (char c : text) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, c);
+      QCoreApplication::processEvents();
+    }
+  }
+  // The user presses the title bar's "ok".
+  static void PressOk(ui::Dialog& screen) {
+    QPushButton& ok = screen.title_bar().ok_button();
+    ASSERT_TRUE(ok.isVisible()) << screen.GetWindowText().toStdString();
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+
+  // The bytes of a data file as they are on disk.
+  std::string FileBytes(std::string_view name) {
+    std::ifstream in(files().DataFilePath(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static int Int16At(const std::string& bytes, std::size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(bytes.at(at)) | (static_cast<uint8_t>(bytes.at(at + 1)) << 8));
+  }
+  static int32_t Int32At(const std::string& bytes, std::size_t at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes.at(at + static_cast<std::size_t>(k)));
+    return static_cast<int32_t>(v);
+  }
+
+  testsupport::TempDir temp_;
+  ui::ScriptedUiHost host_;
+  std::unique_ptr<HandheldApp> app_;
+  int saved_language_ = LanguageIndex;
+};
+
+}  // namespace veltrano::trugo
