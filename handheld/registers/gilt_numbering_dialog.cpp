@@ -238,6 +238,17 @@ ui::LRESULT GiltNumberingDialog::OnPrivateMessage(std::uint32_t message, ui::WPA
   }
 }
 
+void GiltNumberingDialog::OnCancel() {
+  if (QWidget* editor = grid_.m_bEditInProgress ? grid_.OpenEditorWidget() : nullptr) {
+    ui::Message escape;
+    escape.target = editor;
+    escape.message = ui::WM_KEYDOWN;
+    escape.wParam = ui::VK_ESCAPE;
+    DispatchDirect(escape);
+  }
+  OnOK();
+}
+
 void GiltNumberingDialog::OnOK() {
   if (grid_.m_bEditInProgress) return;
   reader_.Standby();
