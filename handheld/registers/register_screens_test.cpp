@@ -120,16 +120,24 @@ class RegisterScreensTest : public SampleHerdFixture {
     // A field of the screen takes the characters the function keys type.
     QLineEdit field(&screen);
     field.show();
+    // The "#" of F9 and F13 is the menu key: on a screen with a first menu
+    // it opens that menu instead of reaching the field.
     const std::pair<Qt::Key, QString> typed[] = {
         {Qt::Key_F8, "*"}, {Qt::Key_F9, "#"}, {Qt::Key_F13, "#"}, {Qt::Key_F15, "-"}};
     QString expected;
+    host_.clear();
     for (const auto& [key, ch] : typed) {
+      const bool menu = ch == "#" && !first_menu.empty();
+      if (menu) host_.AnswerMenu(0);
+      const size_t asked = host_.questions().size();
       field.setFocus();
       QTest::keyClick(&field, key);
       QApplication::sendPostedEvents();
-      expected += ch;
+      if (!menu) expected += ch;
       EXPECT_EQ(field.text(), expected) << "key " << key;
+      EXPECT_EQ(host_.questions().size(), asked + (menu ? 1 : 0)) << "key " << key;
     }
+    EXPECT_EQ(host_.unexpected(), 0);
     host_.clear();
     // "#" and F1 on the list open the first menu (nothing without one).
     for (Qt::Key key : {Qt::Key_NumberSign, Qt::Key_F1}) {

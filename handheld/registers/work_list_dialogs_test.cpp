@@ -39,6 +39,7 @@
 #include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
+#include "handheld/sowcard/sow_card_model.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
@@ -210,8 +211,9 @@ class WorkListDialogsTest : public ::testing::Test {
     watcher_.disconnect();
     QObject::connect(&watcher_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || modal == last_modal_ || modal_steps_.empty()) return;
-      last_modal_ = modal;
+      // A dialog is answered once; the next may take the same address.
+      if (modal == nullptr || modal->property("answered").toBool() || modal_steps_.empty()) return;
+      modal->setProperty("answered", true);
       auto step = std::move(modal_steps_.front());
       modal_steps_.erase(modal_steps_.begin());
       step(modal);
@@ -258,7 +260,6 @@ class WorkListDialogsTest : public ::testing::Test {
   testsupport::TempDir temp_;
   QTimer watcher_;
   std::vector<std::function<void(QWidget*)>> modal_steps_;
-  QWidget* last_modal_ = nullptr;
   SilentPrompts prompts_;
   std::unique_ptr<DataFileSet> files_;
   ui::ScriptedUiHost host_;
@@ -1056,10 +1057,15 @@ TEST_F(WorkListDialogsTest, VelosTypeIsChosenFromTheListOfColours) {
   constexpr int kTypeRow = 6;
   ASSERT_NE(dynamic_cast<grid::CGridCellCombo*>(overlay.GetCell(kTypeRow, 2)), nullptr);
 
-  // The value cell drops down its list: the second colour is picked.
+  // A tap on the value cell drops down its list: the second colour is picked.
   overlay.setFocus();
-  overlay.SetFocusCell(kTypeRow, 2);
-  QTest::keyClick(&overlay, Qt::Key_F2);
+  grid::GridRect cell;
+  ASSERT_TRUE(overlay.GetCellBounds(kTypeRow, 2, &cell));
+  const QPoint centre((cell.left + cell.right) / 2 + grid::kGridEdge, (cell.top + cell.bottom) / 2 + grid::kGridEdge);
+  for (int tap = 0; tap < 2 && overlay.OpenEditorWidget() == nullptr; ++tap) {
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, centre);  // the first tap may only focus the cell
+    QTest::qWait(20);
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.OpenEditorWidget() != nullptr; }, 5000));
   auto* list = dynamic_cast<grid::CellComboList*>(overlay.OpenEditorWidget());
   ASSERT_NE(list, nullptr);
@@ -1076,6 +1082,22 @@ TEST_F(WorkListDialogsTest, VelosTypeIsChosenFromTheListOfColours) {
   const size_t at = 12 + static_cast<size_t>(files_->sow_table().at(0).file_number() - 1) * 56;
   EXPECT_EQ(static_cast<uint8_t>(stored[at + 13]), 1);  // "Blue"
   EXPECT_EQ(Le32(stored, at) & 0x40, 0x40);
+}
+
+TEST_F(WorkListDialogsTest, TheSampleHerdsSowsKeepTheirStatusWhenTheirCardOpens) {
+  // What the card does on opening: her events are read and her status
+  // derived, and a record that differs is written back.
+  const std::string before = FileBytes("Soer.dat");
+  SowCardModel card(*files_);
+  int with_events = 0;
+  for (int i = 0; i < files_->sow_table().size(); ++i) {
+    card.set_sow_index(i);
+    ASSERT_TRUE(card.LoadEvents(true).ok());
+    ASSERT_TRUE(card.DeriveCycle(3, nullptr).ok());
+    if (!card.lists().main.empty()) ++with_events;
+  }
+  EXPECT_GT(with_events, files_->sow_table().size() / 2);
+  EXPECT_EQ(FileBytes("Soer.dat"), before);
 }
 
 }  // namespace
