@@ -16,7 +16,9 @@ namespace ids = register_ids;
 namespace {
 
 constexpr int kRowHeight = 18;
-constexpr int kLimits[5] = {10, 1, 2, 4, 12};
+// The id takes the 12 characters an edit keeps (a prefix, five running
+// digits and two year digits), so a proposal is never cut short.
+constexpr int kLimits[5] = {12, 1, 2, 4, 12};
 
 }  // namespace
 

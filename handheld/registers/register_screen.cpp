@@ -24,6 +24,10 @@ bool RegisterScreen::Editing() {
   return grid != nullptr && grid->m_bEditInProgress;
 }
 
+bool RegisterScreen::HasMenu(int button) const {
+  return bar_ && button >= 0 && button < bar_->button_count() && bar_->button(button).menu != nullptr;
+}
+
 bool RegisterScreen::PreTranslateMessage(const ui::Message& msg) {
   if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
     DispatchDirect(msg);
@@ -33,20 +37,23 @@ bool RegisterScreen::PreTranslateMessage(const ui::Message& msg) {
     if (uses_reader_ && reader_.present()) theIsoReader->TriggerRead();
     return true;
   }
+  // Without a first menu "#" is an ordinary character and F1 opens nothing.
+  const bool menu_key = (msg.message == ui::WM_CHAR && msg.wParam == '#') ||
+                        (msg.message == ui::WM_HOTKEY && msg.wParam == static_cast<ui::WPARAM>(ui::VK_F1));
+  if (menu_key && !HasMenu(0)) return Dialog::PreTranslateMessage(msg);
   if (keys_.Translate(msg, Editing())) return true;
   return Dialog::PreTranslateMessage(msg);
 }
 
 void RegisterScreen::OpenMenu(int button) {
   if (Editing()) return;
-  while (bar_ && button >= 0 && button < bar_->button_count() && bar_->button(button).menu) {
+  while (HasMenu(button)) {
     if (uses_reader_) reader_.Standby();
     int next = -1;
     const int item = bar_->TrackButtonMenu(button, [this, button, &next](int ch) {
       // A digit opens the menu of that button instead.
       const int other = ch - '1';
-      if (other < 0 || other >= kMenuButtons || other == button || other >= bar_->button_count() ||
-          !bar_->button(other).menu) {
+      if (other < 0 || other >= kMenuButtons || other == button || !HasMenu(other)) {
         return ui::MenuCharAction::kIgnore;
       }
       next = other;

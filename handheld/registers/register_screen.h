@@ -50,6 +50,7 @@ class RegisterScreen : public ui::Dialog {
 
  private:
   bool Editing();
+  bool HasMenu(int button) const;
 
   RegisterKeys keys_;
 };

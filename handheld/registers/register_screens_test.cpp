@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -139,21 +140,18 @@ class RegisterScreensTest : public SampleHerdFixture {
     }
     EXPECT_EQ(host_.unexpected(), 0);
     host_.clear();
-    // "#" and F1 on the list open the first menu (nothing without one).
+    // "#" and F1 on the list open the first menu; without one F1 opens
+    // nothing (and "#" is an ordinary character).
     for (Qt::Key key : {Qt::Key_NumberSign, Qt::Key_F1}) {
+      if (first_menu.empty() && key == Qt::Key_NumberSign) continue;
       const size_t asked = host_.questions().size();
-      host_.AnswerMenu(0);
+      if (!first_menu.empty()) host_.AnswerMenu(0);
       grid.setFocus();
       QTest::keyClick(&grid, key);
       QApplication::sendPostedEvents();
       EXPECT_FALSE(grid.m_bEditInProgress) << "key " << key;
-      if (first_menu.empty()) {
-        EXPECT_EQ(host_.questions().size(), asked) << "key " << key;
-        host_.clear();
-      } else {
-        ASSERT_EQ(host_.questions().size(), asked + 1) << "key " << key;
-        EXPECT_EQ(host_.questions().back().menu_ids, first_menu) << "key " << key;
-      }
+      ASSERT_EQ(host_.questions().size(), asked + (first_menu.empty() ? 0 : 1)) << "key " << key;
+      if (!first_menu.empty()) EXPECT_EQ(host_.questions().back().menu_ids, first_menu) << "key " << key;
     }
     // F2 (press and release: every second hot key) sends the list a Tab;
     // on the field it moves the focus on.
@@ -393,18 +391,19 @@ TEST_F(RegisterScreensTest, GiltNumberingProposesAnIdThatPassesItsCheckAndAlways
   numbering.show();
   numbering.Create();
   QApplication::setActiveWindow(&numbering);
-  const std::string year(FormatDayNumber(farrowed).view().substr(4, 2));
-  ASSERT_NE(year, "25");
+  char year[3];
+  std::snprintf(year, sizeof year, "%02d", numbering.model().birth_year());
+  ASSERT_STRNE(year, "25");
   // "Ret": the proposal is edited at once; Enter takes it without a word.
   Command(numbering, ids::kAddCommand);
   ASSERT_TRUE(QTest::qWaitFor([&] { return numbering.grid().OpenEditorWidget() != nullptr; }, 5000));
   auto* editor = dynamic_cast<QLineEdit*>(numbering.grid().OpenEditorWidget());
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->text().toStdString(), "DK45600014" + year);
+  EXPECT_EQ(editor->text().toStdString(), std::string("DK45600014") + year);
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_TRUE(host_.questions().empty());
   ASSERT_EQ(numbering.model().numbered(), 1);
-  EXPECT_EQ(HoldFile(files()).Series(1), "DK45600015" + year);
+  EXPECT_EQ(HoldFile(files()).Series(1), std::string("DK45600015") + year);
 
   // A typed id of another year is refused; the window's close still leaves,
   // giving up that edit and writing the litter.

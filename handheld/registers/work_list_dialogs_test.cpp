@@ -231,7 +231,12 @@ class WorkListDialogsTest : public ::testing::Test {
       box->Edit(id)->clear();
       QTest::keyClicks(box->Edit(id), text);
     }
-    if (tick) QTest::mouseClick(box->Item<QAbstractButton>(generic_ids::kCheck), Qt::LeftButton);
+    if (tick) {
+      QAbstractButton* option = box->Item<QAbstractButton>(generic_ids::kCheck);
+      option->setFocus();
+      QTest::keyClick(option, Qt::Key_Space);
+      EXPECT_TRUE(option->isChecked());
+    }
     QTest::mouseClick(box->Item<QAbstractButton>(ui::IDOK), Qt::LeftButton);
   }
   // Sows of the herd in `status` with piglets, at most `count`.
@@ -1037,11 +1042,14 @@ TEST_F(WorkListDialogsTest, VelosTypeIsChosenFromTheListOfColours) {
   const int sows = files_->sow_table().size();
   {
     std::ofstream velos(files_->DataFilePath("Velos.dat"), std::ios::binary);
-    const char header[12] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    velos.write(header, sizeof header);
+    // Counts 0, the herd's generation (as Trans.dat holds it).
+    std::string header(12, '\0');
+    std::copy_n(FileBytes("Trans.dat").begin() + 8, 4, header.begin() + 8);
+    velos.write(header.data(), static_cast<std::streamsize>(header.size()));
     const std::string records(static_cast<size_t>(sows) * 56, '\0');
     velos.write(records.data(), static_cast<std::streamsize>(records.size()));
   }
+  files_.reset();
   files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
   ASSERT_TRUE(files_->OpenDataFiles());
   SowWorkListDialog dialog(*files_);
