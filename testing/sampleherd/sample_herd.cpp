@@ -115,7 +115,7 @@ class Generator {
   // Gilt i's animal id: prefix, running number, the year digits of her birth.
   static std::string GiltId(int i, int birth_day) {
     char id[32];
-    std::snprintf(id, sizeof id, "DK123%05d%s", 100 + i, YearDigits(birth_day).c_str());
+    std::snprintf(id, sizeof id, "DK12%05d%s", 100 + i, YearDigits(birth_day).c_str());
     return id;
   }
   std::string GiltId(int i) const { return GiltId(i, gilt_birth_days_.at(static_cast<size_t>(i))); }
