@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -263,6 +264,53 @@ TEST_F(GiltWorkListDialogTest, SavedListLoadsAgainAndClosingAsksFirst) {
   host_.AnswerMessageBox(ui::IDOK);
   list.PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(1, ui::BN_CLICKED), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return list.ended(); }, 5000));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(GiltWorkListDialogTest, UntickedStationValueTakesTheGiltsOutOfTheirStations) {
+  GiltWorkListDialog list(files());
+  list.show();
+  list.Create();
+  QApplication::setActiveWindow(&list);
+  ASSERT_TRUE(list.model().AddPen(Gilt(0).pen()).ok());
+  list.Fill();
+  const std::filesystem::path ptrans = DeviceRoot{temp_.path()}.MyDocuments() / "PTrans.dat";
+  const auto station_byte = [&ptrans](int gilt) {
+    std::ifstream in(ptrans, std::ios::binary);
+    in.seekg(12 + 24 * gilt + 2);
+    return static_cast<int8_t>(in.get());
+  };
+  std::vector<int> placed;
+  for (const GiltWorkRow& row : list.model().rows()) {
+    if (station_byte(row.gilt) == 1) placed.push_back(row.gilt);
+  }
+  ASSERT_FALSE(placed.empty());
+
+  // "Transp.": "Sy." ticked and then unticked in its value box, by its keys.
+  list.RunFunction(work::kOverlay);
+  ASSERT_TRUE(list.overlay_shown());
+  grid::CGridCtrl& overlay = list.overlay_grid();
+  overlay.setFocus();
+  overlay.SetFocusCell(1, 2);
+  QTest::keyClick(&overlay, Qt::Key_1);
+  QTest::keyClick(&overlay, Qt::Key_0);
+  EXPECT_TRUE(list.model().overlay().chosen(GiltOverlay::kInStation));
+  EXPECT_EQ(list.model().overlay().value(GiltOverlay::kInStation), 0);
+  list.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, ui::BN_CLICKED), 0);  // OK applies it
+  ASSERT_FALSE(list.overlay_shown());
+  for (int gilt : placed) EXPECT_EQ(station_byte(gilt), 0) << gilt;
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(GiltWorkListDialogTest, TheWeekShiftButtonShowsTwelvePlusTheShift) {
+  GiltWorkListDialog list(files());
+  list.Create();
+  EXPECT_EQ(list.command_bar()->button(1).image, 12);
+  for (const auto& [item, image] : {std::pair{1, 11}, std::pair{3, 13}, std::pair{2, 12}}) {
+    host_.AnswerMenu(item);
+    list.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(gilt_work_commands::kShift, 0), 0);
+    EXPECT_EQ(list.command_bar()->button(1).image, image) << item;
+  }
   EXPECT_EQ(host_.unexpected(), 0);
 }
 

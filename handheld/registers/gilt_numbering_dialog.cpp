@@ -16,7 +16,9 @@ namespace ids = register_ids;
 namespace {
 
 constexpr int kRowHeight = 18;
-constexpr int kLimits[5] = {10, 1, 2, 4, 12};
+// The id takes the 12 characters an edit keeps (a prefix, five running
+// digits and two year digits), so a proposal is never cut short.
+constexpr int kLimits[5] = {12, 1, 2, 4, 12};
 
 }  // namespace
 
@@ -236,6 +238,17 @@ ui::LRESULT GiltNumberingDialog::OnPrivateMessage(std::uint32_t message, ui::WPA
     default:
       return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
   }
+}
+
+void GiltNumberingDialog::OnCancel() {
+  if (QWidget* editor = grid_.m_bEditInProgress ? grid_.OpenEditorWidget() : nullptr) {
+    ui::Message escape;
+    escape.target = editor;
+    escape.message = ui::WM_KEYDOWN;
+    escape.wParam = ui::VK_ESCAPE;
+    DispatchDirect(escape);
+  }
+  OnOK();
 }
 
 void GiltNumberingDialog::OnOK() {

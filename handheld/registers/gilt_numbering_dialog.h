@@ -36,8 +36,10 @@ class GiltNumberingDialog : public RegisterScreen {
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void OnOK() override;
-  void OnCancel() override { OnOK(); }
+  // The window's close always leaves: a running edit is given up first.
+  void OnCancel() override;
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return &grid_; }
 
  private:
   void FillRow(int i);

@@ -76,7 +76,13 @@ LitterAnimal GiltNumberingModel::row(int i) const {
   return new_row_.value_or(LitterAnimal{});
 }
 
-std::string GiltNumberingModel::ProposedId() const { return WithoutDash(hold_.Series(series_)); }
+std::string GiltNumberingModel::ProposedId() const {
+  std::string id = WithoutDash(hold_.Series(series_));
+  // The series may still carry another year's digits; the proposal must
+  // pass the birth-year check it is proposed for.
+  if (id.size() > 7) id.replace(id.size() - 2, 2, Format("%02d", birth_year_ % 100));
+  return id;
+}
 
 int GiltNumberingModel::CountSex(uint8_t sex, int skip_row) const {
   int n = 0;

@@ -39,7 +39,8 @@ class GiltNumberingModel {
   int row_count() const { return numbered() + (has_new_row() ? 1 : 0); }
   // Row i: a numbered animal, or the new row's proposals.
   LitterAnimal row(int i) const;
-  // The sow's id series as the next proposal (without a leading "-").
+  // The sow's id series as the next proposal (without a leading "-"), its
+  // year digits those of the birth year.
   std::string ProposedId() const;
 
   // Appends a new row with its proposals; false when one is pending, the

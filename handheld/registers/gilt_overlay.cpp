@@ -40,6 +40,11 @@ void GiltOverlay::Choose(int row, bool on) {
   if (row == kInStation) value_[static_cast<size_t>(row)] = on ? 1 : 0;
 }
 
+void GiltOverlay::SetInStation(bool on) {
+  chosen_[kInStation] = true;
+  value_[kInStation] = on ? 1 : 0;
+}
+
 std::optional<std::pair<int, int>> GiltOverlay::Range(int row) {
   switch (row) {
     case kInStation: return std::pair{0, 1};

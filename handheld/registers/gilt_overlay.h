@@ -24,6 +24,9 @@ class GiltOverlay {
   bool any() const;
   // The user's tap on a row's box.
   void Choose(int row, bool on);
+  // The value box of row 1 ("Sy."): its state is the value, and the row is
+  // set either way, so unticking it takes the gilts out of their stations.
+  void SetInStation(bool on);
   // A value typed into row 1-5 (row 1 takes 0 or 1): refused (false) outside
   // the row's range. An empty text clears the row's box, any other checks
   // it; a station other than 0 also switches "Sy." on.

@@ -26,7 +26,7 @@ namespace col = gilt_work_columns;
 constexpr int kListGrid = 1002, kOverlayGrid = 1003, kDoneLine = 1102;
 constexpr int kCommandBarBitmap = 146, kCommandBarImageWidth = 17;
 constexpr int kListButtonWidth = 90;
-constexpr int kFunctionsImage = 10, kEditImage = 1, kFirstShiftImage = 12;
+constexpr int kFunctionsImage = 10, kEditImage = 1, kNoShiftImage = 12;  // the shift's picture is 12 + shift
 constexpr unsigned kDeleteRowTimer = 12346, kOpenEditorTimer = 12347;
 constexpr int kHeadingHeight = 22, kRowHeight = 18;
 constexpr int kListHeight = 191;
@@ -128,7 +128,7 @@ void GiltWorkListDialog::BuildCommandBar() {
   bar_ = std::make_unique<ui::CommandBar>(
       this, ui::ImageList::FromStrip(ui::LoadBitmap(kCommandBarBitmap), kCommandBarImageWidth));
   bar_->AddButton({-1, cmd::kList, Display(ListName(model_.list())), kListButtonWidth});
-  bar_->AddButton({kFirstShiftImage + 1, cmd::kShift});
+  bar_->AddButton({kNoShiftImage + model_.shift(), cmd::kShift});
   bar_->AddButton({kFunctionsImage, cmd::kFunctions});
   bar_->AddButton({kEditImage, cmd::kEdit});
   if (ScreenReader::present()) reader_button_ = bar_->AddButton({reader_.ButtonImage(), kReaderButtonCommand});
@@ -137,7 +137,7 @@ void GiltWorkListDialog::BuildCommandBar() {
 
 void GiltWorkListDialog::UpdateListButton() {
   bar_->ReplaceButton(0, {-1, cmd::kList, Display(ListName(model_.list())), kListButtonWidth});
-  bar_->ReplaceButton(1, {kFirstShiftImage + model_.shift() + 1, cmd::kShift});
+  bar_->ReplaceButton(1, {kNoShiftImage + model_.shift(), cmd::kShift});
 }
 
 ui::Menu GiltWorkListDialog::FunctionsMenu() const {
@@ -534,8 +534,7 @@ ui::LRESULT GiltWorkListDialog::OnOverlayNotify(const grid::GridNotify& notify) 
     o.Choose(r, box != nullptr && box->GetCheck() != 0);
   } else if (notify.iColumn == 2 && r == GiltOverlay::kInStation) {
     grid::CGridCellCheck* value = CheckAt(overlay_, r, 2);
-    o.Choose(r, value != nullptr && value->GetCheck() != 0);
-    o.Choose(r, true);
+    o.SetInStation(value != nullptr && value->GetCheck() != 0);
   } else if (notify.iColumn == 2) {
     if (!o.Enter(r, overlay_.GetCellText(r, 2))) return -1;
   }

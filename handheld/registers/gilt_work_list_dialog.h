@@ -33,6 +33,7 @@ class GiltWorkListDialog : public ui::Dialog {
   grid::CGridCtrl& list_grid() { return grid_; }
   grid::CGridCtrl& overlay_grid() { return overlay_; }
   bool overlay_shown() const { return overlay_shown_; }
+  const ui::CommandBar* command_bar() const { return bar_.get(); }
 
   // What the command bar's menus do.
   void ChooseList(GiltList list);

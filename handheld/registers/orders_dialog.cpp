@@ -203,29 +203,25 @@ void OrderAnimalsDialog::ShowStatistics() {
   stats_.raise();
 }
 
-void OrderAnimalsDialog::OpenMenu(int button) {
-  if (button < 0) return;
-  reader_.Standby();
-  const int item = bar_->TrackButtonMenu(button);
-  if (item > 0) {
-    Status s;
-    if (button == age_button_) {
-      s = model_->ChooseSelectMode(item == kDeliveryItem ? kOrderDelivery : item);
-      SetButtonText(*bar_, button, AgeWindowText(model_->select_mode()));
-    } else {
-      s = model_->ChooseBreedMode(item == 2 ? BreedMode::kFree : BreedMode::kEqual);
-      SetButtonText(*bar_, button, item == 2 ? Text(2, 32) : Text(6, 14));
-    }
-    if (!s.ok()) MessageBox(QString::fromStdString(s.message()));
-    Fill();
+void OrderAnimalsDialog::OnMenuChoice(int button, int item) {
+  Status s;
+  if (button == age_button_) {
+    s = model_->ChooseSelectMode(item == kDeliveryItem ? kOrderDelivery : item);
+    SetButtonText(*bar_, button, AgeWindowText(model_->select_mode()));
+  } else if (button == breed_button_) {
+    s = model_->ChooseBreedMode(item == 2 ? BreedMode::kFree : BreedMode::kEqual);
+    SetButtonText(*bar_, button, item == 2 ? Text(2, 32) : Text(6, 14));
+  } else {
+    return;
   }
-  reader_.AttachIfLinked();
+  if (!s.ok()) MessageBox(QString::fromStdString(s.message()));
+  Fill();
 }
 
 bool OrderAnimalsDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
   switch (id) {
     case ids::kFirstMenu:
-      OpenMenu(age_button_ >= 0 ? age_button_ : breed_button_);
+      OpenMenu(0);
       return true;
     case ids::kSecondMenu:
       OpenMenu(breed_button_);

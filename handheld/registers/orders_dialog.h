@@ -24,6 +24,7 @@ class OrdersDialog : public RegisterScreen {
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnOK() override;
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return &grid_; }
 
  private:
   OrderFile orders_;
@@ -53,6 +54,8 @@ class OrderAnimalsDialog : public RegisterScreen {
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return &grid_; }
+  void OnMenuChoice(int button, int item) override;
 
  private:
   void BuildCommandBar();
@@ -60,7 +63,6 @@ class OrderAnimalsDialog : public RegisterScreen {
   void FillRow(int i);
   void ShowCounts();
   void ShowStatistics();
-  void OpenMenu(int button);
   void OnTag();
   ui::LRESULT OnEndEdit(int row, int col);
 

@@ -16,8 +16,9 @@ bool RegisterKeys::Translate(const ui::Message& msg, bool editing) {
     if (msg.wParam == static_cast<ui::WPARAM>(ui::VK_F2)) {
       // The button reports its press and its release.
       if (++f2_presses_ % 2 == 0) {
-        if (dialog_.GetFocusId() == dialog_.GetDlgCtrlID(grid_.widget())) {
-          grid_.PostMessage(ui::WM_KEYDOWN, ui::VK_TAB);
+        ui::Window* grid = grid_();
+        if (grid != nullptr && dialog_.GetFocusId() == dialog_.GetDlgCtrlID(grid->widget())) {
+          grid->PostMessage(ui::WM_KEYDOWN, ui::VK_TAB);
         } else {
           dialog_.NextDlgCtrl();
         }

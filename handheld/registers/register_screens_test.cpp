@@ -1,8 +1,12 @@
 // The register screens on a sample herd whose gilts, orders, batches and
 // young stock are filled in: what each screen shows, the edits that reach the
 // files, and a picture of each screen in the test output folder.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,69 @@ class RegisterScreensTest : public SampleHerdFixture {
   }
   GiltRecord StoredGilt(int index) { return *GiltFile(files()).Read(index); }
 
+  // The register-screen keys through real key events on `screen`, whose list
+  // is `grid`, each key beside what it does. `first_menu` is the first
+  // command-bar menu's ids, empty when the first button has none.
+  void ExpectRegisterKeys(ui::Dialog& screen, grid::CGridCtrl& grid, const std::vector<int>& first_menu) {
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    // A field of the screen takes the characters the function keys type.
+    QLineEdit field(&screen);
+    field.show();
+    // The "#" of F9 and F13 is the menu key: on a screen with a first menu
+    // it opens that menu instead of reaching the field.
+    const std::pair<Qt::Key, QString> typed[] = {
+        {Qt::Key_F8, "*"}, {Qt::Key_F9, "#"}, {Qt::Key_F13, "#"}, {Qt::Key_F15, "-"}};
+    QString expected;
+    host_.clear();
+    for (const auto& [key, ch] : typed) {
+      const bool menu = ch == "#" && !first_menu.empty();
+      if (menu) host_.AnswerMenu(0);
+      const size_t asked = host_.questions().size();
+      field.setFocus();
+      QTest::keyClick(&field, key);
+      QApplication::sendPostedEvents();
+      if (!menu) expected += ch;
+      EXPECT_EQ(field.text(), expected) << "key " << key;
+      EXPECT_EQ(host_.questions().size(), asked + (menu ? 1 : 0)) << "key " << key;
+    }
+    EXPECT_EQ(host_.unexpected(), 0);
+    host_.clear();
+    // "#" and F1 on the list open the first menu; without one F1 opens
+    // nothing (and "#" is an ordinary character).
+    for (Qt::Key key : {Qt::Key_NumberSign, Qt::Key_F1}) {
+      if (first_menu.empty() && key == Qt::Key_NumberSign) continue;
+      const size_t asked = host_.questions().size();
+      if (!first_menu.empty()) host_.AnswerMenu(0);
+      grid.setFocus();
+      QTest::keyClick(&grid, key);
+      QApplication::sendPostedEvents();
+      EXPECT_FALSE(grid.m_bEditInProgress) << "key " << key;
+      ASSERT_EQ(host_.questions().size(), asked + (first_menu.empty() ? 0 : 1)) << "key " << key;
+      if (!first_menu.empty()) EXPECT_EQ(host_.questions().back().menu_ids, first_menu) << "key " << key;
+    }
+    // F2 (press and release: every second hot key) sends the list a Tab;
+    // on the field it moves the focus on.
+    grid.setFocus();
+    grid.SetFocusCell(grid.GetRowCount() > 1 ? 1 : 0, 0);
+    const grid::CellId before = grid.GetFocusCell();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QApplication::sendPostedEvents();
+    EXPECT_FALSE(grid.m_bEditInProgress);
+    if (grid.GetRowCount() > 1) EXPECT_GT(grid.GetFocusCell().col, before.col);
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_F2);
+    QApplication::sendPostedEvents();
+    EXPECT_FALSE(field.hasFocus());
+    // Enter and Escape on the list never end the screen.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::sendPostedEvents();
+    EXPECT_FALSE(screen.ended());
+    EXPECT_EQ(host_.unexpected(), 0);
+  }
+
   std::unique_ptr<HandheldApp> app_;
 };
 
@@ -203,7 +270,8 @@ TEST_F(RegisterScreensTest, GiltNumberingProposesFromTheSowsSeries) {
   numbering.Create();
   Command(numbering, ids::kAddCommand);
   ASSERT_EQ(numbering.grid().GetRowCount(), 2);
-  EXPECT_EQ(numbering.grid().GetCellText(1, 0), "DK1230004625");
+  const std::string year(FormatDayNumber(static_cast<int16_t>(kToday)).view().substr(4, 2));
+  EXPECT_EQ(numbering.grid().GetCellText(1, 0), "DK12300046" + year);
   EXPECT_EQ(numbering.grid().GetCellText(1, 1), "B");  // the dashed series proposes a male first
   Save(numbering, "gilt_numbering.png");
 }
@@ -230,6 +298,133 @@ TEST_F(RegisterScreensTest, YoungStockListsByKindAndMarksTreatmentsDone) {
   EXPECT_EQ(YoungStockFile(files()).count(), 6);
   EXPECT_EQ(YoungStockFile(files()).Read(5)->kind(), kYoungMedicine);
   Save(treatments, "young_stock_treatments.png");
+}
+
+TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
+  {
+    OrdersDialog orders(files());
+    orders.Create();
+    ExpectRegisterKeys(orders, orders.grid(), {});
+  }
+  {
+    OrderAnimalsDialog animals(files());
+    animals.SetOrder(0, *OrderFile(files()).Read(0));
+    animals.Create();
+    std::vector<int> ages;
+    for (int item = 1; item <= 11; ++item) ages.push_back(item);
+    ExpectRegisterKeys(animals, animals.grid(), ages);
+    // A digit in the open age menu opens the breed menu (button 2); its
+    // choice is taken.
+    host_.clear();
+    host_.AnswerMenuChar('2');
+    host_.AnswerMenu(2);
+    animals.grid().setFocus();
+    QTest::keyClick(&animals.grid(), Qt::Key_NumberSign);
+    ASSERT_EQ(host_.questions().size(), 2u);
+    EXPECT_EQ(host_.questions()[1].menu_ids, (std::vector<int>{1, 2}));
+    EXPECT_EQ(animals.command_bar()->button(1).text, QStringLiteral("Free"));
+    EXPECT_EQ(host_.unexpected(), 0);
+  }
+  {
+    TestBatchDialog batches(files());
+    batches.Create();
+    ExpectRegisterKeys(batches, batches.batch_grid(), {});
+  }
+  {
+    Bytes sow = SowBytes(1, "1");
+    sow[26] = 0;
+    sow[27] = 6;
+    GiltNumberingDialog numbering(files());
+    ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
+    numbering.Create();
+    ExpectRegisterKeys(numbering, numbering.grid(), {});
+  }
+  {
+    YoungStockDialog young(files());
+    young.Create();
+    ExpectRegisterKeys(young, young.grid(), {1, 2, 3, 4, 5, 6});
+    // A kind chosen through the keys: '#' then the menu's "Død".
+    host_.AnswerMenu(4);
+    young.grid().setFocus();
+    QTest::keyClick(&young.grid(), Qt::Key_NumberSign);
+    EXPECT_EQ(young.model().kind_filter(), kYoungDead);
+  }
+  {
+    YoungStockTreatmentDialog treatments(files());
+    treatments.Create();
+    ExpectRegisterKeys(treatments, treatments.grid(), {1, 2, 3});
+    host_.AnswerMenu(3);
+    QTest::keyClick(&treatments.grid(), Qt::Key_F1);
+    EXPECT_EQ(treatments.model().shift(), 1);
+    EXPECT_EQ(treatments.command_bar()->button(0).image, 13);
+  }
+}
+
+TEST_F(RegisterScreensTest, OneTapOnTheWorkListButtonOpensTheTreatmentsOnce) {
+  YoungStockDialog young(files());
+  young.show();
+  young.Create();
+  QApplication::setActiveWindow(&young);
+  ASSERT_TRUE(young.IsControlVisible(ids::kWorkList));
+  int opened = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&opened] {
+    if (auto* treatments = dynamic_cast<YoungStockTreatmentDialog*>(QApplication::activeModalWidget())) {
+      ++opened;
+      treatments->EndDialog(ui::IDOK);
+    }
+  });
+  watcher.start(10);
+  QTest::mouseClick(young.Item<QAbstractButton>(ids::kWorkList), Qt::LeftButton);
+  QTest::qWait(50);
+  watcher.stop();
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(RegisterScreensTest, GiltNumberingProposesAnIdThatPassesItsCheckAndAlwaysCloses) {
+  Bytes sow = SowBytes(1, "1");
+  sow[26] = 1;  // the series "DK4560001425", of another year than the litter's
+  sow[27] = 6;
+  const int16_t farrowed = static_cast<int16_t>(kToday - 800);
+  GiltNumberingDialog numbering(files());
+  ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, farrowed).ok());
+  numbering.show();
+  numbering.Create();
+  QApplication::setActiveWindow(&numbering);
+  char year[3];
+  std::snprintf(year, sizeof year, "%02d", numbering.model().birth_year());
+  ASSERT_STRNE(year, "25");
+  // "Ret": the proposal is edited at once; Enter takes it without a word.
+  Command(numbering, ids::kAddCommand);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return numbering.grid().OpenEditorWidget() != nullptr; }, 5000));
+  auto* editor = dynamic_cast<QLineEdit*>(numbering.grid().OpenEditorWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), std::string("DK45600014") + year);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(host_.questions().empty());
+  ASSERT_EQ(numbering.model().numbered(), 1);
+  EXPECT_EQ(HoldFile(files()).Series(1), std::string("DK45600015") + year);
+
+  // A typed id of another year is refused; the window's close still leaves,
+  // giving up that edit and writing the litter.
+  Command(numbering, ids::kAddCommand);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return numbering.grid().OpenEditorWidget() != nullptr; }, 5000));
+  editor = dynamic_cast<QLineEdit*>(numbering.grid().OpenEditorWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, "DK4560009901");
+  host_.AnswerMessageBox(ui::IDOK);
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].text, QStringLiteral("Birth year and Id do not fit together"));
+  ASSERT_TRUE(numbering.grid().m_bEditInProgress);
+  numbering.close();
+  QTest::qWait(50);
+  EXPECT_TRUE(numbering.ended());
+  EXPECT_EQ(numbering.model().numbered(), 1);
+  Result<BatchRecord> litter = HoldFile(files()).Read(HoldFile(files()).batch_count() - 1);
+  ASSERT_TRUE(litter.ok());
+  EXPECT_EQ(litter->litter_count(), 1);
 }
 
 TEST_F(RegisterScreensTest, TheMainMenusIconsReachTheScreens) {

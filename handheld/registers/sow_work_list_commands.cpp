@@ -18,6 +18,9 @@ namespace cmd = work_list_commands;
 
 std::string T(int table, int row) { return std::string(TableText(table, row)); }
 
+// "Ulovlig hændelse" and the field that made the event impossible.
+std::string IllegalBecauseOf(int table, int row) { return T(3, 9) + "\n" + T(table, row); }
+
 // The longest sow number a list-file line is read with.
 constexpr size_t kListNumberLength = 100;
 constexpr int kPenLength = 4;
@@ -256,7 +259,7 @@ Status BulkWeaning(SowWorkList& list, std::string_view weight, std::string_view 
     SowRecord sow = list.data().sow_table().at(index);
     const std::optional<int16_t> total = Fits16(per_piglet * sow.piglets_with_sow());
     if (!total) {
-      if (skipped) skipped->push_back({r, "weight"});
+      if (skipped) skipped->push_back({r, IllegalBecauseOf(6, 45)});
       continue;
     }
     EventRecord e = NewEvent(list, sow, kEventWeaning);
@@ -321,24 +324,28 @@ Status BulkMedicine(SowWorkList& list, const BulkMedicineInput& input, const Ask
       const std::optional<int16_t> stored_pigs = Fits16(*pigs);
       tenths = Fits16(amount * *pigs * 10);
       if (!stored_pigs || !tenths) {
-        if (skipped) skipped->push_back({r, "amount"});
+        if (skipped) skipped->push_back({r, IllegalBecauseOf(6, 33)});
         continue;
       }
       e.set_pigs(*stored_pigs);
     } else {
       tenths = Fits16(amount * 10);
       if (!tenths) {
-        if (skipped) skipped->push_back({r, "amount"});
+        if (skipped) skipped->push_back({r, IllegalBecauseOf(6, 33)});
         continue;
       }
     }
     e.set_amount(*tenths);
     const int64_t position = list.events().record_count();
     if (courses && !register_treatment) {
-      if (skipped) skipped->push_back({r, "Behand.dat"});
+      if (skipped) skipped->push_back({r, IllegalBecauseOf(4, 7)});
       continue;
     }
-    if (courses && !register_treatment(sow.file_number(), list.today(), input.journal, position)) continue;
+    if (courses) {
+      Result<bool> accepted = register_treatment(list.data(), sow.file_number(), list.today(), input.journal, position);
+      if (!accepted.ok()) return accepted.status();
+      if (!*accepted) continue;
+    }
     Result<int64_t> at = list.events().Append(e);
     if (!at.ok()) return at.status();
   }

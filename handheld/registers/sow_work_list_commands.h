@@ -64,7 +64,8 @@ using OpenCreatedSow = std::function<bool(int sow_index)>;
 // allerede" with the number).
 Status CreateSows(SowWorkList& list, const SowSeries& series, const OpenCreatedSow& open_card);
 
-// Why a sow of a bulk registration got no event.
+// Why a sow of a bulk registration got no event: 8-bit text-table texts in
+// the user's language, one a line.
 struct SkippedSow {
   int row = 0;
   std::string reason;
@@ -85,9 +86,11 @@ struct BulkMedicineInput {
 // Asks a farrowed sow's pigs (preset with her piglets); nullopt cancels her.
 using AskPigs = std::function<std::optional<int>(int row, int piglets)>;
 // Registers the treatment course of the event about to be appended at
-// `position`; false refuses the sow. Called only when Behand.dat is present.
-using RegisterTreatment = std::function<bool(int16_t sow_file_number, int day, int32_t journal, int64_t position)>;
-// The treatment-course registration the sow card's course functions install;
+// `position` in `set`; false refuses the sow (the user was told why), an
+// error stops the registration. Called only when Behand.dat is present.
+using RegisterTreatment = std::function<Result<bool>(DataFileSet& set, int16_t sow_file_number, int day,
+                                                     int32_t journal, int64_t position)>;
+// The treatment-course registration the program installs with its screens;
 // while none is installed, a bulk medicine skips every sow of a herd that
 // keeps treatment courses rather than leave her course behind.
 void SetSowTreatmentRegistrar(RegisterTreatment registrar);

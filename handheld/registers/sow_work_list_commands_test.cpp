@@ -205,6 +205,7 @@ TEST(SowWorkListCommandsTest, BulkRegistrationsWriteEachSowAndSkipProductsBeyond
   ASSERT_TRUE(BulkWeaning(list, "1200,5", "T5", &skipped).ok());  // 30 x 1200.5 does not fit
   ASSERT_EQ(skipped.size(), 1u);
   EXPECT_EQ(skipped[0].row, 1);
+  EXPECT_EQ(skipped[0].reason, Latin1("Ulovlig hændelse\nVægt"));
   Bytes haen = herd.HaenBytes();
   EXPECT_EQ(Le32At(haen, 4), 2);
   const size_t at = 12 + 5 * 44;

@@ -8,6 +8,7 @@
 #include "handheld/devices/iso_reader.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridCellCheck.h"
+#include "handheld/grid/GridCellCombo.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/screen_text.h"
 #include "handheld/registers/treatment_courses.h"
@@ -558,7 +559,11 @@ ui::LRESULT SowWorkListDialog::OnEndEdit(int g, int column) {
     }
     SowTable& table = files_.sow_table();
     const int index = table.FindSowIndex(typed);
-    if (!table.SowFound()) return -1;  // the typed number stays for correction
+    if (!table.SowFound()) {
+      // "Soen findes ikke", captioned with the number; it stays for correction.
+      MessageBox(Text(3, 3), ui::MB_OK, ScreenText(typed));
+      return -1;
+    }
     row.sow_index = index;
     row.action = 0;
     list_.RefillRow(r, "");
@@ -707,6 +712,14 @@ void SowWorkListDialog::ShowOverlayRows() {
       overlay_grid_.SetCellType(g, 2, grid::CGridCellCheck::kClass);
       if (auto* box = dynamic_cast<grid::CGridCellCheck*>(overlay_grid_.GetCell(g, 2))) box->SetCheck(overlay_.value(r) != 0, false);
     } else {
+      if (f.cell == OverlayCell::kColour && dynamic_cast<grid::CGridCellCombo*>(overlay_grid_.GetCell(g, 2)) == nullptr) {
+        // The colour is chosen from the list, never typed.
+        overlay_grid_.SetCellType(g, 2, grid::CGridCellCombo::kClass);
+        if (auto* combo = dynamic_cast<grid::CGridCellCombo*>(overlay_grid_.GetCell(g, 2))) {
+          combo->SetChoices(files_.VelosColours());
+          combo->SetComboStyle(grid::CBS_DROPDOWNLIST);
+        }
+      }
       overlay_grid_.SetCellText(g, 2, overlay_.ValueText(r, files_.VelosColours()));
       if (f.cell == OverlayCell::kFixed) {
         overlay_grid_.SetCellState(g, 2, overlay_grid_.GetCellState(g, 2) | grid::state::kReadOnly);

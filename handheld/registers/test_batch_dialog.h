@@ -38,6 +38,7 @@ class TestBatchDialog : public RegisterScreen {
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return model_.is_open() ? &animals_ : &batches_; }
 
  private:
   void FillBatchRow(int row);

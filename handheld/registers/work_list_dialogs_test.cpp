@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -20,19 +22,24 @@
 #include "handheld/devices/iso_reader_test_rig.h"
 #include "handheld/devices/reader_multi_frame.h"
 #include "handheld/devices/reader_setup.h"
+#include "handheld/grid/CellComboList.h"
 #include "handheld/grid/GridNotify.h"
+#include "handheld/registers/screen_text.h"
 #include "handheld/registers/sow_work_list_dialog.h"
 #include "handheld/registers/treatment_course_record.h"
 #include "handheld/registers/work_list_rule_dialog.h"
+#include "handheld/registers/work_list_screens.h"
 #include "handheld/resources/dialogs/generic_dialog_ids.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handover.h"
+#include "handheld/shell/input_box_dialog.h"
 #include "handheld/shell/main_menu_model.h"
 #include "handheld/shell/pick_list_dialog.h"
 #include "handheld/shell/sow_range_dialog.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
+#include "handheld/sowcard/sow_card_model.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
@@ -198,6 +205,58 @@ class WorkListDialogsTest : public ::testing::Test {
     return {};
   }
 
+  // Answers the modal dialogs that open next, one step each, in turn.
+  void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+    modal_steps_ = std::move(steps);
+    watcher_.disconnect();
+    QObject::connect(&watcher_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      // A dialog is answered once; the next may take the same address.
+      if (modal == nullptr || modal->property("answered").toBool() || modal_steps_.empty()) return;
+      modal->setProperty("answered", true);
+      auto step = std::move(modal_steps_.front());
+      modal_steps_.erase(modal_steps_.begin());
+      step(modal);
+    });
+    watcher_.start(10);
+  }
+  // The input box: types `first` and `second` into its fields (real keys on
+  // the focused field), ticks its option when asked and presses OK.
+  static void FillInputBox(QWidget* modal, const QString& first, const QString& second, bool tick) {
+    auto* box = dynamic_cast<InputBoxDialog*>(modal);
+    ASSERT_NE(box, nullptr);
+    for (const auto& [id, text] : {std::pair{generic_ids::kFirstEdit, first}, std::pair{generic_ids::kSecondEdit, second}}) {
+      if (text.isEmpty()) continue;
+      box->Edit(id)->setFocus();
+      box->Edit(id)->clear();
+      QTest::keyClicks(box->Edit(id), text);
+    }
+    if (tick) {
+      QAbstractButton* option = box->Item<QAbstractButton>(generic_ids::kCheck);
+      option->setFocus();
+      QTest::keyClick(option, Qt::Key_Space);
+      EXPECT_TRUE(option->isChecked());
+    }
+    QTest::mouseClick(box->Item<QAbstractButton>(ui::IDOK), Qt::LeftButton);
+  }
+  // Sows of the herd in `status` with piglets, at most `count`.
+  std::vector<int> SowsWith(int16_t status, int count) const {
+    std::vector<int> found;
+    const SowTable& table = files_->sow_table();
+    for (int i = 0; i < table.size() && static_cast<int>(found.size()) < count; ++i) {
+      if (table.at(i).status() == status && table.at(i).piglets_with_sow() > 0) found.push_back(i);
+    }
+    return found;
+  }
+  EventRecord EventAt(int64_t position) const {
+    std::array<uint8_t, kEventRecordSize> bytes{};
+    EXPECT_TRUE(files_->ReadRecord(DataFileId::kHaen, position, bytes).ok());
+    return EventRecord::FromBytes(bytes);
+  }
+  int64_t EventCount() const {
+    return files_->header(DataFileId::kHaen).base_count + files_->header(DataFileId::kHaen).added_count;
+  }
+
   std::string FileBytes(const char* name) const {
     std::ifstream in(files_->DataFilePath(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -205,6 +264,7 @@ class WorkListDialogsTest : public ::testing::Test {
 
   testsupport::TempDir temp_;
   QTimer watcher_;
+  std::vector<std::function<void(QWidget*)>> modal_steps_;
   SilentPrompts prompts_;
   std::unique_ptr<DataFileSet> files_;
   ui::ScriptedUiHost host_;
@@ -809,6 +869,243 @@ TEST_F(WorkListDialogsTest, RuleEditorRefusesAWindowWithGaps) {
   EXPECT_FALSE(dialog.ended());
   ASSERT_EQ(host_.questions().size(), 1u);
   EXPECT_EQ(host_.questions()[0].text, QStringLiteral("Der skal mindst være en ugedag"));
+}
+
+// The course records of "Behand.dat" that name sow file number `sow`.
+int CourseRecordsOf(const std::string& behand, int16_t sow) {
+  int n = 0;
+  for (size_t at = 12; at + 20 <= behand.size(); at += 20) {
+    if (static_cast<int16_t>(static_cast<uint8_t>(behand[at]) | static_cast<uint8_t>(behand[at + 1]) << 8) == sow) ++n;
+  }
+  return n;
+}
+
+int32_t Le32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(k)]);
+  return static_cast<int32_t>(v);
+}
+
+TEST_F(WorkListDialogsTest, BulkMedicineRegistersEachSowsTreatmentCourse) {
+  InstallWorkListScreens();  // as the program starts: the course registration is installed
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  const std::string behand = FileBytes("Behand.dat");
+  std::vector<int> sows;
+  for (int i = 0; i < files_->sow_table().size() && sows.size() < 2; ++i) {
+    if (CourseRecordsOf(behand, files_->sow_table().at(i).file_number()) == 0) sows.push_back(i);
+  }
+  ASSERT_EQ(sows.size(), 2u);
+  for (int i : sows) dialog.list().AddRow(i, -1, 0, "");
+  const int64_t events = EventCount();
+  const int64_t courses = static_cast<int64_t>(behand.size() - 12) / 20;
+
+  // "Udført ▸ Medicin": Penicillin (three steps) 2,5 for each listed sow.
+  AnswerModals({[](QWidget* box) { FillInputBox(box, "1001", "2,5", false); }});
+  host_.AnswerMenu(work_list_commands::kMedicine);
+  Command(dialog, SowWorkListDialog::kFunctionsMenu);
+  watcher_.stop();
+
+  ASSERT_EQ(EventCount(), events + 2);
+  const std::string after = FileBytes("Behand.dat");
+  ASSERT_EQ(static_cast<int64_t>(after.size() - 12) / 20, courses + 2);
+  for (int k = 0; k < 2; ++k) {
+    const SowRecord& sow = files_->sow_table().at(sows[static_cast<size_t>(k)]);
+    const EventRecord e = EventAt(events + k);
+    EXPECT_EQ(e.kind_flags(), kEventMedicine);
+    EXPECT_EQ(e.animal(), sow.file_number());
+    EXPECT_EQ(e.journal_number(), 1001);
+    EXPECT_EQ(e.amount(), 25);
+    // Her course goes on: step 2 due in three days, made by that event.
+    const size_t at = 12 + static_cast<size_t>(courses + k) * 20;
+    const TreatmentCourseRecord course = TreatmentCourseRecord::FromBytes(
+        std::span(reinterpret_cast<const uint8_t*>(after.data()) + at, 20));
+    EXPECT_EQ(course.animal(), sow.file_number());
+    EXPECT_EQ(course.journal_number(), 1001);
+    EXPECT_EQ(course.step(), 2);
+    EXPECT_EQ(course.due_day(), TodayDayNumber() + 3);
+    EXPECT_EQ(Le32(after, at + 12), events + k);
+  }
+  EXPECT_EQ(host_.unexpected(), 0);
+  SetSowTreatmentRegistrar(nullptr);
+}
+
+TEST_F(WorkListDialogsTest, PerPigMedicineAsksEachFarrowedSowsPigsPresetWithHerPiglets) {
+  InstallWorkListScreens();
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  const std::string behand = FileBytes("Behand.dat");
+  std::vector<int> sows;
+  const SowTable& table = files_->sow_table();
+  for (int i = 0; i < table.size() && sows.size() < 2; ++i) {
+    if (table.at(i).status() == kStatusFarrowed && table.at(i).piglets_with_sow() > 0 &&
+        CourseRecordsOf(behand, table.at(i).file_number()) == 0) {
+      sows.push_back(i);
+    }
+  }
+  ASSERT_EQ(sows.size(), 2u) << "the sample herd has farrowed sows with piglets";
+  for (int i : sows) dialog.list().AddRow(i, -1, 0, "");
+  const int64_t events = EventCount();
+
+  // Iron per pig, "Grise" ticked: a box per sow, labelled with her number
+  // and preset with her piglets; OK keeps them, the second is corrected to 3.
+  std::vector<QString> labels, presets;
+  const auto pigs_box = [&](const QString& typed) {
+    return [&, typed](QWidget* modal) {
+      auto* box = dynamic_cast<InputBoxDialog*>(modal);
+      ASSERT_NE(box, nullptr);
+      labels.push_back(box->GetDlgItemText(generic_ids::kFirstLabel));
+      presets.push_back(box->GetDlgItemText(generic_ids::kFirstEdit));
+      FillInputBox(box, typed, QString(), false);
+    };
+  };
+  AnswerModals({[](QWidget* box) { FillInputBox(box, "1002", "1,5", true); }, pigs_box(QString()),
+                pigs_box(QStringLiteral("3"))});
+  host_.AnswerMenu(work_list_commands::kMedicine);
+  Command(dialog, SowWorkListDialog::kFunctionsMenu);
+  watcher_.stop();
+
+  ASSERT_EQ(presets.size(), 2u);
+  ASSERT_EQ(EventCount(), events + 2);
+  const int expected_pigs[2] = {table.at(sows[0]).piglets_with_sow(), 3};
+  for (int k = 0; k < 2; ++k) {
+    const SowRecord& sow = table.at(sows[static_cast<size_t>(k)]);
+    EXPECT_EQ(labels[static_cast<size_t>(k)], ScreenText(sow.number()));
+    EXPECT_EQ(presets[static_cast<size_t>(k)], QString::number(sow.piglets_with_sow()));
+    const EventRecord e = EventAt(events + k);
+    EXPECT_EQ(e.pigs(), expected_pigs[k]);
+    EXPECT_EQ(e.amount(), expected_pigs[k] * 15);
+  }
+  EXPECT_EQ(host_.unexpected(), 0);
+  SetSowTreatmentRegistrar(nullptr);
+}
+
+TEST_F(WorkListDialogsTest, SkippedSowsAreToldInTheUsersLanguage) {
+  struct Case {
+    int language;
+    QString text;
+  } cases[] = {{0, QStringLiteral("Ulovlig hændelse\nVægt")}, {1, QStringLiteral("Illegal event\nWt")}};
+  const std::vector<int> sows = SowsWith(kStatusFarrowed, 1);
+  ASSERT_EQ(sows.size(), 1u);
+  const SowRecord& sow = files_->sow_table().at(sows[0]);
+  ASSERT_GE(sow.piglets_with_sow(), 4);  // 9999 x her piglets does not fit the weight field
+  for (const Case& c : cases) {
+    LanguageIndex = c.language;
+    host_.clear();
+    SowWorkListDialog dialog(*files_);
+    dialog.Create();
+    dialog.list().AddRow(sows[0], -1, 0, "");
+    const int64_t events = EventCount();
+    AnswerModals({[](QWidget* box) { FillInputBox(box, "9999", "T1", false); }});
+    host_.AnswerMessageBox(ui::IDOK);
+    host_.AnswerMenu(work_list_commands::kWeaning);
+    Command(dialog, SowWorkListDialog::kFunctionsMenu);
+    watcher_.stop();
+    EXPECT_EQ(EventCount(), events);  // she got no event
+    ASSERT_FALSE(host_.questions().empty());
+    EXPECT_EQ(host_.questions().back().text, c.text);
+    EXPECT_EQ(host_.questions().back().caption, ScreenText(sow.number()));
+    EXPECT_EQ(host_.unexpected(), 0);
+  }
+}
+
+TEST_F(WorkListDialogsTest, AnUnknownNumberTypedIntoTheFindListIsRefusedWithAMessage) {
+  SowWorkListDialog dialog(*files_);
+  dialog.show();
+  dialog.Create();
+  QApplication::setActiveWindow(&dialog);
+  // "Ret" on the Find list: a new row, its number cell edited at once.
+  Command(dialog, SowWorkListDialog::kEditButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.list_grid().OpenEditorWidget() != nullptr; }, 5000));
+  QTest::keyClicks(dialog.list_grid().OpenEditorWidget(), "999999X");
+  host_.AnswerMessageBox(ui::IDOK);
+  QTest::keyClick(dialog.list_grid().OpenEditorWidget(), Qt::Key_Return);
+  ASSERT_EQ(host_.questions().size(), 1u);
+  EXPECT_EQ(host_.questions()[0].text, QStringLiteral("Soen findes ikke"));
+  EXPECT_EQ(host_.questions()[0].caption, QStringLiteral("999999X"));
+  // The number stays for correction; a known one is taken.
+  ASSERT_NE(dialog.list_grid().OpenEditorWidget(), nullptr);
+  const std::string known(files_->sow_table().at(0).number());
+  auto* editor = dynamic_cast<QLineEdit*>(dialog.list_grid().OpenEditorWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("999999X"));
+  editor->clear();
+  QTest::keyClicks(editor, QString::fromStdString(known));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(dialog.list().rows().size(), 1u);
+  EXPECT_EQ(dialog.list().rows()[0].sow_index, 0);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+TEST_F(WorkListDialogsTest, VelosTypeIsChosenFromTheListOfColours) {
+  // A herd with Velos stations: "Transp." opens the Velos overlay.
+  const int sows = files_->sow_table().size();
+  {
+    std::ofstream velos(files_->DataFilePath("Velos.dat"), std::ios::binary);
+    // Counts 0, the herd's generation (as Trans.dat holds it).
+    std::string header(12, '\0');
+    std::copy_n(FileBytes("Trans.dat").begin() + 8, 4, header.begin() + 8);
+    velos.write(header.data(), static_cast<std::streamsize>(header.size()));
+    const std::string records(static_cast<size_t>(sows) * 56, '\0');
+    velos.write(records.data(), static_cast<std::streamsize>(records.size()));
+  }
+  files_.reset();
+  files_ = std::make_unique<DataFileSet>(DeviceRoot{temp_.path()}, PosixFileSystem(), prompts_);
+  ASSERT_TRUE(files_->OpenDataFiles());
+  SowWorkListDialog dialog(*files_);
+  dialog.show();
+  dialog.Create();
+  QApplication::setActiveWindow(&dialog);
+  dialog.list().AddRow(0, -1, 0, "");
+  host_.AnswerMenu(work_list_commands::kTransponder);
+  Command(dialog, SowWorkListDialog::kFunctionsMenu);
+  ASSERT_TRUE(dialog.overlay().is_open());
+  ASSERT_EQ(dialog.overlay().kind(), kOverlayVelos);
+  grid::CGridCtrl& overlay = dialog.overlay_grid();
+  constexpr int kTypeRow = 6;
+  ASSERT_NE(dynamic_cast<grid::CGridCellCombo*>(overlay.GetCell(kTypeRow, 2)), nullptr);
+
+  // A tap on the value cell drops down its list: the second colour is picked.
+  overlay.setFocus();
+  grid::GridRect cell;
+  ASSERT_TRUE(overlay.GetCellBounds(kTypeRow, 2, &cell));
+  const QPoint centre((cell.left + cell.right) / 2 + grid::kGridEdge, (cell.top + cell.bottom) / 2 + grid::kGridEdge);
+  for (int tap = 0; tap < 2 && overlay.OpenEditorWidget() == nullptr; ++tap) {
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, centre);  // the first tap may only focus the cell
+    QTest::qWait(20);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.OpenEditorWidget() != nullptr; }, 5000));
+  auto* list = dynamic_cast<grid::CellComboList*>(overlay.OpenEditorWidget());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->itemText(1), QString::fromStdString(files_->VelosColours()[1]));
+  QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.OpenEditorWidget() == nullptr; }, 5000));
+  EXPECT_TRUE(dialog.overlay().ticked(kTypeRow - 1));
+
+  dialog.WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDOK, 0), 0);  // OK applies the overlay
+  EXPECT_FALSE(dialog.overlay().is_open());
+  const std::string stored = FileBytes("Velos.dat");
+  const size_t at = 12 + static_cast<size_t>(files_->sow_table().at(0).file_number() - 1) * 56;
+  EXPECT_EQ(static_cast<uint8_t>(stored[at + 13]), 1);  // "Blue"
+  EXPECT_EQ(Le32(stored, at) & 0x40, 0x40);
+}
+
+TEST_F(WorkListDialogsTest, TheSampleHerdsSowsKeepTheirStatusWhenTheirCardOpens) {
+  // What the card does on opening: her events are read and her status
+  // derived, and a record that differs is written back.
+  const std::string before = FileBytes("Soer.dat");
+  SowCardModel card(*files_);
+  int with_events = 0;
+  for (int i = 0; i < files_->sow_table().size(); ++i) {
+    card.set_sow_index(i);
+    ASSERT_TRUE(card.LoadEvents(true).ok());
+    ASSERT_TRUE(card.DeriveCycle(3, nullptr).ok());
+    if (!card.lists().main.empty()) ++with_events;
+  }
+  EXPECT_GT(with_events, files_->sow_table().size() / 2);
+  EXPECT_EQ(FileBytes("Soer.dat"), before);
 }
 
 }  // namespace

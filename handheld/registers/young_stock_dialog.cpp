@@ -38,6 +38,7 @@ YoungStockDialog::YoungStockDialog(DataFileSet& files, QWidget* parent)
       model_(file_, courses_, course_prompts_, prompts_, files.settings().HerdDayBase),
       grid_(0, 0, 0, 0) {
   BindControl(ids::kGrid, grid_);
+  uses_reader_ = false;
 }
 
 bool YoungStockDialog::OnInitDialog() {
@@ -155,15 +156,15 @@ bool YoungStockDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     return true;
   }
   switch (id) {
-    case ids::kFirstMenu: {
-      const int item = bar_->TrackButtonMenu(0);
-      if (item > 0) ChooseKind(item - 1);
+    case ids::kFirstMenu:
+      OpenMenu(0);
       return true;
-    }
     case ids::kDeleteCommand:
       Delete();
       return true;
     case ids::kWorkList: {
+      // Only the click: the button reports its focus changes too.
+      if (code != ui::BN_CLICKED) return false;
       YoungStockTreatmentDialog treatments(files_, this);
       treatments.DoModal();
       Fill();
@@ -173,6 +174,10 @@ bool YoungStockDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     default:
       return Dialog::OnCommand(id, code, lParam);
   }
+}
+
+void YoungStockDialog::OnMenuChoice(int button, int item) {
+  if (button == 0) ChooseKind(item - 1);
 }
 
 ui::LRESULT YoungStockDialog::OnEndEdit(int row, int col) {
@@ -244,7 +249,9 @@ bool YoungStockDialog::PreTranslateMessage(const ui::Message& msg) {
     return true;
   }
   // While the pen edit has the focus, Escape ends the screen as usual.
-  if (GetFocusId() == ids::kPenFilter) return Dialog::PreTranslateMessage(msg);
+  if (msg.message == ui::WM_KEYDOWN && msg.wParam == ui::VK_ESCAPE && GetFocusId() == ids::kPenFilter) {
+    return Dialog::PreTranslateMessage(msg);
+  }
   return RegisterScreen::PreTranslateMessage(msg);
 }
 
@@ -261,6 +268,7 @@ YoungStockTreatmentDialog::YoungStockTreatmentDialog(DataFileSet& files, QWidget
       model_(file_, courses_),
       grid_(0, 0, 0, 0) {
   BindControl(ids::kGrid, grid_);
+  uses_reader_ = false;
 }
 
 bool YoungStockTreatmentDialog::OnInitDialog() {
@@ -312,9 +320,12 @@ void YoungStockTreatmentDialog::ChooseShift(int shift) {
 
 bool YoungStockTreatmentDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
   if (id != ids::kFirstMenu) return Dialog::OnCommand(id, code, lParam);
-  const int item = bar_->TrackButtonMenu(0);
-  if (item > 0) ChooseShift(item - 2);
+  OpenMenu(0);
   return true;
+}
+
+void YoungStockTreatmentDialog::OnMenuChoice(int button, int item) {
+  if (button == 0) ChooseShift(item - 2);
 }
 
 ui::LRESULT YoungStockTreatmentDialog::OnNotify(int id, ui::NotifyHeader* header) {

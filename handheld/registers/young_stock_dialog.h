@@ -32,6 +32,8 @@ class YoungStockDialog : public RegisterScreen {
   bool PreTranslateMessage(const ui::Message& msg) override;
   void OnOK() override;
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return &grid_; }
+  void OnMenuChoice(int button, int item) override;
 
  private:
   void ApplyLayout();
@@ -67,6 +69,8 @@ class YoungStockTreatmentDialog : public RegisterScreen {
   void OnOK() override;
   void OnCancel() override { OnOK(); }
   void OnSize(int width, int height) override;
+  grid::CGridCtrl* KeyGrid() override { return &grid_; }
+  void OnMenuChoice(int button, int item) override;
 
  private:
   void Fill();

@@ -99,7 +99,10 @@ TEST_F(GenericDialogsTest, InputBoxReturnsBothValuesAndTheOption) {
   EXPECT_TRUE(box.IsControlVisible(ids::kSecondEdit));
   EXPECT_TRUE(box.IsControlVisible(ids::kCheck));
   EXPECT_EQ(box.GetDlgItemText(ids::kCheck), "Ret alle");
-  EXPECT_EQ(box.GetDlgItemText(ids::kFirstEdit), "");
+  // The fields start as the caller left its buffers.
+  EXPECT_EQ(box.GetDlgItemText(ids::kFirstEdit), "x");
+  EXPECT_EQ(box.GetDlgItemText(ids::kSecondEdit), "y");
+  EXPECT_EQ(box.IsDlgButtonChecked(ids::kCheck), 1);
 
   box.SetDlgItemText(ids::kFirstEdit, "125,5");
   box.SetDlgItemText(ids::kSecondEdit, "Søren");

@@ -35,6 +35,10 @@ void InputBoxDialog::Prepare(const char* label1, std::string* buffer1, const cha
   pick_mode_ = pick_mode;
   check_label_ = check_label;
   check_result_ = check_result;
+  // The fields start as the caller left its buffers.
+  first_ = buffer1 != nullptr ? grid::ToDisplayText(*buffer1) : QString();
+  second_ = buffer2 != nullptr ? grid::ToDisplayText(*buffer2) : QString();
+  check_ = check_result != nullptr && *check_result != 0 ? 1 : 0;
 }
 
 bool InputBoxDialog::OnInitDialog() {

@@ -25,7 +25,7 @@ class InputBoxDialog : public ui::Dialog {
 
   // Labels are 8-bit texts; `label2`/`buffer2` and `check_label`/
   // `check_result` may be null, which leaves the second field or the option
-  // out. After IDOK the buffers hold the fields' 8-bit texts (at most 8
+  // out. The fields and the option start as the buffers hold them. After IDOK the buffers hold the fields' 8-bit texts (at most 8
   // bytes each) and *check_result is 1 when the option was ticked, else 0.
   void Prepare(const char* label1, std::string* buffer1, const char* label2 = nullptr,
                std::string* buffer2 = nullptr, int16_t pick_mode = 0, const char* check_label = nullptr,

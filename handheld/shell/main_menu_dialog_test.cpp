@@ -119,7 +119,10 @@ TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
 
   EXPECT_TRUE(menu.IsControlVisible(menu_ids::kGiltsIcon));
   EXPECT_TRUE(menu.IsControlVisible(menu_ids::kGiltWorkListIcon));
-  EXPECT_FALSE(menu.IsControlVisible(menu_ids::kTestBatchIcon));  // no Hold.dat
+  // The sample herd has test batches and orders: every icon shows.
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kTestBatchIcon));
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kOrdersIcon));
+  EXPECT_TRUE(menu.IsControlVisible(menu_ids::kYoungStockIcon));
   EXPECT_FALSE(menu.IsControlVisible(menu_ids::kProgressBar));
   EXPECT_TRUE(menu.IsControlVisible(menu_ids::kSyncIcon));
   ASSERT_EQ(menu.barn_slots().count(), 3);

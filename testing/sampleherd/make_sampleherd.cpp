@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "handheld/datastore/day_number.h"
 #include "testing/sampleherd/sample_herd.h"
 
 namespace {
@@ -13,8 +14,10 @@ constexpr const char kUsage[] =
     "Writes a consistent handheld data-file set made from a seed into the data\n"
     "location of the device root DIR (DIR/My Documents, or with --network\n"
     "DIR/Program Files/Trugo): Soer.dat, Haen.dat, Behand.dat, Ungdyr.dat,\n"
-    "UBehand.dat, Polte.dat, Bestil.dat, PHaen.dat, Trans.dat, Besog.dat,\n"
-    "StiData.dat, SoData.dat, Herdwise.dat, koder.txt and journal.txt.\n"
+    "UBehand.dat, Polte.dat, Bestil.dat, Hold.dat, PHaen.dat, Trans.dat,\n"
+    "Besog.dat, StiData.dat, SoData.dat, Herdwise.dat, koder.txt and\n"
+    "journal.txt. Each sow's events follow her cycle in date order and her\n"
+    "status follows from them; the dates lead up to today.\n"
     "Existing files of those names are replaced.\n"
     "\n"
     "Options:\n"
@@ -29,7 +32,7 @@ constexpr const char kUsage[] =
     "  --young-stock N   young-stock registrations (default 12)\n"
     "  --seed S          random seed (default 1)\n"
     "  --generation G    generation of every file (default 1)\n"
-    "  --today D         day number the dates lead up to (default 16800)\n"
+    "  --today D         day number the dates lead up to (default today)\n"
     "  --network         use the network data location\n"
     "  --help            show this text\n"
     "\n"
@@ -45,6 +48,7 @@ bool ParseInt(const char* text, long low, long high, long& value) {
 
 int main(int argc, char** argv) {
   veltrano::sampleherd::SampleHerdOptions options;
+  options.today = static_cast<int16_t>(veltrano::trugo::TodayDayNumber());
   bool have_root = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

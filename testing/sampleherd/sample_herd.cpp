@@ -1,19 +1,23 @@
 #include "testing/sampleherd/sample_herd.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <unordered_set>
 
+#include "handheld/datastore/batch_record.h"
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_table.h"
+#include "handheld/datastore/day_number.h"
 #include "handheld/datastore/event_record.h"
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/datastore/sow_record.h"
 #include "handheld/datastore/sow_table.h"
 #include "platform/base/byte_order.h"
+#include "testing/sampleherd/sow_history.h"
 
 namespace veltrano::sampleherd {
 namespace {
@@ -62,6 +66,13 @@ class Generator {
     std::filesystem::create_directories(summary_.data_folder, ec);
     if (ec) return Status::IoError("cannot create " + summary_.data_folder.string() + ": " + ec.message());
 
+    const int share = o_.handheld_events >= 0 ? std::min(o_.handheld_events, o_.events) : o_.events / 20;
+    added_events_ = o_.sows > 0 ? share : 0;
+    base_events_ = o_.sows > 0 ? o_.events - added_events_ : 0;
+    if (desktop_sows() == 0) {  // every sow was made on the handheld: so are the events
+      added_events_ += base_events_;
+      base_events_ = 0;
+    }
     MakeSowNumbers();
     for (auto step : {&Generator::Sows, &Generator::Events, &Generator::Courses, &Generator::YoungStock,
                       &Generator::Gilts, &Generator::Stations, &Generator::Pens, &Generator::Settings,
@@ -98,11 +109,35 @@ class Generator {
     summary_.sow_numbers = numbers_;
   }
 
+  // The two year digits of a day.
+  static std::string YearDigits(int day) { return std::string(trugo::FormatDayNumber(day).view().substr(4, 2)); }
+  std::string YearDigits() const { return YearDigits(o_.today); }
+  // Gilt i's animal id: prefix, running number, the year digits of her birth.
+  static std::string GiltId(int i, int birth_day) {
+    char id[32];
+    std::snprintf(id, sizeof id, "DK12%05d%s", 100 + i, YearDigits(birth_day).c_str());
+    return id;
+  }
+  std::string GiltId(int i) const { return GiltId(i, gilt_birth_days_.at(static_cast<size_t>(i))); }
+
   // A float32 little-endian, as the station records hold it.
   static void StoreFloat(uint8_t* p, float value) { StoreLeU32(p, std::bit_cast<uint32_t>(value)); }
 
   std::string PenText() { return std::to_string(Uniform(1, 40)); }
 
+  // The desktop's events of sow k (0-based), as many as the event count
+  // gives her.
+  int DesktopEventsOf(int k) const {
+    if (k >= desktop_sows() || base_events_ <= 0) return 0;
+    const int owners = std::max(desktop_sows(), 1);
+    return base_events_ / owners + (k < base_events_ % owners ? 1 : 0);
+  }
+  SowHistory HistoryOf(int k) const {
+    return MakeSowHistory(o_.seed, static_cast<int16_t>(k + 1), DesktopEventsOf(k), o_.today);
+  }
+
+  // Every sow's status follows from her events; the entry precedes them.
+  // Some sows carry marks, so that every mark list has rows.
   Status Sows() {
     const auto path = PathOf("Soer.dat");
     RecordWriter out(path, Header(desktop_sows(), o_.appended));
@@ -110,57 +145,47 @@ class Generator {
       SowRecord sow;
       sow.set_file_number(static_cast<int16_t>(i + 1));
       sow.set_kind_flags(i < desktop_sows() ? trugo::kSowRecordKind : trugo::kSowRecordKind | trugo::kSowMasterDataChanged);
-      sow.set_entry_day(DayBefore(1500));
+      const SowHistory history = HistoryOf(i);
+      sow.set_entry_day(static_cast<int16_t>(history.first_day - Uniform(i < desktop_sows() ? 5 : 0, 40)));
       sow.set_number(numbers_[static_cast<size_t>(i)]);
       sow.set_breed(Uniform(0, 1) ? "LY" : "YL");
       if (Uniform(0, 3) != 0) sow.set_transponder(Uniform(100000, 99999999));
       sow.set_birth_day(static_cast<int16_t>(sow.entry_day() - Uniform(150, 300)));
-      sow.set_litter(static_cast<int16_t>(Uniform(0, 8)));
+      sow.set_litter(static_cast<int16_t>(Uniform(0, 3)));
       sow.set_current_pen(PenText());
-      sow.set_status(static_cast<int16_t>(Uniform(1, 4)));
-      sow.set_status_day(DayBefore(120));
+      const int mark = Uniform(0, 19);
+      if (mark < 3) sow.set_marks(static_cast<uint8_t>(1 << mark));
+      DeriveStatus(history.events, sow);
+      last_days_.push_back(history.last_day);
       out.Write(sow.bytes().data(), sow.bytes().size());
     }
     return out.Finish(path);
   }
 
-  EventRecord MakeEvent(int16_t animal) {
-    EventRecord e;
-    e.set_animal(animal);
-    const int kind = Uniform(trugo::kEventMating, trugo::kEventWorkItem);
-    e.set_kind_flags(static_cast<int8_t>(kind));
-    e.set_day(DayBefore(900));
-    e.set_pen(PenText());
-    switch (kind) {
-      case trugo::kEventMating: e.SetTextAt(trugo::event_layout::kMatingBoar1, trugo::event_layout::kBoarSize, "B" + std::to_string(Uniform(1, 99))); break;
-      case trugo::kEventFarrowing:
-        e.SetInt16At(trugo::event_layout::kFarrowingBornAlive, static_cast<int16_t>(Uniform(6, 18)));
-        e.SetInt16At(trugo::event_layout::kFarrowingStillborn, static_cast<int16_t>(Uniform(0, 3)));
-        break;
-      case trugo::kEventWeaning: e.SetInt16At(trugo::event_layout::kWeaningWeaned, static_cast<int16_t>(Uniform(8, 14))); break;
-      case trugo::kEventMedicine:
-        e.SetInt32At(trugo::event_layout::kMedicineJournal, 1001 + Uniform(0, 4));
-        e.SetInt16At(trugo::event_layout::kMedicineAmount, static_cast<int16_t>(Uniform(5, 50)));
-        break;
-      default: break;
-    }
-    return e;
-  }
-
-  // The desktop's events sorted by sow, then the handheld's in any order.
+  // The desktop's events sorted by sow, each sow's in date order; then the
+  // handheld's registrations, each dated from her last event on.
   Status Events() {
     const auto path = PathOf("Haen.dat");
-    const int share = o_.handheld_events >= 0 ? std::min(o_.handheld_events, o_.events) : o_.events / 20;
-    const int added = o_.sows > 0 ? share : 0;
-    const int base = o_.sows > 0 ? o_.events - added : 0;
-    RecordWriter out(path, Header(base, added));
-    const int owners = std::max(desktop_sows(), 1);
-    for (int k = 0; k < owners && base > 0; ++k) {
-      const int count = base / owners + (k < base % owners ? 1 : 0);
-      for (int j = 0; j < count; ++j) out.Write(MakeEvent(static_cast<int16_t>(k + 1)).bytes().data(), trugo::kEventRecordSize);
+    RecordWriter out(path, Header(base_events_, added_events_));
+    for (int k = 0; k < desktop_sows(); ++k) {
+      for (const EventRecord& e : HistoryOf(k).events) out.Write(e.bytes().data(), trugo::kEventRecordSize);
     }
-    for (int j = 0; j < added; ++j) {
-      EventRecord e = MakeEvent(static_cast<int16_t>(Uniform(1, o_.sows)));
+    for (int j = 0; j < added_events_; ++j) {
+      const int k = Uniform(0, o_.sows - 1);
+      EventRecord e;
+      e.set_animal(static_cast<int16_t>(k + 1));
+      e.set_day(static_cast<int16_t>(Uniform(last_days_[static_cast<size_t>(k)], o_.today)));
+      e.set_pen(PenText());
+      if (Uniform(0, 1) == 0) {
+        e.set_kind_flags(trugo::kEventMedicine);
+        e.set_journal_number(1002 + Uniform(0, 3));
+        e.set_amount(static_cast<int16_t>(Uniform(5, 50)));
+        e.set_medicine_person("HB");
+      } else {
+        e.set_kind_flags(trugo::kEventSupplementary);
+        e.set_code("12");
+        e.set_count(1);
+      }
       out.Write(e.bytes().data(), trugo::kEventRecordSize);
     }
     return out.Finish(path);
@@ -182,27 +207,74 @@ class Generator {
     return out.Finish(path);
   }
 
+  // A young-stock registration (44 bytes): +0 day, +2 kind (1 entry,
+  // 2 delivery, 3 dead, 4 medicine, 5 slaughtered), +4 count, +8 float
+  // weight (medicine: amount), +12 pen (5), +17 text (11: code, destination
+  // pen or person), +28 journal number, +32 remark (12).
+  struct Young {
+    int day;
+    int kind;
+    int count;
+    float weight;
+    std::string pen, text;
+    int32_t journal = 0;
+    std::string remark;
+  };
+  static void WriteYoung(RecordWriter& out, const Young& y) {
+    uint8_t r[trugo::kEventRecordSize] = {};
+    StoreLe16(r, static_cast<int16_t>(y.day));
+    StoreLe16(r + 2, static_cast<int16_t>(y.kind));
+    StoreLe16(r + 4, static_cast<int16_t>(y.count));
+    StoreFloat(r + 8, y.weight);
+    StoreFixedText(r + 12, 5, y.pen);
+    StoreFixedText(r + 17, 11, y.text);
+    StoreLe32(r + 28, y.journal);
+    StoreFixedText(r + 32, 12, y.remark);
+    out.Write(r, sizeof r);
+  }
+
+  // Pens of weaners: an entry, then deaths, a vaccination whose follow-up
+  // is due around today, deliveries and slaughter, in date order. The
+  // vaccinations' next steps are the courses of "UBehand.dat".
   Status YoungStock() {
-    const auto path = PathOf("Ungdyr.dat");
-    RecordWriter out(path, Header(o_.young_stock, 0));
-    for (int i = 0; i < o_.young_stock; ++i) {
-      EventRecord e;
-      e.set_day(DayBefore(60));
-      e.set_pen(PenText());
-      out.Write(e.bytes().data(), trugo::kEventRecordSize);
+    std::vector<Young> made;
+    std::vector<std::pair<std::string, int>> vaccinated;  // remark, position
+    for (int pen = 0; static_cast<int>(made.size()) < o_.young_stock; ++pen) {
+      const std::string name = std::to_string(60 + pen);
+      const int entry = o_.today - 21 - Uniform(0, 40);
+      std::vector<Young> series = {{entry, 1, Uniform(120, 220), 7.5f, name, "", 0, ""},
+                                   {entry + Uniform(1, 10), 3, 1, 0.0f, name, "99", 0, ""},
+                                   {o_.today - 21 + Uniform(-1, 1), 4, Uniform(100, 200), 2.5f, name, "HB", 1003,
+                                    "Stald " + name},
+                                   {entry + Uniform(10, 20), 2, Uniform(20, 40), 30.5f, name, std::to_string(70 + pen), 0, ""},
+                                   {o_.today - Uniform(0, 3), 5, Uniform(5, 15), 95.0f, name, "", 0, ""}};
+      std::stable_sort(series.begin(), series.end(), [](const Young& a, const Young& b) { return a.day < b.day; });
+      for (const Young& y : series) {
+        if (static_cast<int>(made.size()) == o_.young_stock) break;
+        if (y.kind == 4) vaccinated.emplace_back(y.remark, static_cast<int>(made.size()));
+        made.push_back(y);
+      }
     }
+    const auto path = PathOf("Ungdyr.dat");
+    RecordWriter out(path, Header(static_cast<int32_t>(made.size()), 0));
+    for (const Young& y : made) WriteYoung(out, y);
     if (Status s = out.Finish(path); !s.ok()) return s;
-    // Young-stock courses: course text, due day, journal number, step.
+    // Young-stock courses (41 bytes): +0 key (the registration's remark),
+    // +12 due day, +14 journal number, +18 step, +20 follow-up, +22 the
+    // registration that made it, +26 the one that carried it out (-1 open),
+    // +34 day of the last treatment.
     const auto courses = PathOf("UBehand.dat");
-    RecordWriter c(courses, Header(2, 0));
-    for (int i = 0; i < 2; ++i) {
+    RecordWriter c(courses, Header(static_cast<int32_t>(vaccinated.size()), 0));
+    for (const auto& [remark, position] : vaccinated) {
+      const Young& y = made[static_cast<size_t>(position)];
       uint8_t record[41] = {};
-      StoreFixedText(record, 12, "Vaccine");
-      StoreLe16(record + 12, DayBefore(5));
-      StoreLe32(record + 14, 1003);
-      StoreLe16(record + 18, 1);
-      StoreLe32(record + 22, -1);
+      StoreFixedText(record, 12, remark);
+      StoreLe16(record + 12, static_cast<int16_t>(y.day + 21));
+      StoreLe32(record + 14, y.journal);
+      StoreLe16(record + 18, 2);
+      StoreLe32(record + 22, position);
       StoreLe32(record + 26, -1);
+      StoreLe16(record + 34, static_cast<int16_t>(y.day));
       c.Write(record, sizeof record);
     }
     return c.Finish(courses);
@@ -222,6 +294,7 @@ class Generator {
       uint8_t g[trugo::kGiltRecordSize] = {};
       StoreFixedText(g + 4, 5, pick(0, 2) != 0 ? "LY" : "YY");
       StoreLe16(g + 9, static_cast<int16_t>(o_.today - pick(90, 240)));
+      gilt_birth_days_.push_back(LoadLe16(g + 9));
       StoreFixedText(g + 11, 7, std::to_string(4000 + i));
       StoreLe16(g + 18, static_cast<int16_t>(pick(90, 130)));
       g[20] = pick(0, 4) == 0 ? 1 : 0;
@@ -230,20 +303,19 @@ class Generator {
       if (pick(0, 4) != 0) StoreLe32(g + 28, 900000 + i);
       const int status = i % 9 == 8 ? 1 : i % 11 == 10 ? 3 : 0;
       g[34] = static_cast<uint8_t>(status);
-      StoreLe16(g + 32, static_cast<int16_t>(status == 1 ? -(o_.today - pick(1, 20)) : -1));
+      // The second order (gilts chosen on the desktop) holds every tenth gilt.
+      const bool ordered = status == 0 && i % 10 == 3;
+      StoreLe16(g + 32, static_cast<int16_t>(ordered ? 1 : status == 1 ? -(o_.today - pick(1, 20)) : -1));
       if (!numbers_.empty()) StoreFixedText(g + 35, 7, numbers_[static_cast<size_t>(pick(0, o_.sows - 1))]);
       StoreFixedText(g + 42, 7, "B" + std::to_string(pick(10, 99)));
       StoreLe16(g + 49, static_cast<int16_t>(pick(1, 300)));
       StoreLe16(g + 51, static_cast<int16_t>(pick(1, 300)));
-      char id[32];
-      std::snprintf(id, sizeof id, "DK12%05d%02d", 100 + i, pick(0, 99));
-      StoreFixedText(g + 53, 14, id);
+      StoreFixedText(g + 53, 14, GiltId(i, LoadLe16(g + 9)));
       gilts.Write(g, sizeof g);
     }
     if (Status s = gilts.Finish(polte); !s.ok()) return s;
-    const auto orders = PathOf("Bestil.dat");
-    RecordWriter bestil(orders, Header(0, 0));
-    if (Status s = bestil.Finish(orders); !s.ok()) return s;
+    if (Status s = Orders(); !s.ok()) return s;
+    if (Status s = Batches(); !s.ok()) return s;
     const auto events = PathOf("PHaen.dat");
     std::vector<EventRecord> made;
     for (int i = 0; i < o_.gilts; ++i) {
@@ -314,6 +386,71 @@ class Generator {
     return pbesog.Finish(visits);
   }
 
+  // Orders (139 bytes): +0 int32 choice key (non-zero: the handheld chooses
+  // the gilts), +4 customer (11), +15 day, +17 number ordered, +19 age in
+  // weeks, +20 sex, +21 breed (5), +26 text (51), +77 customer's second
+  // line (31), +108 second text (31).
+  Status Orders() {
+    struct Order {
+      int32_t key;
+      const char* customer;
+      int day_back;
+      int ordered, age;
+      const char* breed;
+    };
+    const Order orders[] = {{1, "Hansen", 3, 5, 20, "LY"}, {0, "Jensen", 10, 3, 18, "LY"}, {1, "Nielsen", 0, 4, 24, "YY"}};
+    const auto path = PathOf("Bestil.dat");
+    RecordWriter out(path, Header(static_cast<int32_t>(std::size(orders)), 0));
+    for (const Order& o : orders) {
+      uint8_t r[139] = {};
+      StoreLe32(r, o.key);
+      StoreFixedText(r + 4, 11, o.customer);
+      StoreLe16(r + 15, static_cast<int16_t>(o_.today - o_.today % 7 - o.day_back));
+      StoreLe16(r + 17, static_cast<int16_t>(o.ordered));
+      r[19] = static_cast<uint8_t>(o.age);
+      StoreFixedText(r + 21, 5, o.breed);
+      StoreFixedText(r + 26, 51, "Levering uge " + std::to_string(1 + (o_.today / 7) % 52));
+      StoreFixedText(r + 77, 31, std::string(o.customer) + " Svineavl");
+      out.Write(r, sizeof r);
+    }
+    return out.Finish(path);
+  }
+
+  // "Hold.dat": two id series (the second proposes a male first), the test
+  // mode, an open and a closed test batch of gilts.
+  Status Batches() {
+    const std::string year = YearDigits();
+    const std::array<std::string, 2> series = {"DK12301000" + year, "-DK4560200" + year};
+    const auto path = PathOf("Hold.dat");
+    RecordWriter out(path, Header(static_cast<int32_t>(series.size()), 2));
+    for (const std::string& text : series) {
+      uint8_t field[14] = {};
+      StoreFixedText(field, sizeof field, text);
+      out.Write(field, sizeof field);
+    }
+    uint8_t mode[4];
+    StoreLe32(mode, 1);
+    out.Write(mode, sizeof mode);
+    for (int b = 0; b < 2; ++b) {
+      trugo::BatchRecord batch;
+      batch.set_state(b == 0 ? trugo::kBatchOpen : trugo::kBatchClosed);
+      batch.set_breed("LY");
+      batch.set_batch_id(std::stoi(year) * 10000000 + 123 * 10000 + 1000 + 50 + b + 1);
+      for (int a = 0; a < 2 && a + 2 * b < o_.gilts; ++a) {
+        trugo::BatchAnimal animal;
+        animal.dyr_id = GiltId(a + 2 * b);
+        if (b == 1) {
+          animal.weight = 30;
+          animal.test_day = static_cast<int16_t>(o_.today - 14);
+        }
+        batch.set_animal(a, animal);
+        batch.set_animal_count(a + 1);
+      }
+      out.Write(batch.bytes().data(), batch.bytes().size());
+    }
+    return out.Finish(path);
+  }
+
   Status Stations() {
     if (!o_.stations) return Status::Ok();
     const auto trans = PathOf("Trans.dat");
@@ -351,9 +488,36 @@ class Generator {
     return sows.Finish(sodata);
   }
 
+  // A work rule (32 bytes): +0 name (21), +21 litter filter (1 all), +22
+  // action (1 sign off), +23 repeat mode (1 once per cycle, 2 daily), +24
+  // days from, +26 days to, +28 weekdays (bit 0 Monday), +29 weekday (0 any).
+  struct Rule {
+    int list;  // the sows' status the rule looks at
+    const char* name;
+    int repeat, from, to;
+  };
+  static constexpr Rule kRules[] = {{1, "Brunstkontrol", 1, 0, 60},  {2, "Scanning", 1, 21, 35},
+                                    {2, "Flyt til fare", 1, 105, 112}, {3, "Jern", 1, 2, 5},
+                                    {3, "Kastrering", 1, 3, 7},       {4, "Brunst", 2, 0, 10}};
+
+  // The settings of a new handheld (language byte 1), with work-list rules
+  // for every status that has sows.
   Status Settings() {
     const auto path = PathOf(trugo::kSettingsFileName);
-    const auto bytes = trugo::EncodeNewHandheldSettings(trugo::HandheldSettings{});
+    trugo::HandheldSettings settings;
+    settings.LanguageIndex = 1;
+    for (const Rule& r : kRules) {
+      const int slot = settings.WorkListRuleCounts[static_cast<size_t>(r.list)]++;
+      uint8_t* rule = settings.WorkListRules.data() + r.list * 640 + slot * 32;
+      StoreFixedText(rule, 21, r.name);
+      rule[21] = 1;
+      rule[22] = 1;
+      rule[23] = static_cast<uint8_t>(r.repeat);
+      StoreLe16(rule + 24, static_cast<int16_t>(r.from));
+      StoreLe16(rule + 26, static_cast<int16_t>(r.to));
+      rule[28] = 0x7F;
+    }
+    const auto bytes = trugo::EncodeNewHandheldSettings(settings);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out ? Status::Ok() : Status::IoError("cannot write " + path.string());
@@ -375,6 +539,10 @@ class Generator {
   const SampleHerdOptions& o_;
   std::mt19937 rng_;
   std::vector<std::string> numbers_;
+  std::vector<int16_t> last_days_;  // each sow's last event day
+  std::vector<int16_t> gilt_birth_days_;
+  int base_events_ = 0;
+  int added_events_ = 0;
   SampleHerdSummary summary_;
 };
 

@@ -1,6 +1,9 @@
 // Writes a consistent data-file set of a chosen size, made from a seed: the
 // same options always give the same bytes. Tests, benchmarks and manual runs
-// of the handheld use it in place of data from the desktop program.
+// of the handheld use it in place of data from the desktop program. Each
+// sow's events follow her cycle in date order and her status follows from
+// them; young stock, gilts, orders, test batches, work-list rules and marks
+// give every screen of the main menu rows to show.
 #pragma once
 
 #include <cstdint>
