@@ -587,7 +587,10 @@ class FaultyFileSystem : public FileSystem {
   }
   std::optional<uint64_t> FileSize(const fs::path& p) override { return real().FileSize(p); }
   Status Move(const fs::path& a, const fs::path& b) override { return real().Move(a, b); }
+  Status Replace(const fs::path& a, const fs::path& b) override { return real().Replace(a, b); }
   Status Remove(const fs::path& p) override { return real().Remove(p); }
+  Status FlushFile(const fs::path& p) override { return real().FlushFile(p); }
+  Status FlushFolder(const fs::path& p) override { return real().FlushFolder(p); }
   Result<std::vector<std::string>> ListFiles(const fs::path& p) override { return real().ListFiles(p); }
   Status CreateFolders(const fs::path& p) override { return real().CreateFolders(p); }
 

@@ -92,9 +92,19 @@ class Posix : public FileSystem {
     return Status::Ok();
   }
 
+  Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus("cannot move " + from.string() + " to", to, errno);
+    return Status::Ok();
+  }
+
   Status Remove(const std::filesystem::path& path) override {
     if (::unlink(path.c_str()) != 0) return ErrnoStatus("cannot delete", path, errno);
     return Status::Ok();
+  }
+
+  Status FlushFile(const std::filesystem::path& path) override { return Flush(path, O_RDONLY | O_CLOEXEC); }
+  Status FlushFolder(const std::filesystem::path& folder) override {
+    return Flush(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
 
   Result<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) override {
@@ -115,6 +125,16 @@ class Posix : public FileSystem {
   }
 
  private:
+  // fsync works on the file, not on the descriptor, so any descriptor does.
+  static Status Flush(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return ErrnoStatus("cannot open", path, errno);
+    const bool flushed = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    return flushed ? Status::Ok() : ErrnoStatus("cannot flush", path, error);
+  }
+
   static Result<std::unique_ptr<RandomAccessFile>> OpenWith(const std::filesystem::path& path, int flags,
                                                             const char* what) {
     const int fd = ::open(path.c_str(), flags, 0644);

@@ -51,7 +51,16 @@ class FileSystem {
   // Moves a file; fails (and changes nothing) when `to` exists already.
   virtual Status Move(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
+  // Moves a file over `to`, replacing an existing one in a single step.
+  virtual Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
   virtual Status Remove(const std::filesystem::path& path) = 0;
+
+  // Writes a file's contents, and a folder's entries (the names created,
+  // moved or deleted in it), through to the device, so that they survive a
+  // power loss.
+  virtual Status FlushFile(const std::filesystem::path& path) = 0;
+  virtual Status FlushFolder(const std::filesystem::path& folder) = 0;
 
   // Names of the regular files in `folder`.
   virtual Result<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) = 0;

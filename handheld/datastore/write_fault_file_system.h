@@ -24,7 +24,10 @@ class WriteFaultFileSystem : public FileSystem {
   }
   std::optional<uint64_t> FileSize(const std::filesystem::path& p) override { return real().FileSize(p); }
   Status Move(const std::filesystem::path& a, const std::filesystem::path& b) override { return real().Move(a, b); }
+  Status Replace(const std::filesystem::path& a, const std::filesystem::path& b) override { return real().Replace(a, b); }
   Status Remove(const std::filesystem::path& p) override { return real().Remove(p); }
+  Status FlushFile(const std::filesystem::path& p) override { return real().FlushFile(p); }
+  Status FlushFolder(const std::filesystem::path& p) override { return real().FlushFolder(p); }
   Result<std::vector<std::string>> ListFiles(const std::filesystem::path& p) override { return real().ListFiles(p); }
   Status CreateFolders(const std::filesystem::path& p) override { return real().CreateFolders(p); }
 
