@@ -222,9 +222,10 @@ std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::pa
   const std::string_view sows = SpecOf(DataFileId::kSoer).name;
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return EqualsNoCase(name, sows); });
   // Without a journal (a full device) the sow file still goes first.
-  const bool journalled = WriteJournal(fs, folder, FolderChange{FolderChangeKind::kDelete, names}).ok();
-  const bool flushed = RemoveAll(fs, folder, names, &not_deleted).ok();
-  if (journalled && flushed) (void)RemoveJournal(fs, folder);
+  (void)WriteJournal(fs, folder, FolderChange{FolderChangeKind::kDelete, names});
+  // A file that cannot be deleted is reported, not retried at a later start:
+  // a later set must not lose files to an old journal.
+  if (RemoveAll(fs, folder, names, &not_deleted).ok()) (void)RemoveJournal(fs, folder);
   return not_deleted;
 }
 
