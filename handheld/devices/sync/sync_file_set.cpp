@@ -232,39 +232,29 @@ std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::pa
 Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& folder) {
   auto journal = ReadJournal(fs, folder);
   if (!journal.ok()) return journal.status();
+  std::vector<std::string> to_delete;
   if (!*journal) {
     // A download cut short before its install began: its received files go.
-    std::vector<std::string> staged;
     if (auto all = fs.ListFiles(folder); all.ok()) {
       for (const std::string& name : *all) {
         if (name.ends_with(kReceivingSuffix) && IsInstallableName(name.substr(0, name.size() - kReceivingSuffix.size()))) {
-          staged.push_back(name);
+          to_delete.push_back(name);
         }
       }
     }
-    std::vector<std::string> not_deleted;
-    Status removed = RemoveAll(fs, folder, staged, &not_deleted);
-    if (!not_deleted.empty()) return Status::IoError((folder / not_deleted.front()).string() + ": cannot delete");
-    if (!removed.ok()) return removed;
-    return RemoveJournal(fs, folder);  // one that was never put in place
-  }
-  const FolderChange& change = **journal;
-  if (change.kind == FolderChangeKind::kDelete) {
-    std::vector<std::string> not_deleted;
-    Status removed = RemoveAll(fs, folder, change.names, &not_deleted);
-    if (!not_deleted.empty()) removed = Status::IoError((folder / not_deleted.front()).string() + ": cannot delete");
-    // A file that cannot be deleted now is reported once; a later set must
-    // not lose files to an old journal.
-    if (Status gone = RemoveJournal(fs, folder); removed.ok()) removed = gone;
-    return removed;
-  }
-  std::string failed_name;
-  if (Status applied = ApplyInstall(fs, folder, change.names, &failed_name); !applied.ok()) {
+  } else if ((*journal)->kind == FolderChangeKind::kDelete) {
+    to_delete = (*journal)->names;
+  } else {
+    std::string failed_name;
+    Status applied = ApplyInstall(fs, folder, (*journal)->names, &failed_name);
+    if (applied.ok()) return RemoveJournal(fs, folder);
     (void)DeleteFileSet(fs, folder, LocalSetNames(fs, folder));
     return Status::IoError((folder / failed_name).string() + ": the received set could not be installed (" +
                            applied.message() + ")");
   }
-  return RemoveJournal(fs, folder);
+  const std::vector<std::string> not_deleted = DeleteFileSet(fs, folder, std::move(to_delete));
+  if (!not_deleted.empty()) return Status::IoError((folder / not_deleted.front()).string() + ": cannot be deleted");
+  return RemoveJournal(fs, folder);  // also one that was never put in place
 }
 
 }  // namespace veltrano::trugo::sync

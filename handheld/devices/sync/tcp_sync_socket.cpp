@@ -96,8 +96,7 @@ class TcpSyncSocket : public SyncSocket {
     for (;;) {
       if (until == QueueWait::kEmpty && last == 0) return Status::Ok();
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      // A huge time-out setting waits long, never for ever.
-      const auto look = std::clamp<int64_t>(std::min(left, std::chrono::milliseconds(kQueueLook)).count(), 0, INT_MAX);
+      const auto look = std::clamp<int64_t>(left.count(), 0, kQueueLook.count());
       pollfd pfd{fd_, static_cast<short>(until == QueueWait::kRoom ? POLLOUT : 0), 0};
       int ready;
       do {
