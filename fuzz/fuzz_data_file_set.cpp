@@ -2,13 +2,12 @@
 // damaged card) left in the data folder, then what the screens do first with
 // an open set: read records, visit cells and the sow table, and append.
 //
-// Input: files, each a name byte (picks one of the set's file names), a
-// little-endian 16-bit length and the file's bytes; a later file of one name
-// replaces an earlier one.
+// Input: the files of the set (fuzz/data_file_set_input.h).
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/data_file_set_input.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_prompts.h"
 #include "handheld/datastore/data_file_set.h"
@@ -17,15 +16,6 @@
 
 namespace veltrano::trugo {
 namespace {
-
-std::vector<std::string_view> SetFileNames() {
-  std::vector<std::string_view> names;
-  for (const DataFileSpec& spec : DataFileTable()) names.push_back(spec.name);
-  names.push_back(kSettingsFileName);
-  names.push_back(kCodeListName);
-  names.push_back(kJournalListName);
-  return names;
-}
 
 void ReadFirstAndLastRecord(DataFileSet& set, DataFileId id) {
   const DataFileHeader& header = set.header(id);
@@ -60,15 +50,8 @@ void AppendAndCheck(DataFileSet& set, DataFileId id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veltrano;
   using namespace veltrano::trugo;
-  static const std::vector<std::string_view> names = SetFileNames();
   fuzz::FuzzInput input(data, size);
-  const DeviceRoot root{fuzz::FreshScratchFolder()};
-  std::filesystem::create_directories(root.MyDocuments());
-  while (!input.empty()) {
-    const std::string_view name = names[input.Byte() % names.size()];
-    const uint16_t length = input.Uint16();
-    fuzz::WriteFile(root.MyDocuments() / name, input.Bytes(length));
-  }
+  const DeviceRoot root = fuzz::WriteDataFileSet(input);
 
   fuzz::QuietPrompts prompts;
   DataFileSet set(root, PosixFileSystem(), prompts);

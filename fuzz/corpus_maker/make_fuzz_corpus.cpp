@@ -396,6 +396,53 @@ void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
            }));
 }
 
+// The sow card's input: the sow picked, the page, then the set's files.
+template <typename Change>
+Bytes SowCardInput(uint8_t sow, uint8_t page, const fs::path& scratch, const sampleherd::SampleHerdOptions& options,
+                   Change change) {
+  Bytes bytes{sow, page};
+  Append(bytes, SampleSet(scratch, options, change));
+  return bytes;
+}
+
+void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
+  sampleherd::SampleHerdOptions herd;
+  herd.sows = 8;
+  herd.appended = 2;
+  herd.events = 60;
+  herd.gilts = 0;
+  herd.pens = 0;
+  herd.stations = false;
+  auto unchanged = [](const fs::path&) {};
+  out.Seed("fuzz_sow_card", "seed-desktop-sow", SowCardInput(1, 3, scratch, herd, unchanged));
+  out.Seed("fuzz_sow_card", "seed-handheld-sow", SowCardInput(7, 0, scratch, herd, unchanged));
+  // Record 2 of "Soer.dat" carries the file number of record 4: showing
+  // that sow wrote her derived record over the other one's.
+  out.Seed("fuzz_sow_card", "finding-a-sow-file-number-not-its-place",
+           SowCardInput(2, 3, scratch, herd, [](const fs::path& folder) {
+             const fs::path file = folder / "Soer.dat";
+             Bytes bytes = ReadBytes(file);
+             StoreLe16(bytes.data() + trugo::kDataFileHeaderSize + trugo::kSowRecordSize, 4);
+             WriteBytes(file, bytes);
+           }));
+  // The desktop's part of "Haen.dat" turned round: the binary search on the
+  // animal missed events, and the card wrote a status derived from the rest.
+  for (uint8_t sow = 0; sow < 3; ++sow) {
+    out.Seed("fuzz_sow_card", "finding-b-unsorted-desktop-events-" + std::to_string(sow),
+             SowCardInput(sow, 3, scratch, herd, [](const fs::path& folder) {
+               const fs::path file = folder / "Haen.dat";
+               Bytes bytes = ReadBytes(file);
+               const int32_t desktop = LoadLe32(bytes.data());
+               for (int32_t low = 0, high = desktop - 1; low < high; ++low, --high) {
+                 std::swap_ranges(bytes.begin() + trugo::kDataFileHeaderSize + low * trugo::kEventRecordSize,
+                                  bytes.begin() + trugo::kDataFileHeaderSize + (low + 1) * trugo::kEventRecordSize,
+                                  bytes.begin() + trugo::kDataFileHeaderSize + high * trugo::kEventRecordSize);
+               }
+               WriteBytes(file, bytes);
+             }));
+  }
+}
+
 // --- Registry and profiles -------------------------------------------------
 
 Bytes Parts(std::initializer_list<std::string_view> parts) {
@@ -470,6 +517,7 @@ int main(int argc, char** argv) {
   SettlementSeeds(out);
   const fs::path scratch = fs::temp_directory_path() / ("make-fuzz-corpus-" + std::to_string(::getpid()));
   DataFileSetSeeds(out, scratch);
+  SowCardSeeds(out, scratch);
   fs::remove_all(scratch);
   RegistrySeeds(out);
   ProfileSeeds(out);

@@ -101,7 +101,7 @@ bool DataFileSet::ShowFileFailure(std::string_view text) {
 bool DataFileSet::OpenDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
                                DataFileHeader& header, bool check, int32_t reference) {
   opened_files_.emplace_back(name.substr(0, kOpenedNameRoom));
-  if (!DataFileExists(name)) return CreateDataFile(name, file, header);
+  if (!DataFileExists(name)) return CreateDataFile(name, file, header).ok() || ShowFileFailure(name);
   return OpenExistingDataFile(name, file, header, check, reference);
 }
 
@@ -131,6 +131,7 @@ void DataFileSet::ResetOpening() {
   controller_name1_.clear();
   controller_name2_.clear();
   hold_ = HoldIndex{};
+  haen_order_ = phaen_order_ = DesktopEventOrder{};
   velos_colours_.clear();
   had_code_list_ = had_journal_list_ = false;
 }
@@ -141,9 +142,12 @@ bool DataFileSet::OpenDataFiles() {
   const std::filesystem::path settings_path = DataFilePath(kSettingsFileName);
 
   bool new_set = false;
+  std::optional<GenerationRaise> raise;
   if (DataFileExists(SpecOf(kSoer).name)) {
     local_data_pending_ = true;
+    raise = ReadGenerationRaise();
   } else if (network_sync_mode_) {
+    RemoveGenerationRaise();
     local_data_pending_ = false;
     settings_.ReadLanguageOnly(fs_, settings_path);
     return true;
@@ -151,6 +155,7 @@ bool DataFileSet::OpenDataFiles() {
     if (Ask({message_rows::kCreateEmptyFiles}, PromptButtons::kOkCancel) != kIdOk) return false;
     local_data_pending_ = true;
     new_set = true;
+    RemoveGenerationRaise();
     if (Status s = fs_.CreateFolders(root_.DataFolder(network_sync_mode_)); !s.ok()) {
       return ShowFileFailure(s.message());
     }
@@ -187,6 +192,7 @@ bool DataFileSet::OpenDataFiles() {
   // so a refused set is left as it was.
   int32_t reference = 1;
   std::vector<DataFileId> to_create;
+  std::vector<DataFileId> behind;  // left at the old generation by an interrupted raise
   std::array<bool, kDataFileCount> planned{};
   for (const DataFileSpec& spec : DataFileTable()) {
     const size_t i = Index(spec.id);
@@ -199,13 +205,25 @@ bool DataFileSet::OpenDataFiles() {
       h.generation = reference;
       const bool check = spec.checked && spec.id != kSoer;
       opened_files_.emplace_back(spec.name.substr(0, kOpenedNameRoom));
-      if (!OpenExistingDataFile(spec.name, files_[i], h, check, reference)) {
+      if (!OpenExistingDataFile(spec.name, files_[i], h, false, reference)) {
         Ask({message_rows::kSyncError}, PromptButtons::kOk);
         return false;
       }
       headers_[i] = h;
-      if (spec.id == kSoer) reference = h.generation;
-      if (!CheckFileLength(spec, size)) {
+      if (spec.id == kSoer) {
+        // A raise that was cut short is completed only when the sow file
+        // took part in it; else the note is left over from another set.
+        if (raise && h.generation != raise->from && h.generation != raise->to) raise.reset();
+        reference = raise ? raise->to : h.generation;
+      }
+      const bool left_behind = raise && h.generation == raise->from && (check || spec.id == kSoer);
+      if (check && h.generation != reference && !left_behind) {
+        ShowFileFailure(spec.name);
+        Ask({message_rows::kSyncError}, PromptButtons::kOk);
+        return false;
+      }
+      if (left_behind) behind.push_back(spec.id);
+      if (!CheckFileLength(spec, size) || !ReadDesktopEventOrder(spec.id)) {
         Ask({message_rows::kSyncError}, PromptButtons::kOk);
         return false;
       }
@@ -218,7 +236,20 @@ bool DataFileSet::OpenDataFiles() {
     planned[i] = true;
     if (spec.id == kBestil) flags_.HasGiltFiles = 1;
   }
-  return FinishOpening(reference, to_create);
+  if (!ReadSowFile()) {
+    Ask({message_rows::kSyncError}, PromptButtons::kOk);
+    return false;
+  }
+  return FinishOpening(reference, to_create, behind);
+}
+
+bool DataFileSet::ReadDesktopEventOrder(DataFileId id) {
+  if (id != kHaen && id != kPHaen) return true;
+  Result<DesktopEventOrder> order =
+      DesktopEventOrder::Read(*file(id), SpecOf(id).records_start, kEventRecordSize, header(id).base_count);
+  if (!order.ok()) return ShowFileFailure(std::string(SpecOf(id).name) + ": " + order.status().message());
+  (id == kHaen ? haen_order_ : phaen_order_) = std::move(order).value();
+  return true;
 }
 
 bool DataFileSet::CheckFileLength(const DataFileSpec& spec, uint64_t size) {
@@ -335,67 +366,138 @@ void DataFileSet::ReadSpecialContents(DataFileId id) {
   }
 }
 
-bool DataFileSet::CreateDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
-                                 DataFileHeader& header) {
+Status DataFileSet::CreateDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file,
+                                   DataFileHeader& header) {
   auto created = fs_.Create(DataFilePath(name));
-  if (!created.ok()) return ShowFileFailure(name);
+  if (!created.ok()) return created.status();
   header.base_count = header.added_count = 0;
   const auto bytes = EncodeDataFileHeader(header);
-  if (!(*created)->WriteAt(0, bytes.data(), bytes.size()).ok()) return ShowFileFailure(name);
+  if (Status s = (*created)->WriteAt(0, bytes.data(), bytes.size()); !s.ok()) return s;
+  if (Status s = (*created)->Flush(); !s.ok()) return s;
   file = std::move(created).value();
-  return true;
+  return Status::Ok();
 }
 
-bool DataFileSet::FinishOpening(int32_t reference, const std::vector<DataFileId>& created) {
-  const auto fail = [&]() {
-    Ask({message_rows::kSyncError}, PromptButtons::kOk);
-    return false;
-  };
+bool DataFileSet::FinishOpening(int32_t reference, const std::vector<DataFileId>& created,
+                                const std::vector<DataFileId>& behind) {
+  // An interrupted raise is completed first: the files it left behind get
+  // the generation the others carry.
+  for (DataFileId id : behind) {
+    if (Status s = PutGeneration(id, reference); !s.ok()) return RefuseWrite(s);
+  }
+  if (Status s = FlushFiles(behind); !s.ok()) return RefuseWrite(s);
+
   for (DataFileId id : created) {
     DataFileHeader h{0, 0, reference};
-    if (!CreateDataFile(SpecOf(id).name, files_[Index(id)], h)) return fail();
+    if (Status s = CreateDataFile(SpecOf(id).name, files_[Index(id)], h); !s.ok()) {
+      if (IsDeviceFull(s)) return RefuseWrite(s);
+      return RefuseWrite(Status::IoError(std::string(SpecOf(id).name)));
+    }
     headers_[Index(id)] = h;
   }
+  if (!created.empty()) (void)fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
 
   // The young-stock file gets a cleared record dated today behind its last one.
   {
     uint8_t record[kEventRecordSize] = {};
     StoreLe16(record, static_cast<int16_t>(TodayDayNumber()));
-    if (Status s = WriteRecord(kUngdyr, header(kUngdyr).base_count, record); !s.ok()) {
-      ShowFileFailure(s.message());
-      return fail();
-    }
+    if (Status s = WriteRecord(kUngdyr, header(kUngdyr).base_count, record); !s.ok()) return RefuseWrite(s);
   }
   AskRecovery(kHaen);
   if (is_open(kPolte)) AskRecovery(kPolte);
 
-  if (!LoadSowTable()) return fail();
+  const DataFileHeader& sows = header(kSoer);
+  if (Status s = CreateMissingSideRecords(sow_table_.stored().subspan(static_cast<size_t>(sows.base_count)));
+      !s.ok()) {
+    sow_table_.Clear();
+    return RefuseWrite(s);
+  }
+  sow_table_.FinishLoad(sows.base_count);
   ReadTextList(kCodeListName, code_list_);
   ReadTextList(kJournalListName, journal_list_);
   had_code_list_ = code_list_.has_value();
   had_journal_list_ = journal_list_.has_value();
 
-  // The set is good: every opened file now carries the next generation. Should
-  // a write fail, the files raised so far get their generation back, so the
-  // set stays one that opens again.
-  std::vector<DataFileId> raised;
-  for (const DataFileSpec& spec : DataFileTable()) {
-    if (!is_open(spec.id)) continue;
-    if (Status s = WriteGeneration(spec.id, reference + 1); !s.ok()) {
-      for (DataFileId id : raised) (void)WriteGeneration(id, reference);
-      ShowFileFailure(s.message());
-      return fail();
-    }
-    raised.push_back(spec.id);
-  }
+  if (Status s = RaiseGeneration(reference); !s.ok()) return RefuseWrite(s);
   return true;
 }
 
-Status DataFileSet::WriteGeneration(DataFileId id, int32_t generation) {
+bool DataFileSet::RefuseWrite(const Status& status) {
+  ShowFileFailure(status.message());
+  // A full device is said as it is; the user can make room and start again.
+  if (!IsDeviceFull(status)) Ask({message_rows::kSyncError}, PromptButtons::kOk);
+  return false;
+}
+
+Status DataFileSet::RaiseGeneration(int32_t reference) {
+  // The set is good: every opened file now carries the next generation. The
+  // note written first lets the next opening finish a raise that a crash or
+  // power loss cut short. Should a write fail, the files raised so far get
+  // their generation back, so the set stays one that opens again.
+  std::vector<DataFileId> opened;
+  for (const DataFileSpec& spec : DataFileTable()) {
+    if (is_open(spec.id)) opened.push_back(spec.id);
+  }
+  if (Status s = WriteGenerationRaise(GenerationRaise{reference, reference + 1}); !s.ok()) return s;
+  std::vector<DataFileId> raised;
+  for (DataFileId id : opened) {
+    if (Status s = PutGeneration(id, reference + 1); !s.ok()) {
+      bool restored = true;
+      for (DataFileId back : raised) restored = PutGeneration(back, reference).ok() && restored;
+      if (restored && FlushFiles(raised).ok()) RemoveGenerationRaise();
+      return s;
+    }
+    raised.push_back(id);
+  }
+  if (Status s = FlushFiles(raised); !s.ok()) return s;
+  RemoveGenerationRaise();
+  return Status::Ok();
+}
+
+std::optional<DataFileSet::GenerationRaise> DataFileSet::ReadGenerationRaise() {
+  if (!DataFileExists(kGenerationRaiseName)) return std::nullopt;
+  auto opened = fs_.OpenExisting(DataFilePath(kGenerationRaiseName));
+  if (!opened.ok()) return std::nullopt;
+  uint8_t words[8] = {};
+  auto read = (*opened)->ReadAt(0, words, sizeof words);
+  if (!read.ok() || *read != sizeof words) return std::nullopt;
+  const GenerationRaise raise{LoadLe32(words), LoadLe32(words + 4)};
+  // Only a raise by one is one this program made.
+  if (int64_t{raise.from} + 1 != raise.to) return std::nullopt;
+  return raise;
+}
+
+Status DataFileSet::WriteGenerationRaise(const GenerationRaise& raise) {
+  // The note must be on the device before the first generation word changes.
+  auto created = fs_.Create(DataFilePath(kGenerationRaiseName));
+  if (!created.ok()) return created.status();
+  uint8_t words[8];
+  StoreLe32(words, raise.from);
+  StoreLe32(words + 4, raise.to);
+  if (Status s = (*created)->WriteAt(0, words, sizeof words); !s.ok()) return s;
+  if (Status s = (*created)->Flush(); !s.ok()) return s;
+  return fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
+}
+
+void DataFileSet::RemoveGenerationRaise() {
+  // A note that stays (the removal failed or never reached the device) only
+  // lets the next opening accept the two generations it names; that opening
+  // removes it.
+  (void)fs_.Remove(DataFilePath(kGenerationRaiseName));
+}
+
+Status DataFileSet::PutGeneration(DataFileId id, int32_t generation) {
   uint8_t word[4];
   StoreLe32(word, generation);
-  if (Status s = file(id)->WriteAt(kGenerationOffset, word, sizeof word); !s.ok()) return s;
+  if (Status s = Put(id, kGenerationOffset, word); !s.ok()) return s;
   headers_[Index(id)].generation = generation;
+  return Status::Ok();
+}
+
+Status DataFileSet::FlushFiles(const std::vector<DataFileId>& ids) {
+  for (DataFileId id : ids) {
+    if (Status s = Flush(id); !s.ok()) return s;
+  }
   return Status::Ok();
 }
 
@@ -417,21 +519,28 @@ void DataFileSet::AskRecovery(DataFileId id) {
   if (Status s = file(id)->Truncate(static_cast<uint64_t>(expected)); !s.ok()) ShowFileFailure(s.message());
 }
 
-bool DataFileSet::LoadSowTable() {
+bool DataFileSet::ReadSowFile() {
   const DataFileHeader& h = header(kSoer);
   const int total = h.base_count + h.added_count;
   const std::span<SowRecord> records = sow_table_.StartLoad(total);
+  if (!is_open(kSoer)) return true;  // a new set: the sow file is made empty
   const size_t bytes = records.size_bytes();
   auto read = file(kSoer)->ReadAt(kDataFileHeaderSize, records.data(), bytes);
   if (!read.ok() || *read != bytes) {
     sow_table_.Clear();
     return ShowFileFailure(read.ok() ? "Soer.dat: the sow records cannot be read whole" : read.status().message());
   }
-  if (Status s = CreateMissingSideRecords(records.subspan(static_cast<size_t>(h.base_count))); !s.ok()) {
-    sow_table_.Clear();
-    return ShowFileFailure(s.message());
+  // Every write of a sow goes to the place her file number names, so a
+  // record that does not carry its own place would have another sow's
+  // record overwritten by a mere look at her.
+  for (int n = 0; n < total; ++n) {
+    const int number = records[static_cast<size_t>(n)].file_number();
+    if (number != n + 1) {
+      sow_table_.Clear();
+      return ShowFileFailure(Printf("Soer.dat: record %d carries the sow file number %d; the sow file is damaged",
+                                    n + 1, number));
+    }
   }
-  sow_table_.FinishLoad(h.base_count);
   return true;
 }
 
@@ -467,6 +576,7 @@ void DataFileSet::DeleteDataFiles() {
   for (const std::string& name : *names) {
     if (EndsWithNoCase(name, ".txt")) (void)fs_.Remove(folder / name);
   }
+  (void)fs_.FlushFolder(folder);
 }
 
 void DataFileSet::MoveDataFile(std::string_view name) {
@@ -479,6 +589,9 @@ void DataFileSet::MoveDataFiles() {
   for (const std::string& name : opened_files_) MoveDataFile(name);
   if (had_code_list_) MoveDataFile(kCodeListName);
   if (had_journal_list_) MoveDataFile(kJournalListName);
+  // The moves stand after a power loss once both folders are on the device.
+  (void)fs_.FlushFolder(root_.DataFolder(!network_sync_mode_));
+  (void)fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
 }
 
 int64_t DataFileSet::RecordSize(DataFileId id) const {
@@ -502,10 +615,19 @@ Result<size_t> DataFileSet::ReadRecord(DataFileId id, int64_t index, std::span<u
   return file(id)->ReadAt(static_cast<uint64_t>(RecordOffset(id, index)), record.data(), record.size());
 }
 
-Status DataFileSet::WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) {
+Status DataFileSet::Put(DataFileId id, uint64_t offset, std::span<const uint8_t> data) {
   if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
+  return file(id)->WriteAt(offset, data.data(), data.size());
+}
+
+Status DataFileSet::PutRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) {
   if (index < 0) return Status::InvalidArgument("negative record index");
-  return file(id)->WriteAt(static_cast<uint64_t>(RecordOffset(id, index)), record.data(), record.size());
+  return Put(id, static_cast<uint64_t>(RecordOffset(id, index)), record);
+}
+
+Status DataFileSet::WriteRecord(DataFileId id, int64_t index, std::span<const uint8_t> record) {
+  if (Status s = PutRecord(id, index, record); !s.ok()) return s;
+  return Flush(id);
 }
 
 Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t> record) {
@@ -521,7 +643,8 @@ Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t
   if (Status s = WriteRecord(id, index, record); !s.ok()) return s;
   uint8_t word[4];
   StoreLe32(word, h.added_count + 1);
-  if (Status s = file(id)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  if (Status s = Put(id, kAddedCountOffset, word); !s.ok()) return s;
+  if (Status s = Flush(id); !s.ok()) return s;
   ++h.added_count;
   return index;
 }
@@ -530,7 +653,8 @@ Status DataFileSet::SetBaseCount(DataFileId id, int32_t count) {
   if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
   uint8_t word[4];
   StoreLe32(word, count);
-  if (Status s = file(id)->WriteAt(kBaseCountOffset, word, sizeof word); !s.ok()) return s;
+  if (Status s = Put(id, kBaseCountOffset, word); !s.ok()) return s;
+  if (Status s = Flush(id); !s.ok()) return s;
   headers_[Index(id)].base_count = count;
   return Status::Ok();
 }
@@ -541,7 +665,8 @@ Status DataFileSet::WriteHoldSeries(int index, std::span<const uint8_t, kHoldIdS
     return Status::InvalidArgument(Printf("Hold.dat holds no id series %d", index));
   }
   const uint64_t at = 12 + static_cast<uint64_t>(index) * kHoldIdSeriesSize;
-  if (Status s = file(kHold)->WriteAt(at, text.data(), text.size()); !s.ok()) return s;
+  if (Status s = Put(kHold, at, text); !s.ok()) return s;
+  if (Status s = Flush(kHold); !s.ok()) return s;
   std::copy(text.begin(), text.end(), hold_.series[static_cast<size_t>(index)].begin());
   return Status::Ok();
 }
@@ -553,7 +678,8 @@ Result<int64_t> DataFileSet::AppendHoldRecord(std::span<const uint8_t> record) {
   if (Status s = WriteRecord(kHold, index, record); !s.ok()) return s;
   uint8_t word[4];
   StoreLe32(word, hold_.batch_count + 1);
-  if (Status s = file(kHold)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  if (Status s = Put(kHold, kAddedCountOffset, word); !s.ok()) return s;
+  if (Status s = Flush(kHold); !s.ok()) return s;
   ++hold_.batch_count;
   headers_[Index(kHold)].added_count = hold_.batch_count;
   return index;
@@ -565,7 +691,8 @@ Status DataFileSet::DropLastRecord(DataFileId id) {
   if (h.added_count <= 0) return Status::InvalidArgument("no record appended on the handheld");
   uint8_t word[4];
   StoreLe32(word, h.added_count - 1);
-  if (Status s = file(id)->WriteAt(kAddedCountOffset, word, sizeof word); !s.ok()) return s;
+  if (Status s = Put(id, kAddedCountOffset, word); !s.ok()) return s;
+  if (Status s = Flush(id); !s.ok()) return s;
   --h.added_count;
   return Status::Ok();
 }
@@ -595,13 +722,15 @@ Status DataFileSet::InsertSow(int index, const SowRecord& record) {
 }
 
 Status DataFileSet::CreateMissingSideRecords(std::span<const SowRecord> sows) {
+  // Many sows at an opening: each side file is flushed once, after its records.
   for (DataFileId id : kSideFiles) {
     if (!is_open(id)) continue;
     const int size = SpecOf(id).record_size;
     const int64_t start = SpecOf(id).records_start;
     auto file_size = file(id)->Size();
     if (!file_size.ok()) return file_size.status();
-    uint64_t known = *file_size;
+    const uint64_t had = *file_size;
+    uint64_t known = had;
     for (const SowRecord& sow : sows) {
       // A record without a file position has no side records (and must never
       // be written over the header).
@@ -610,8 +739,11 @@ Status DataFileSet::CreateMissingSideRecords(std::span<const SowRecord> sows) {
       const auto end = static_cast<uint64_t>(start + (p + 1) * size);
       if (end <= known) continue;  // the file holds the record already
       const std::vector<uint8_t> record = NewSideRecord(id, size, sow);
-      if (Status s = WriteRecord(id, p, record); !s.ok()) return s;
+      if (Status s = PutRecord(id, p, record); !s.ok()) return s;
       known = std::max(known, end);
+    }
+    if (known != had) {
+      if (Status s = Flush(id); !s.ok()) return s;
     }
   }
   return Status::Ok();

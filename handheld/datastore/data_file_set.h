@@ -20,6 +20,7 @@
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_table.h"
 #include "handheld/datastore/data_store_prompts.h"
+#include "handheld/datastore/desktop_event_order.h"
 #include "handheld/datastore/file_system.h"
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/datastore/sow_table.h"
@@ -46,6 +47,13 @@ struct DeviceRoot {
 // The text lists the desktop may leave beside the data files.
 inline constexpr std::string_view kCodeListName = "koder.txt";
 inline constexpr std::string_view kJournalListName = "journal.txt";
+
+// Lies in the data location only while an opening raises the generation of
+// the set, file by file: two int32 words, the generation raised from and the
+// one raised to. Found at the next opening, it tells a raise cut short (files
+// at both generations) from a set that mixes files of different sets, and the
+// raise is completed.
+inline constexpr std::string_view kGenerationRaiseName = "Generation.raise";
 
 // Presence flags: what the last opening found. A flag whose file was not
 // opened is 0.
@@ -166,12 +174,21 @@ class DataFileSet {
   RandomAccessFile* file(DataFileId id) const { return files_[Index(id)].get(); }
   // The header words as read at the opening (and as this layer changed them).
   const DataFileHeader& header(DataFileId id) const { return headers_[Index(id)]; }
+  // The order of an event file's desktop part, as the opening found it.
+  // REQUIRES: `id` is kHaen or kPHaen.
+  const DesktopEventOrder& desktop_event_order(DataFileId id) const {
+    return id == DataFileId::kHaen ? haen_order_ : phaen_order_;
+  }
 
   // Bytes per record (pen files: the pen record length; visit files: the
   // cells per animal times 8).
   int64_t RecordSize(DataFileId id) const;
   // File offset of record `index`.
   int64_t RecordOffset(DataFileId id, int64_t index) const;
+
+  // Every write below is on the device (flushed) when it returns, so a
+  // change the screen acknowledges survives a power loss. An append flushes
+  // the record before it counts it.
 
   // Reads record `index` into `record` (sized to the record); returns the
   // number of bytes read, fewer when the file does not hold it.
@@ -217,16 +234,36 @@ class DataFileSet {
  private:
   static size_t Index(DataFileId id) { return static_cast<size_t>(id); }
 
+  // The generations an interrupted raise went from and to.
+  struct GenerationRaise {
+    int32_t from = 0;
+    int32_t to = 0;
+  };
+
   void ResetOpening();
-  bool CreateDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file, DataFileHeader& header);
+  Status CreateDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file, DataFileHeader& header);
   bool OpenExistingDataFile(std::string_view name, std::unique_ptr<RandomAccessFile>& file, DataFileHeader& header,
                             bool check, int32_t reference);
   bool CheckFileLength(const DataFileSpec& spec, uint64_t size);
-  bool FinishOpening(int32_t reference, const std::vector<DataFileId>& created);
+  bool ReadDesktopEventOrder(DataFileId id);
+  bool FinishOpening(int32_t reference, const std::vector<DataFileId>& created, const std::vector<DataFileId>& behind);
+  bool RefuseWrite(const Status& status);
   void ReadSpecialContents(DataFileId id);
   void AskRecovery(DataFileId id);
-  Status WriteGeneration(DataFileId id, int32_t generation);
-  bool LoadSowTable();
+  // Writes the generation word without flushing; the raise flushes the files
+  // together.
+  Status PutGeneration(DataFileId id, int32_t generation);
+  Status FlushFiles(const std::vector<DataFileId>& ids);
+  Status RaiseGeneration(int32_t reference);
+  std::optional<GenerationRaise> ReadGenerationRaise();
+  Status WriteGenerationRaise(const GenerationRaise& raise);
+  void RemoveGenerationRaise();
+  // The opening's checks of the sow file, before anything is written.
+  bool ReadSowFile();
+  // Writes `data` at `offset` of an open file without flushing it.
+  Status Put(DataFileId id, uint64_t offset, std::span<const uint8_t> data);
+  Status PutRecord(DataFileId id, int64_t index, std::span<const uint8_t> record);
+  Status Flush(DataFileId id) { return file(id)->Flush(); }
   void ReadTextList(std::string_view name, std::optional<std::string>& buffer);
   bool ShowFileFailure(std::string_view text);
   int Ask(std::initializer_list<int> rows, PromptButtons buttons);
@@ -259,6 +296,8 @@ class DataFileSet {
   std::string controller_name1_;
   std::string controller_name2_;
   HoldIndex hold_;
+  DesktopEventOrder haen_order_;
+  DesktopEventOrder phaen_order_;
   std::vector<std::string> velos_colours_;
   RememberedTexts remembered_;
 };

@@ -8,7 +8,10 @@
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/data_set_test_support.h"
+#include "handheld/datastore/forwarding_file_system.h"
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/datastore/test_bytes.h"
+#include "handheld/datastore/write_fault_file_system.h"
 #include "platform/base/clock.h"
 #include "testing/sampleherd/sample_herd.h"
 
@@ -386,11 +389,10 @@ TEST_F(DataFileSetTest, PenFilesGiveRecordLengthControllerNamesAndDayOffsets) {
 }
 
 TEST_F(DataFileSetTest, AppendedSowsAreSortedInAndGetTheirSideRecords) {
-  Bytes soer = HeaderBytes(2, 2, 1);
+  Bytes soer = HeaderBytes(2, 1, 1);
   Append(soer, SowBytes(1, "10"));
   Append(soer, SowBytes(2, "100"));
   Append(soer, SowBytes(3, "9"));
-  Append(soer, SowBytes(0, "11"));  // damaged: no file position
   Put("Soer.dat", soer);
   Put("Herdwise.dat", SettingsBytes());
   Bytes sodata = HeaderBytes(0, 0, 1);
@@ -403,15 +405,14 @@ TEST_F(DataFileSetTest, AppendedSowsAreSortedInAndGetTheirSideRecords) {
 
   ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
   const SowTable& table = set_.sow_table();
-  ASSERT_EQ(table.size(), 4);
+  ASSERT_EQ(table.size(), 3);
   EXPECT_EQ(table.at(0).number(), "9");
   EXPECT_EQ(table.at(1).number(), "10");
-  EXPECT_EQ(table.at(2).number(), "11");
-  EXPECT_EQ(table.at(3).number(), "100");
+  EXPECT_EQ(table.at(2).number(), "100");
   EXPECT_EQ(table.desktop_count(), 2);
-  EXPECT_EQ(table.inserted_count(), 2);
+  EXPECT_EQ(table.inserted_count(), 1);
 
-  // Sow "9" (file number 3) got side records at index 2; "11" got none.
+  // Sow "9" (file number 3) got side records at index 2.
   Bytes expected_sodata = HeaderBytes(0, 0, 2);
   PutZeros(expected_sodata, 48);
   expected_sodata.push_back(0x31);
@@ -573,48 +574,32 @@ TEST_F(DataFileSetTest, DeleteKeepsTheSettingsFileAndMoveTakesTheWholeSet) {
 
 // The real file system with faults for one file name: its creation fails,
 // or writes to its generation word fail.
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
   enum class Fault { kCreate, kGenerationWrite };
   FaultyFileSystem(std::string name, Fault fault) : name_(std::move(name)), fault_(fault) {}
 
-  Result<std::unique_ptr<RandomAccessFile>> OpenExisting(const fs::path& p) override {
-    return Wrap(p, real().OpenExisting(p));
-  }
   Result<std::unique_ptr<RandomAccessFile>> Create(const fs::path& p) override {
     if (fault_ == Fault::kCreate && p.filename() == name_) return Status::IoError("disk full");
-    return Wrap(p, real().Create(p));
+    return ForwardingFileSystem::Create(p);
   }
-  std::optional<uint64_t> FileSize(const fs::path& p) override { return real().FileSize(p); }
-  Status Move(const fs::path& a, const fs::path& b) override { return real().Move(a, b); }
-  Status Replace(const fs::path& a, const fs::path& b) override { return real().Replace(a, b); }
-  Status Remove(const fs::path& p) override { return real().Remove(p); }
-  Status FlushFile(const fs::path& p) override { return real().FlushFile(p); }
-  Status FlushFolder(const fs::path& p) override { return real().FlushFolder(p); }
-  Result<std::vector<std::string>> ListFiles(const fs::path& p) override { return real().ListFiles(p); }
-  Status CreateFolders(const fs::path& p) override { return real().CreateFolders(p); }
+
+ protected:
+  std::unique_ptr<RandomAccessFile> Wrap(const fs::path& p, std::unique_ptr<RandomAccessFile> file) override {
+    if (fault_ != Fault::kGenerationWrite || p.filename() != name_) return file;
+    return std::make_unique<FailingGeneration>(std::move(file));
+  }
 
  private:
-  class FailingGeneration : public RandomAccessFile {
+  class FailingGeneration : public ForwardingFile {
    public:
-    explicit FailingGeneration(std::unique_ptr<RandomAccessFile> file) : file_(std::move(file)) {}
-    Result<size_t> ReadAt(uint64_t o, void* b, size_t n) override { return file_->ReadAt(o, b, n); }
+    using ForwardingFile::ForwardingFile;
     Status WriteAt(uint64_t o, const void* d, size_t n) override {
       if (o == 8) return Status::IoError("write error");
-      return file_->WriteAt(o, d, n);
+      return ForwardingFile::WriteAt(o, d, n);
     }
-    Result<uint64_t> Size() override { return file_->Size(); }
-    Status Truncate(uint64_t n) override { return file_->Truncate(n); }
-
-   private:
-    std::unique_ptr<RandomAccessFile> file_;
   };
 
-  Result<std::unique_ptr<RandomAccessFile>> Wrap(const fs::path& p, Result<std::unique_ptr<RandomAccessFile>> file) {
-    if (!file.ok() || fault_ != Fault::kGenerationWrite || p.filename() != name_) return file;
-    return std::unique_ptr<RandomAccessFile>(std::make_unique<FailingGeneration>(std::move(file).value()));
-  }
-  static FileSystem& real() { return PosixFileSystem(); }
   std::string name_;
   Fault fault_;
 };
@@ -687,6 +672,227 @@ TEST_F(DataFileSetTest, SampleHerdOpensWithEverySowFindable) {
   EXPECT_EQ(set_.flags().MainStationKind, 1);
   EXPECT_EQ(set_.ControllerName1(), "Stald 1");
   EXPECT_EQ(GenerationOf("Haen.dat"), 2);
+}
+
+TEST_F(DataFileSetTest, ASowRecordNotAtItsOwnPlaceIsRefusedByNameAndNothingIsWritten) {
+  struct Case {
+    const char* label;
+    std::vector<int> file_numbers;  // of records 0, 1, 2; the last one the handheld's
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"two desktop sows swapped", {2, 1, 3}, "Soer.dat: record 1 carries the sow file number 2"},
+      {"a desktop sow pointing at a handheld one", {1, 3, 3}, "Soer.dat: record 2 carries the sow file number 3"},
+      {"a handheld sow without a place", {1, 2, 0}, "Soer.dat: record 3 carries the sow file number 0"},
+      {"a number past the file", {1, 2, 9}, "Soer.dat: record 3 carries the sow file number 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes soer = HeaderBytes(2, 1, 4);
+    for (size_t i = 0; i < c.file_numbers.size(); ++i) {
+      Append(soer, SowBytes(c.file_numbers[i], std::to_string(10 + i)));
+    }
+    Put("Soer.dat", soer);
+    Put("Herdwise.dat", SettingsBytes());
+    Put("Haen.dat", HeaderBytes(0, 0, 4));
+    Put("Trans.dat", HeaderBytes(0, 0, 4));  // side file: the handheld sow has no record yet
+    const auto before = Snapshot();            // Ungdyr.dat is missing on purpose
+    prompts_.shown.clear();
+    EXPECT_FALSE(set_.OpenDataFiles());
+    ASSERT_EQ(prompts_.shown.size(), 2u);
+    EXPECT_THAT(prompts_.shown[0], HasSubstr(c.shown));
+    EXPECT_EQ(prompts_.shown[1], "rows 32");
+    EXPECT_EQ(Snapshot(), before);
+    set_.CloseDataFiles();
+  }
+}
+
+class GenerationRaiseTest : public DataFileSetTest {
+ protected:
+  GenerationRaiseTest() {
+    PutSows(6, {"1", "2"});
+    Bytes haen = HeaderBytes(1, 0, 6);
+    Append(haen, EventBytes(1, 2, 9000));
+    Put("Haen.dat", haen);
+    Put("Ungdyr.dat", HeaderBytes(0, 0, 6));
+    Put("Behand.dat", HeaderBytes(0, 0, 6));
+    Put("Trans.dat", HeaderBytes(0, 0, 6));
+    Put("Velos.dat", HeaderBytes(0, 0, 6));
+    Put("BigDuSti.dat", HeaderBytes(0, 0, 2));  // never checked
+  }
+  static constexpr const char* kChecked[] = {"Soer.dat",  "Haen.dat",  "Ungdyr.dat",
+                                             "Behand.dat", "Trans.dat", "Velos.dat"};
+  std::vector<int32_t> Generations() const {
+    std::vector<int32_t> g;
+    for (const char* name : kChecked) g.push_back(GenerationOf(name));
+    return g;
+  }
+};
+
+TEST_F(GenerationRaiseTest, AnOpeningCutShortAtAnyChangeIsCompletedByTheNextOne) {
+  const fs::path pristine = root_ / "pristine";
+  fs::copy(Data(), pristine);
+  int completed_at = -1;
+  for (int cut = 0; completed_at < 0; ++cut) {
+    SCOPED_TRACE("power cut at change " + std::to_string(cut));
+    ASSERT_LT(cut, 200);
+    fs::remove_all(Data());
+    fs::copy(pristine, Data());
+    PowerCutFileSystem cutting(cut);
+    {
+      ScriptedPrompts prompts;
+      DataFileSet killed(DeviceRoot{root_}, cutting, prompts);
+      const bool opened = killed.OpenDataFiles();
+      if (!cutting.cut()) {
+        ASSERT_TRUE(opened);
+        completed_at = cut;
+      }
+    }
+    // The next start opens the set, whatever the cut left, and every file
+    // carries one generation again, one above what the set had before.
+    prompts_.shown.clear();
+    ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+    set_.CloseDataFiles();
+    const std::vector<int32_t> g = Generations();
+    EXPECT_THAT(g, ::testing::Each(g[0]));
+    EXPECT_TRUE(g[0] == 7 || g[0] == 8) << g[0];
+    EXPECT_EQ(GenerationOf("BigDuSti.dat"), g[0]);
+    EXPECT_FALSE(fs::exists(Data() / std::string(kGenerationRaiseName)));
+    EXPECT_EQ(Le16At(Get("Haen.dat"), 12), 1);  // the records are untouched
+  }
+  EXPECT_GT(completed_at, 6);  // the raise itself was cut at each of its writes
+}
+
+TEST_F(GenerationRaiseTest, MixedGenerationsOtherThanAnInterruptedRaiseAreStillRefused) {
+  struct Case {
+    const char* label;
+    const char* behind;          // the file one generation behind the others
+    std::optional<Bytes> note;   // a raise note left in the data location
+  };
+  Bytes stale_note;
+  PutLe32(stale_note, 3);
+  PutLe32(stale_note, 4);
+  Bytes note_of_this_raise;
+  PutLe32(note_of_this_raise, 5);
+  PutLe32(note_of_this_raise, 6);
+  Bytes note_of_a_jump;
+  PutLe32(note_of_a_jump, 5);
+  PutLe32(note_of_a_jump, 7);
+  const Case cases[] = {
+      {"the last file copied from an older set", "Velos.dat", std::nullopt},
+      {"an older file beside a note of another raise", "Velos.dat", stale_note},
+      {"a note that is no raise by one", "Behand.dat", note_of_a_jump},
+      {"an accepted note", "Behand.dat", note_of_this_raise},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Put(c.behind, HeaderBytes(0, 0, 5));
+    if (c.note) Put(kGenerationRaiseName, *c.note);
+    prompts_.shown.clear();
+    const bool accepted = c.note == note_of_this_raise;
+    EXPECT_EQ(set_.OpenDataFiles(), accepted);
+    if (accepted) {
+      EXPECT_THAT(Generations(), ::testing::Each(7));
+    } else {
+      EXPECT_THAT(prompts_.shown, ElementsAre(c.behind, "rows 32"));
+      EXPECT_EQ(GenerationOf(c.behind), 5);
+      EXPECT_EQ(GenerationOf("Soer.dat"), 6);
+    }
+    set_.CloseDataFiles();
+    Put(c.behind, HeaderBytes(0, 0, 6));
+    fs::remove(Data() / std::string(kGenerationRaiseName));
+  }
+}
+
+TEST_F(DataFileSetTest, AFullDeviceWhileTheSetOpensIsSaidByTheFilesName) {
+  // The real file system's answer to a full device.
+  auto full = PosixFileSystem().OpenExisting("/dev/full");
+  ASSERT_TRUE(full.ok());
+  const Status refused = (*full)->WriteAt(0, "x", 1);
+  EXPECT_TRUE(IsDeviceFull(refused));
+  EXPECT_EQ(refused.message(), "full: the device is full");
+
+  struct Case {
+    const char* file;
+    bool missing;  // the opening creates it
+  };
+  // Ungdyr.dat: the blank young-stock record; Trans.dat: the record of a sow
+  // the handheld made; Haen.dat: created because it is missing.
+  for (const Case c : {Case{"Ungdyr.dat", false}, Case{"Trans.dat", false}, Case{"Haen.dat", true}}) {
+    SCOPED_TRACE(c.file);
+    Bytes soer = HeaderBytes(1, 1, 1);
+    Append(soer, SowBytes(1, "1"));
+    Append(soer, SowBytes(2, "2"));
+    Put("Soer.dat", soer);
+    Put("Herdwise.dat", SettingsBytes());
+    Put("Ungdyr.dat", HeaderBytes(0, 0, 1));
+    Put("Trans.dat", HeaderBytes(0, 0, 1));
+    if (c.missing) {
+      fs::remove(Data() / c.file);
+    } else {
+      Put("Haen.dat", HeaderBytes(0, 0, 1));
+    }
+    bool device_full = true;
+    WriteFaultFileSystem filling(c.file, &device_full, WriteFaultFileSystem::Fault::kDeviceFull);
+    ScriptedPrompts prompts;
+    DataFileSet set(DeviceRoot{root_}, filling, prompts);
+    EXPECT_FALSE(set.OpenDataFiles());
+    EXPECT_THAT(prompts.shown, ElementsAre(std::string(c.file) + ": the device is full"));
+    EXPECT_EQ(GenerationOf("Soer.dat"), 1);
+  }
+}
+
+// Records which writes and flushes reach the files.
+class FlushRecordingFileSystem : public ForwardingFileSystem {
+ public:
+  std::vector<std::string> log;
+
+ protected:
+  std::unique_ptr<RandomAccessFile> Wrap(const fs::path& p, std::unique_ptr<RandomAccessFile> file) override {
+    return std::make_unique<Recording>(std::move(file), p.filename().string(), log);
+  }
+
+ private:
+  class Recording : public ForwardingFile {
+   public:
+    Recording(std::unique_ptr<RandomAccessFile> file, std::string name, std::vector<std::string>& log)
+        : ForwardingFile(std::move(file)), name_(std::move(name)), log_(log) {}
+    Status WriteAt(uint64_t o, const void* d, size_t n) override {
+      log_.push_back(name_ + " write " + std::to_string(o));
+      return ForwardingFile::WriteAt(o, d, n);
+    }
+    Status Flush() override {
+      log_.push_back(name_ + " flush");
+      return ForwardingFile::Flush();
+    }
+
+   private:
+    std::string name_;
+    std::vector<std::string>& log_;
+  };
+};
+
+TEST_F(DataFileSetTest, EveryChangeIsOnTheDeviceBeforeItIsReportedDone) {
+  PutSows(1, {"1"});
+  Put("Haen.dat", HeaderBytes(0, 0, 1));
+  FlushRecordingFileSystem recording;
+  DataFileSet set(DeviceRoot{root_}, recording, prompts_);
+  ASSERT_TRUE(set.OpenDataFiles());
+
+  // An append: the record on the device before the count that takes it in.
+  recording.log.clear();
+  ASSERT_TRUE(set.AppendRecord(DataFileId::kHaen, Bytes(44, 0)).ok());
+  EXPECT_THAT(recording.log, ElementsAre("Haen.dat write 12", "Haen.dat flush", "Haen.dat write 4", "Haen.dat flush"));
+  recording.log.clear();
+  ASSERT_TRUE(set.WriteSow(SowRecord::FromBytes(SowBytes(1, "1"))).ok());
+  ASSERT_TRUE(set.DropLastRecord(DataFileId::kHaen).ok());
+  ASSERT_TRUE(set.SetBaseCount(DataFileId::kUngdyr, 0).ok());
+  EXPECT_THAT(recording.log, ElementsAre("Soer.dat write 12", "Soer.dat flush", "Haen.dat write 4", "Haen.dat flush",
+                                         "Ungdyr.dat write 0", "Ungdyr.dat flush"));
+  // A setting, too.
+  recording.log.clear();
+  ASSERT_TRUE(set.settings_file().WriteLanguageIndex(3).ok());
+  EXPECT_THAT(recording.log, ElementsAre("Herdwise.dat write 48", "Herdwise.dat flush"));
 }
 
 }  // namespace

@@ -80,8 +80,23 @@ Status EventFile::VisitRun(int64_t first, int64_t end, int16_t animal, bool stop
   return Status::Ok();
 }
 
+Status EventFile::VisitIndexed(int16_t animal, const Visitor& visit) const {
+  std::vector<uint8_t> bytes(kEventRecordSize);
+  for (int64_t position : set_.desktop_event_order(id_).PositionsOf(animal)) {
+    Result<size_t> read = set_.ReadRecord(id_, position, bytes);
+    if (!read.ok()) return read.status();
+    if (*read != bytes.size()) return Status::Corruption(std::string(SpecOf(id_).name) + " is shorter than its counts");
+    visit(position, EventRecord::FromBytes(bytes));
+  }
+  return Status::Ok();
+}
+
 Status EventFile::ForEachOfAnimal(int16_t animal, const Visitor& visit) const {
   if (!is_open()) return Status::Ok();
+  if (!set_.desktop_event_order(id_).sorted()) {
+    if (Status s = VisitIndexed(animal, visit); !s.ok()) return s;
+    return VisitRun(base_count(), record_count(), animal, false, visit);
+  }
   // The first desktop record whose animal is not below the one sought.
   int64_t low = 0;
   int64_t high = base_count();

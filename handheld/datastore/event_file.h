@@ -44,12 +44,14 @@ class EventFile {
 
   using Visitor = std::function<void(int64_t position, const EventRecord& record)>;
   // Every record of `animal` whatever its kind: the desktop's, found by a
-  // binary search on the animal, then the handheld's, in file order.
+  // binary search on the animal (or through the index of a desktop part that
+  // is not sorted), then the handheld's, in file order.
   Status ForEachOfAnimal(int16_t animal, const Visitor& visit) const;
 
  private:
   Result<int16_t> AnimalAt(int64_t position) const;
   Status VisitRun(int64_t first, int64_t end, int16_t animal, bool stop_at_other, const Visitor& visit) const;
+  Status VisitIndexed(int16_t animal, const Visitor& visit) const;
 
   DataFileSet& set_;
   DataFileId id_;

@@ -117,11 +117,34 @@ TEST_F(EventFileTest, AnAnimalsEventsComeFromTheDesktopRunAndTheHandheldsRecords
   PutEvents({EventBytes(1, 2, 10), EventBytes(2, 2, 20), EventBytes(2, 3, 21), EventBytes(2, 4, 22),
              EventBytes(3, 2, 30)},
             {EventBytes(3, 6, 31), EventBytes(2, 5, 23), EventBytes(1, 7, 11)});
-  EventFile file(Open(), DataFileId::kHaen);
+  DataFileSet& set = Open();
+  EXPECT_TRUE(set.desktop_event_order(DataFileId::kHaen).sorted());
+  EventFile file(set, DataFileId::kHaen);
   EXPECT_THAT(EventsOf(file, 2), ElementsAre(Pair(1, 20), Pair(2, 21), Pair(3, 22), Pair(6, 23)));
   EXPECT_THAT(EventsOf(file, 1), ElementsAre(Pair(0, 10), Pair(7, 11)));
   EXPECT_THAT(EventsOf(file, 3), ElementsAre(Pair(4, 30), Pair(5, 31)));
   EXPECT_THAT(EventsOf(file, 9), ElementsAre());
+}
+
+TEST_F(EventFileTest, AnUnsortedDesktopPartStillGivesEveryAnimalHerWholeHistoryInFileOrder) {
+  // Animal 2's records lie on both sides of animal 1's and 3's: a binary
+  // search on the animal would find one run of hers and miss the others.
+  PutEvents({EventBytes(2, 2, 20), EventBytes(1, 2, 10), EventBytes(3, 2, 30), EventBytes(2, 3, 21),
+             EventBytes(1, 3, 11), EventBytes(2, 4, 22), EventBytes(3, 3, 31)},
+            {EventBytes(2, 5, 23)});
+  const Bytes before = Haen();
+  DataFileSet& set = Open();
+  EXPECT_FALSE(set.desktop_event_order(DataFileId::kHaen).sorted());
+  EventFile file(set, DataFileId::kHaen);
+  EXPECT_THAT(EventsOf(file, 2), ElementsAre(Pair(0, 20), Pair(3, 21), Pair(5, 22), Pair(7, 23)));
+  EXPECT_THAT(EventsOf(file, 1), ElementsAre(Pair(1, 10), Pair(4, 11)));
+  EXPECT_THAT(EventsOf(file, 3), ElementsAre(Pair(2, 30), Pair(6, 31)));
+  EXPECT_THAT(EventsOf(file, 9), ElementsAre());
+  // The file is left as the desktop wrote it (the opening raised only the
+  // generation word).
+  Bytes expected = before;
+  expected[8] = 2;
+  EXPECT_EQ(Haen(), expected);
 }
 
 TEST_F(EventFileTest, ASowWithOnlyHandheldRecordsIsFound) {

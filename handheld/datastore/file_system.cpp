@@ -14,6 +14,7 @@ namespace veltrano::trugo {
 namespace {
 
 Status ErrnoStatus(const std::string& what, const std::filesystem::path& path, int error) {
+  if (error == ENOSPC || error == EDQUOT) return DeviceFullError(path);
   return Status::IoError(what + " " + path.string() + ": " + std::strerror(error));
 }
 
@@ -64,6 +65,11 @@ class PosixFile : public RandomAccessFile {
     return Status::Ok();
   }
 
+  Status Flush() override {
+    if (::fdatasync(fd_) != 0) return ErrnoStatus("cannot flush", path_, errno);
+    return Status::Ok();
+  }
+
  private:
   int fd_;
   std::filesystem::path path_;
@@ -102,11 +108,6 @@ class Posix : public FileSystem {
     return Status::Ok();
   }
 
-  Status FlushFile(const std::filesystem::path& path) override { return Flush(path, O_RDONLY | O_CLOEXEC); }
-  Status FlushFolder(const std::filesystem::path& folder) override {
-    return Flush(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-
   Result<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) override {
     std::error_code ec;
     std::vector<std::string> names;
@@ -124,17 +125,17 @@ class Posix : public FileSystem {
     return Status::Ok();
   }
 
- private:
-  // fsync works on the file, not on the descriptor, so any descriptor does.
-  static Status Flush(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return ErrnoStatus("cannot open", path, errno);
-    const bool flushed = ::fsync(fd) == 0;
+  Status FlushFolder(const std::filesystem::path& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus("cannot open", folder, errno);
+    const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    return flushed ? Status::Ok() : ErrnoStatus("cannot flush", path, error);
+    if (result != 0) return ErrnoStatus("cannot flush", folder, error);
+    return Status::Ok();
   }
 
+ private:
   static Result<std::unique_ptr<RandomAccessFile>> OpenWith(const std::filesystem::path& path, int flags,
                                                             const char* what) {
     const int fd = ::open(path.c_str(), flags, 0644);
@@ -144,6 +145,14 @@ class Posix : public FileSystem {
 };
 
 }  // namespace
+
+// The data store's own files raise no other Unavailable, so the kind alone
+// tells a full device.
+Status DeviceFullError(const std::filesystem::path& path) {
+  return Status::Unavailable(path.filename().string() + ": the device is full");
+}
+
+bool IsDeviceFull(const Status& status) { return status.kind() == StatusKind::kUnavailable; }
 
 FileSystem& PosixFileSystem() {
   static Posix instance;

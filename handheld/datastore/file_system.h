@@ -33,6 +33,10 @@ class RandomAccessFile {
 
   // Cuts (or extends with zeros) the file to `size` bytes.
   virtual Status Truncate(uint64_t size) = 0;
+
+  // Puts the file's data on the device (fdatasync): what was written before
+  // survives a power loss.
+  virtual Status Flush() = 0;
 };
 
 class FileSystem {
@@ -56,17 +60,20 @@ class FileSystem {
 
   virtual Status Remove(const std::filesystem::path& path) = 0;
 
-  // Writes a file's contents, and a folder's entries (the names created,
-  // moved or deleted in it), through to the device, so that they survive a
-  // power loss.
-  virtual Status FlushFile(const std::filesystem::path& path) = 0;
-  virtual Status FlushFolder(const std::filesystem::path& folder) = 0;
-
   // Names of the regular files in `folder`.
   virtual Result<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) = 0;
 
   virtual Status CreateFolders(const std::filesystem::path& folder) = 0;
+
+  // Puts the folder's entries on the device, so a file created, moved or
+  // removed in it stays so after a power loss.
+  virtual Status FlushFolder(const std::filesystem::path& folder) = 0;
 };
+
+// A write refused because the device has no room left. The message names
+// the file: "<name>: the device is full".
+Status DeviceFullError(const std::filesystem::path& path);
+bool IsDeviceFull(const Status& status);
 
 // The real file system: pread/pwrite on descriptors held open.
 FileSystem& PosixFileSystem();

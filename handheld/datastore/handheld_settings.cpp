@@ -171,14 +171,24 @@ void SettingsFile::ReadLanguageOnly(FileSystem& fs, const std::filesystem::path&
   if (read.ok() && *read == 1) values_.LanguageIndex = LanguageIndexFromByte(byte);
 }
 
+namespace {
+
+// A changed setting is on the device before the screen goes on.
+Status WriteThrough(RandomAccessFile& file, int offset, std::span<const uint8_t> bytes) {
+  if (Status s = file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()); !s.ok()) return s;
+  return file.Flush();
+}
+
+}  // namespace
+
 Status SettingsFile::WriteField(int offset, std::span<const uint8_t> bytes) {
-  if (file_) return file_->WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+  if (file_) return WriteThrough(*file_, offset, bytes);
   // No data in network mode: an existing file keeps the change; without one
   // the value lives in memory until a settings file arrives.
   if (fs_ == nullptr || !fs_->FileSize(path_)) return Status::Ok();
   auto opened = fs_->OpenExisting(path_);
   if (!opened.ok()) return opened.status();
-  return (*opened)->WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+  return WriteThrough(**opened, offset, bytes);
 }
 
 Status SettingsFile::WriteTransitionWindows(const std::array<int16_t, L::kTransitionWindowCount>& windows) {

@@ -108,7 +108,7 @@ class RegisterFilesTest : public ::testing::Test {
       std::ofstream out(Data() / "journal.txt", std::ios::binary);
       out << f.journal;
     }
-    set_ = std::make_unique<DataFileSet>(DeviceRoot{root_}, PosixFileSystem(), prompts_);
+    set_ = std::make_unique<DataFileSet>(DeviceRoot{root_}, *file_system_, prompts_);
     EXPECT_TRUE(set_->OpenDataFiles());
     return *set_;
   }
@@ -116,6 +116,8 @@ class RegisterFilesTest : public ::testing::Test {
   Bytes File(std::string_view name) const { return ReadFile(Data() / name); }
 
   std::filesystem::path root_;
+  // What the set opened by Open() reads and writes through.
+  FileSystem* file_system_ = &PosixFileSystem();
   ScriptedPrompts prompts_;
   std::unique_ptr<DataFileSet> set_;
 };

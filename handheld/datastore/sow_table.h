@@ -39,6 +39,8 @@ class SowTable {
   // REQUIRES: 0 <= desktop_count <= count.
   std::span<SowRecord> StartLoad(int count);
   void FinishLoad(int desktop_count);
+  // The records in file order, as loaded (and inserted) so far.
+  std::span<const SowRecord> stored() const { return {records_, static_cast<size_t>(stored_)}; }
 
   void Clear();
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "handheld/datastore/day_number.h"
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/datastore/register_files_fixture.h"
 #include "handheld/registers/register_test_support.h"
 #include "handheld/resources/texts/language.h"
@@ -179,6 +182,37 @@ TEST_F(YoungStockTest, CourseRecordsAreFoundInOrderAndRemovedByPlace) {
   EXPECT_TRUE(courses_->Read(1)->is_blank());
   EXPECT_EQ(*courses_->FindFirst(1001, "A"), 0);
   EXPECT_EQ(*courses_->FindFirst(1001, "B"), -1);
+}
+
+TEST_F(YoungStockTest, ARegistrationCutShortIsCountedWholeOrNotAtAll) {
+  // The power goes (or the program is killed) at each change an append
+  // makes in turn. A registration reported as failed is never counted, so
+  // trying it again makes no second one.
+  PowerCutFileSystem cutting;
+  file_system_ = &cutting;
+  bool finished = false;
+  for (int cut = 0; !finished; ++cut) {
+    SCOPED_TRACE("power cut at change " + std::to_string(cut));
+    ASSERT_LT(cut, 20);
+    cutting.CutAt(std::numeric_limits<int>::max());
+    Build({Young(9000, 1, 20, "12")});
+    cutting.CutAt(cut);
+    YoungStockRecord dead;
+    dead.set_day(9001);
+    dead.set_kind(kYoungDead);
+    dead.set_count(3);
+    const Result<int32_t> appended = file_->Append(dead);
+    finished = !cutting.cut();
+    EXPECT_EQ(appended.ok(), finished);
+
+    ScriptedPrompts prompts;
+    DataFileSet next_start(DeviceRoot{root_}, PosixFileSystem(), prompts);
+    ASSERT_TRUE(next_start.OpenDataFiles());
+    YoungStockFile after(next_start);
+    ASSERT_EQ(after.count(), appended.ok() ? 2 : 1);
+    if (appended.ok()) EXPECT_EQ(after.Read(1)->count(), 3);
+    EXPECT_EQ(after.Read(after.count())->count(), 0);  // the new-entry record is clear
+  }
 }
 
 }  // namespace

@@ -32,11 +32,14 @@ Status YoungStockFile::Write(int32_t index, const YoungStockRecord& record) {
 Result<int32_t> YoungStockFile::Append(const YoungStockRecord& record) {
   const int32_t n = count();
   if (n >= INT16_MAX) return Status::InvalidArgument("Ungdyr.dat takes no further registration");
+  // The record and the cleared new-entry record behind it first, the count
+  // last: a registration reported as failed is never counted, so trying
+  // again makes no second one.
   if (Status s = set_.WriteRecord(DataFileId::kUngdyr, n, record.bytes()); !s.ok()) return s;
-  if (Status s = set_.SetBaseCount(DataFileId::kUngdyr, n + 1); !s.ok()) return s;
   YoungStockRecord next;
   next.set_day(static_cast<int16_t>(TodayDayNumber()));
   if (Status s = set_.WriteRecord(DataFileId::kUngdyr, n + 1, next.bytes()); !s.ok()) return s;
+  if (Status s = set_.SetBaseCount(DataFileId::kUngdyr, n + 1); !s.ok()) return s;
   return n;
 }
 

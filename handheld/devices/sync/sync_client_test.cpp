@@ -1,5 +1,6 @@
 // The synchronisation routines against the desktop service's stand-in
 // (testing/syncpeer) on loopback.
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/devices/sync/sync_client.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-#include "handheld/devices/sync/power_loss_file_system.h"
 #include "handheld/devices/sync/sync_file_set.h"
 #include "handheld/devices/sync/sync_test_support.h"
 #include "testing/support/file_text.h"
@@ -367,16 +367,16 @@ class SyncPowerLossTest : public SyncClientTest {
                               const std::function<bool()>& check) {
     int old_outcomes = 0;
     int new_outcomes = 0;
-    for (long loss_at = 0;; ++loss_at) {
+    for (int loss_at = 0;; ++loss_at) {
       SCOPED_TRACE("power lost at change " + std::to_string(loss_at));
       fs::remove_all(Data());
       fs::create_directories(Data());
       prepare();
-      testing::PowerLossFileSystem failing(loss_at);
+      trugo::testing::PowerCutFileSystem failing(loss_at);
       SyncClient client{sockets_, link_, location_, failing, reporter_};
       client.SetDeviceName(kDevice);
       transfer(client);
-      const bool ran_whole = !failing.power_lost();
+      const bool ran_whole = !failing.cut();
 
       ASSERT_TRUE(FinishInterruptedChange(PosixFileSystem(), Data()).ok());
       const bool new_set = check();

@@ -81,8 +81,8 @@ Status InstallSettings(FileSystem& fs, const std::filesystem::path& folder, std:
     if (status.ok() && *old_size > *new_size) {
       status = CopyRange(**old_file, *new_size, *old_size - *new_size, **out, *new_size);
     }
+    if (status.ok()) status = (*out)->Flush();
   }
-  if (status.ok()) status = fs.FlushFile(assembly);
   if (status.ok()) status = fs.Replace(assembly, settings);
   if (status.ok()) status = fs.FlushFolder(folder);
   if (!status.ok()) {
@@ -180,7 +180,8 @@ Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder,
   if (!settings_name.empty()) install.names.push_back(settings_name);
   // Every received file is on the device before the journal says to move it.
   for (const std::string& name : install.names) {
-    if (Status flushed = fs.FlushFile(Join(folder, ReceivedName(name))); !flushed.ok()) {
+    auto received = fs.OpenExisting(Join(folder, ReceivedName(name)));
+    if (Status flushed = received.ok() ? (*received)->Flush() : received.status(); !flushed.ok()) {
       *failed_name = ReceivedName(name);
       return flushed;
     }

@@ -53,8 +53,8 @@ Status WriteJournal(FileSystem& fs, const std::filesystem::path& folder, const F
     auto file = fs.Create(beside);
     if (!file.ok()) return file.status();
     if (Status written = (*file)->WriteAt(0, bytes.data(), bytes.size()); !written.ok()) return written;
+    if (Status flushed = (*file)->Flush(); !flushed.ok()) return flushed;
   }
-  if (Status flushed = fs.FlushFile(beside); !flushed.ok()) return flushed;
   if (Status moved = fs.Replace(beside, Join(folder, kJournalName)); !moved.ok()) return moved;
   return fs.FlushFolder(folder);
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/datastore/write_fault_file_system.h"
-#include "handheld/devices/sync/power_loss_file_system.h"
 #include "handheld/devices/sync/sync_file_set.h"
 #include "handheld/devices/sync/sync_journal.h"
 #include "testing/support/file_text.h"
@@ -45,14 +45,14 @@ class PowerLossTest : public ::testing::Test {
   void LosePowerAtEveryChange(const Files& before, const Change& change, const Files& old_set, const Files& new_set) {
     int old_outcomes = 0;
     int new_outcomes = 0;
-    for (long loss_at = 0;; ++loss_at) {
+    for (int loss_at = 0;; ++loss_at) {
       SCOPED_TRACE("power lost at change " + std::to_string(loss_at));
       fs::remove_all(dir_.path());
       fs::create_directories(dir_.path());
       for (const auto& [name, bytes] : before) WriteFileBytes(dir_ / name, bytes);
-      testing::PowerLossFileSystem failing(loss_at);
+      trugo::testing::PowerCutFileSystem failing(loss_at);
       change(failing, dir_.path());
-      const bool ran_whole = !failing.power_lost();
+      const bool ran_whole = !failing.cut();
 
       ASSERT_TRUE(FinishInterruptedChange(PosixFileSystem(), dir_.path()).ok());
       const Files after = FolderFiles(dir_.path());

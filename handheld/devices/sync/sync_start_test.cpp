@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 #include <optional>
 
-#include "handheld/devices/sync/power_loss_file_system.h"
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/devices/sync/sync_file_set.h"
 #include "handheld/devices/sync/sync_journal.h"
 #include "handheld/devices/sync/sync_screen.h"
@@ -77,8 +77,9 @@ TEST(SyncStartTest, AStartFinishesAnInstallThatAPowerLossCutShort) {
     names.push_back(entry.path().filename().string());
     std::filesystem::copy_file(entry.path(), data / (names.back() + "__"));
   }
-  // The journal (three changes) and four moves reached the device.
-  testing::PowerLossFileSystem failing(3 + 4);
+  // The flushes of the received files and their folder, the journal (five
+  // changes) and four moves reached the device.
+  trugo::testing::PowerCutFileSystem failing(static_cast<int>(names.size()) + 1 + 5 + 4);
   std::string failed;
   ASSERT_FALSE(InstallReceivedFiles(failing, data, names, &failed).ok());
   ASSERT_TRUE(std::filesystem::exists(data / kJournalName));
