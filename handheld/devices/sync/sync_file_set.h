@@ -1,6 +1,7 @@
 // The files of a synchronisation: which files of the data location travel to
-// the desktop, which received names are acceptable, and how a received set is
-// installed in place of the "__" files it arrived as.
+// the desktop, which received names are acceptable, how a received set is
+// installed in place of the "__" files it arrived as, and how a set is
+// deleted, each as one change that the next start finishes after a crash.
 #pragma once
 
 #include <cstdint>
