@@ -2,9 +2,9 @@
 // CutAt(n), every change to the device (a write, truncation, creation,
 // move, replacement, removal or flush) is counted, and from change number n
 // (0-based) on none reaches the device any more, as when the program is
-// killed or the battery runs out at that point. A test runs an operation over every cut
-// point, then opens the set again with the real file system and looks at
-// what the device holds.
+// killed or the battery runs out at that point. A test runs an operation
+// over every cut point, then opens the set again with the real file system
+// and looks at what the device holds.
 #pragma once
 
 #include <limits>
