@@ -70,8 +70,17 @@ std::vector<int64_t> PositionsOnTheCard(const SowEventLists& lists) {
   return positions;
 }
 
+// The record of "Soer.dat" that holds `sow` as she was loaded: her place,
+// whatever her file number says.
+size_t PlaceOf(const Bytes& soer, const SowRecord& sow) {
+  for (size_t at = kDataFileHeaderSize; at + kSowRecordSize <= soer.size(); at += kSowRecordSize) {
+    if (std::equal(sow.bytes().begin(), sow.bytes().end(), soer.begin() + static_cast<std::ptrdiff_t>(at))) return at;
+  }
+  fuzz::Fail("the shown sow is not in Soer.dat");
+}
+
 void CheckOnlyHerRecordChanged(const std::map<std::string, Bytes>& before, const std::map<std::string, Bytes>& after,
-                               const SowRecord& shown) {
+                               size_t own, const SowRecord& shown) {
   fuzz::Check(before.size() == after.size(), "showing a sow made or removed a file");
   for (const auto& [name, bytes] : before) {
     const auto it = after.find(name);
@@ -81,7 +90,6 @@ void CheckOnlyHerRecordChanged(const std::map<std::string, Bytes>& before, const
       continue;
     }
     fuzz::Check(it->second.size() == bytes.size(), "showing a sow changed the length of Soer.dat");
-    const size_t own = kDataFileHeaderSize + static_cast<size_t>(shown.file_number() - 1) * kSowRecordSize;
     for (size_t i = 0; i < bytes.size(); ++i) {
       if (i >= own && i < own + kSowRecordSize) continue;
       fuzz::Check(it->second[i] == bytes[i], "showing a sow changed Soer.dat outside her own record");
@@ -117,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   card.set_sow_index(pick % set.sow_table().size());
   const std::string number(card.sow().number());
   const int16_t animal = card.sow().file_number();
+  const size_t own = PlaceOf(before.at("Soer.dat"), card.sow());
   if (card.LoadEvents(true).ok()) {
     fuzz::Check(PositionsOnTheCard(card.lists()) == PositionsOfHerRecords(before.at("Haen.dat"), animal),
                 "the card's lists are not her records in file order");
@@ -124,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CycleGridLayout layout;
   (void)card.DeriveCycle(page, &layout);
   fuzz::Check(card.sow().number() == number, "the shown sow changed her number");
-  CheckOnlyHerRecordChanged(before, Snapshot(folder), card.sow());
+  CheckOnlyHerRecordChanged(before, Snapshot(folder), own, card.sow());
   set.CloseDataFiles();
   return 0;
 }

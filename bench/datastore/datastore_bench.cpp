@@ -1,5 +1,8 @@
 // Opening the data-file set of a large herd, beside a plain sequential read
-// of the bytes the opening reads, and sow-number lookups in the table.
+// of the bytes the opening reads; sow-number lookups in the table; and one
+// registration (an event appended to "Haen.dat") with its flushes to the
+// device, beside the same without them. Goal for the registration: under
+// 20 ms each.
 //
 // The herd: 20,000 sows of which 2,000 were appended on the handheld,
 // 500,000 sow events and the side files, written once per run by the sample
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/datastore/event_file.h"
+#include "handheld/datastore/forwarding_file_system.h"
 #include "bench/silent_prompts.h"
 #include "testing/sampleherd/sample_herd.h"
 
@@ -82,15 +87,17 @@ void BM_OpenDataFiles(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 
-// The bytes the opening reads, read plainly: the whole sow file, settings
-// file and text lists, and the header of every other file of the set.
+// The bytes the opening reads, read plainly: the whole sow file, event files
+// (whose desktop part the opening checks for order), settings file and text
+// lists, and the header of every other file of the set.
 void BM_PlainSequentialRead(benchmark::State& state) {
   const Herd& herd = TheHerd();
   const fs::path folder = herd.root / "My Documents";
   std::vector<std::pair<fs::path, bool>> files;  // path, whole
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    const bool whole = name == "Soer.dat" || name == "Herdwise.dat" || name.ends_with(".txt");
+    const bool whole = name == "Soer.dat" || name == "Haen.dat" || name == "PHaen.dat" || name == "Herdwise.dat" ||
+                       name.ends_with(".txt");
     files.emplace_back(entry.path(), whole);
   }
   std::vector<char> buffer(1 << 20);
@@ -136,9 +143,55 @@ void BM_FindSowIndex100k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 
+// The real file system with every flush left out: what a registration costs
+// without putting it on the device.
+class NoFlushFileSystem : public veltrano::trugo::testing::ForwardingFileSystem {
+ protected:
+  std::unique_ptr<RandomAccessFile> Wrap(const fs::path&, std::unique_ptr<RandomAccessFile> file) override {
+    return std::make_unique<NoFlushFile>(std::move(file));
+  }
+
+ private:
+  class NoFlushFile : public veltrano::trugo::testing::ForwardingFile {
+   public:
+    using ForwardingFile::ForwardingFile;
+    Status Flush() override { return Status::Ok(); }
+  };
+};
+
+// One mating registered for a sow through the event file, as the sow card
+// and the work lists append it.
+void Registration(benchmark::State& state, FileSystem& file_system) {
+  const Herd& herd = TheHerd();
+  SilentPrompts prompts;
+  DataFileSet set(DeviceRoot{herd.root}, file_system, prompts);
+  if (!set.OpenDataFiles()) {
+    state.SkipWithError("OpenDataFiles failed");
+    return;
+  }
+  EventFile events(set, DataFileId::kHaen);
+  EventRecord mating;
+  mating.set_animal(1);
+  mating.set_kind_flags(2);
+  mating.set_day(16000);
+  for (auto _ : state) {
+    if (!events.Append(mating).ok()) state.SkipWithError("the append failed");
+  }
+  state.counters["goal_ms"] = 20;
+}
+
+void BM_RegistrationFlushed(benchmark::State& state) { Registration(state, PosixFileSystem()); }
+
+void BM_RegistrationNotFlushed(benchmark::State& state) {
+  NoFlushFileSystem no_flush;
+  Registration(state, no_flush);
+}
+
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDataFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindSowIndex100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrationFlushed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrationNotFlushed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -416,10 +416,10 @@ void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
   auto unchanged = [](const fs::path&) {};
   out.Seed("fuzz_sow_card", "seed-desktop-sow", SowCardInput(1, 3, scratch, herd, unchanged));
   out.Seed("fuzz_sow_card", "seed-handheld-sow", SowCardInput(7, 0, scratch, herd, unchanged));
-  // Record 2 of "Soer.dat" carries the file number of record 4: showing
-  // that sow wrote her derived record over the other one's.
+  // Record 2 of "Soer.dat" (the second sow shown) carries the file number
+  // of record 4: showing her wrote her derived record over the other one's.
   out.Seed("fuzz_sow_card", "finding-a-sow-file-number-not-its-place",
-           SowCardInput(2, 3, scratch, herd, [](const fs::path& folder) {
+           SowCardInput(1, 3, scratch, herd, [](const fs::path& folder) {
              const fs::path file = folder / "Soer.dat";
              Bytes bytes = ReadBytes(file);
              StoreLe16(bytes.data() + trugo::kDataFileHeaderSize + trugo::kSowRecordSize, 4);

@@ -641,20 +641,14 @@ Result<int64_t> DataFileSet::AppendRecord(DataFileId id, std::span<const uint8_t
                                           std::string(SpecOf(id).name).c_str(), h.base_count, h.added_count));
   }
   if (Status s = WriteRecord(id, index, record); !s.ok()) return s;
-  uint8_t word[4];
-  StoreLe32(word, h.added_count + 1);
-  if (Status s = Put(id, kAddedCountOffset, word); !s.ok()) return s;
-  if (Status s = Flush(id); !s.ok()) return s;
+  if (Status s = WriteCount(id, kAddedCountOffset, h.added_count, h.added_count + 1); !s.ok()) return s;
   ++h.added_count;
   return index;
 }
 
 Status DataFileSet::SetBaseCount(DataFileId id, int32_t count) {
   if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
-  uint8_t word[4];
-  StoreLe32(word, count);
-  if (Status s = Put(id, kBaseCountOffset, word); !s.ok()) return s;
-  if (Status s = Flush(id); !s.ok()) return s;
+  if (Status s = WriteCount(id, kBaseCountOffset, header(id).base_count, count); !s.ok()) return s;
   headers_[Index(id)].base_count = count;
   return Status::Ok();
 }
@@ -676,10 +670,7 @@ Result<int64_t> DataFileSet::AppendHoldRecord(std::span<const uint8_t> record) {
   const int64_t index = hold_.batch_count;
   if (index < 0 || index >= INT32_MAX) return Status::InvalidArgument("Hold.dat takes no further batch record");
   if (Status s = WriteRecord(kHold, index, record); !s.ok()) return s;
-  uint8_t word[4];
-  StoreLe32(word, hold_.batch_count + 1);
-  if (Status s = Put(kHold, kAddedCountOffset, word); !s.ok()) return s;
-  if (Status s = Flush(kHold); !s.ok()) return s;
+  if (Status s = WriteCount(kHold, kAddedCountOffset, hold_.batch_count, hold_.batch_count + 1); !s.ok()) return s;
   ++hold_.batch_count;
   headers_[Index(kHold)].added_count = hold_.batch_count;
   return index;
@@ -689,11 +680,21 @@ Status DataFileSet::DropLastRecord(DataFileId id) {
   if (!is_open(id)) return Status::NotFound(std::string(SpecOf(id).name) + " is not open");
   DataFileHeader& h = headers_[Index(id)];
   if (h.added_count <= 0) return Status::InvalidArgument("no record appended on the handheld");
-  uint8_t word[4];
-  StoreLe32(word, h.added_count - 1);
-  if (Status s = Put(id, kAddedCountOffset, word); !s.ok()) return s;
-  if (Status s = Flush(id); !s.ok()) return s;
+  if (Status s = WriteCount(id, kAddedCountOffset, h.added_count, h.added_count - 1); !s.ok()) return s;
   --h.added_count;
+  return Status::Ok();
+}
+
+Status DataFileSet::WriteCount(DataFileId id, int offset, int32_t old_count, int32_t count) {
+  uint8_t word[4];
+  StoreLe32(word, count);
+  if (Status s = Put(id, static_cast<uint64_t>(offset), word); !s.ok()) return s;
+  if (Status s = Flush(id); !s.ok()) {
+    // Reported as failed, so the file must not keep the count either.
+    StoreLe32(word, old_count);
+    (void)Put(id, static_cast<uint64_t>(offset), word);
+    return s;
+  }
   return Status::Ok();
 }
 

@@ -264,6 +264,9 @@ class DataFileSet {
   Status Put(DataFileId id, uint64_t offset, std::span<const uint8_t> data);
   Status PutRecord(DataFileId id, int64_t index, std::span<const uint8_t> record);
   Status Flush(DataFileId id) { return file(id)->Flush(); }
+  // Writes and flushes a count word of the header; when that fails the old
+  // count is put back, so a change reported as failed is not counted.
+  Status WriteCount(DataFileId id, int offset, int32_t old_count, int32_t count);
   void ReadTextList(std::string_view name, std::optional<std::string>& buffer);
   bool ShowFileFailure(std::string_view text);
   int Ask(std::initializer_list<int> rows, PromptButtons buttons);

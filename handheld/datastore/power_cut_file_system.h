@@ -4,7 +4,9 @@
 // (0-based) on none reaches the device any more, as when the program is
 // killed or the battery runs out at that point. A test runs an operation
 // over every cut point, then opens the set again with the real file system
-// and looks at what the device holds.
+// and looks at what the device holds. Armed with FailOnlyAt(n) instead,
+// change n alone fails, as a single write error does, and the program goes
+// on.
 #pragma once
 
 #include <limits>
@@ -25,9 +27,17 @@ class PowerCutFileSystem : public ForwardingFileSystem {
   void CutAt(int cut_at) {
     cut_at_ = cut_at;
     changes_ = 0;
+    only_one_ = false;
+    lost_ = false;
   }
-  // Whether a change was lost: the operation ran into the cut.
-  bool cut() const { return changes_ > cut_at_; }
+  // Change `failing` alone fails; the others reach the device.
+  void FailOnlyAt(int failing) {
+    CutAt(failing);
+    only_one_ = true;
+  }
+  // Whether a change was lost: the operation ran into the cut (or the
+  // failing change).
+  bool cut() const { return lost_; }
 
   Result<std::unique_ptr<RandomAccessFile>> Create(const std::filesystem::path& p) override {
     if (!Change()) return PowerOff();
@@ -69,17 +79,18 @@ class PowerCutFileSystem : public ForwardingFileSystem {
 
   // Whether the change about to be made still reaches the device.
   bool Change() {
-    if (changes_ < cut_at_) {
-      ++changes_;
-      return true;
-    }
-    changes_ = cut_at_ + 1;
-    return false;
+    const int change = changes_;
+    if (changes_ < std::numeric_limits<int>::max()) ++changes_;
+    const bool lost = only_one_ ? change == cut_at_ : change >= cut_at_;
+    lost_ = lost_ || lost;
+    return !lost;
   }
   static Status PowerOff() { return Status::IoError("the power is off"); }
 
   int cut_at_ = std::numeric_limits<int>::max();
   int changes_ = 0;
+  bool only_one_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace veltrano::trugo::testing

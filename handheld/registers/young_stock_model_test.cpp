@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "handheld/datastore/day_number.h"
@@ -184,34 +185,66 @@ TEST_F(YoungStockTest, CourseRecordsAreFoundInOrderAndRemovedByPlace) {
   EXPECT_EQ(*courses_->FindFirst(1001, "B"), -1);
 }
 
-TEST_F(YoungStockTest, ARegistrationCutShortIsCountedWholeOrNotAtAll) {
-  // The power goes (or the program is killed) at each change an append
-  // makes in turn. A registration reported as failed is never counted, so
-  // trying it again makes no second one.
-  PowerCutFileSystem cutting;
-  file_system_ = &cutting;
-  bool finished = false;
-  for (int cut = 0; !finished; ++cut) {
-    SCOPED_TRACE("power cut at change " + std::to_string(cut));
-    ASSERT_LT(cut, 20);
-    cutting.CutAt(std::numeric_limits<int>::max());
+class YoungStockAppendFaultTest : public YoungStockTest {
+ protected:
+  // A fresh set, the faults armed by `arm`, then one registration appended;
+  // whether every change reached the device.
+  bool AppendWith(const std::function<void()>& arm) {
+    cutting_.CutAt(std::numeric_limits<int>::max());
+    std::filesystem::remove_all(Data());
+    std::filesystem::create_directories(Data());
+    file_system_ = &cutting_;
     Build({Young(9000, 1, 20, "12")});
-    cutting.CutAt(cut);
+    arm();
     YoungStockRecord dead;
     dead.set_day(9001);
     dead.set_kind(kYoungDead);
     dead.set_count(3);
-    const Result<int32_t> appended = file_->Append(dead);
-    finished = !cutting.cut();
-    EXPECT_EQ(appended.ok(), finished);
-
+    appended_ = file_->Append(dead).ok();
+    return !cutting_.cut();
+  }
+  // The registrations the next start finds; checks the registration (when
+  // counted) and the new-entry record behind the last one.
+  int32_t CountAtTheNextStart() {
     ScriptedPrompts prompts;
     DataFileSet next_start(DeviceRoot{root_}, PosixFileSystem(), prompts);
-    ASSERT_TRUE(next_start.OpenDataFiles());
+    EXPECT_TRUE(next_start.OpenDataFiles());
     YoungStockFile after(next_start);
-    ASSERT_EQ(after.count(), appended.ok() ? 2 : 1);
-    if (appended.ok()) EXPECT_EQ(after.Read(1)->count(), 3);
-    EXPECT_EQ(after.Read(after.count())->count(), 0);  // the new-entry record is clear
+    if (after.count() == 2) {
+      EXPECT_EQ(after.Read(1)->count(), 3);
+    }
+    EXPECT_EQ(after.Read(after.count())->count(), 0);
+    return after.count();
+  }
+
+  PowerCutFileSystem cutting_;
+  bool appended_ = false;
+};
+
+TEST_F(YoungStockAppendFaultTest, ARegistrationThatFailsIsNotCountedSoATryAgainMakesNoSecond) {
+  // One write or flush of the append fails in turn.
+  for (int failing = 0;; ++failing) {
+    SCOPED_TRACE("change " + std::to_string(failing) + " fails");
+    ASSERT_LT(failing, 20);
+    const bool untouched = AppendWith([&] { cutting_.FailOnlyAt(failing); });
+    EXPECT_EQ(appended_, untouched);
+    EXPECT_EQ(CountAtTheNextStart(), appended_ ? 2 : 1);
+    if (untouched) break;
+  }
+}
+
+TEST_F(YoungStockAppendFaultTest, ARegistrationCutShortByAPowerLossIsCountedWholeOrNotAtAll) {
+  for (int cut = 0;; ++cut) {
+    SCOPED_TRACE("power cut at change " + std::to_string(cut));
+    ASSERT_LT(cut, 20);
+    const bool finished = AppendWith([&] { cutting_.CutAt(cut); });
+    const int32_t count = CountAtTheNextStart();
+    EXPECT_TRUE(count == 1 || count == 2) << count;
+    if (finished) {
+      EXPECT_TRUE(appended_);
+      EXPECT_EQ(count, 2);
+      break;
+    }
   }
 }
 
