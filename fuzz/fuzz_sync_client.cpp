@@ -30,6 +30,9 @@ class ScriptedSocket : public SyncSocket {
   Status Send(std::span<const uint8_t>, std::chrono::microseconds) override {
     return closed_ ? Status::IoError("closed") : Status::Ok();
   }
+  Status WaitUntilSent(std::chrono::microseconds) override {
+    return closed_ ? Status::IoError("closed") : Status::Ok();
+  }
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds) override {
     if (closed_ || script_.bytes.empty()) return Status::Unavailable("the peer closed the connection");
     size_t take = std::min(buffer.size(), script_.bytes.size());

@@ -98,6 +98,11 @@ class Posix : public FileSystem {
     return Status::Ok();
   }
 
+  Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus("cannot move " + from.string() + " to", to, errno);
+    return Status::Ok();
+  }
+
   Status Remove(const std::filesystem::path& path) override {
     if (::unlink(path.c_str()) != 0) return ErrnoStatus("cannot delete", path, errno);
     return Status::Ok();

@@ -55,6 +55,9 @@ class FileSystem {
   // Moves a file; fails (and changes nothing) when `to` exists already.
   virtual Status Move(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
+  // Moves a file over `to`, replacing an existing one in a single step.
+  virtual Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
   virtual Status Remove(const std::filesystem::path& path) = 0;
 
   // Names of the regular files in `folder`.

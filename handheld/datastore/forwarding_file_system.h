@@ -33,6 +33,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   std::optional<uint64_t> FileSize(const std::filesystem::path& p) override { return real().FileSize(p); }
   Status Move(const std::filesystem::path& a, const std::filesystem::path& b) override { return real().Move(a, b); }
+  Status Replace(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return real().Replace(a, b);
+  }
   Status Remove(const std::filesystem::path& p) override { return real().Remove(p); }
   Result<std::vector<std::string>> ListFiles(const std::filesystem::path& p) override { return real().ListFiles(p); }
   Status CreateFolders(const std::filesystem::path& p) override { return real().CreateFolders(p); }

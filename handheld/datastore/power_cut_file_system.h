@@ -1,11 +1,12 @@
 // Test helper: the real file system until the power goes. Once armed with
 // CutAt(n), every change to the device (a write, truncation, creation,
-// move, removal or flush) is counted, and from change number n (0-based) on
-// none reaches the device any more, as when the program is killed or the
-// battery runs out at that point. A test runs an operation over every cut
-// point, then opens the set again with the real file system and looks at
-// what the device holds. Armed with FailOnlyAt(n) instead, change n alone
-// fails, as a single write error does, and the program goes on.
+// move, replacement, removal or flush) is counted, and from change number n
+// (0-based) on none reaches the device any more, as when the program is
+// killed or the battery runs out at that point. A test runs an operation
+// over every cut point, then opens the set again with the real file system
+// and looks at what the device holds. Armed with FailOnlyAt(n) instead,
+// change n alone fails, as a single write error does, and the program goes
+// on.
 #pragma once
 
 #include <limits>
@@ -44,6 +45,9 @@ class PowerCutFileSystem : public ForwardingFileSystem {
   }
   Status Move(const std::filesystem::path& a, const std::filesystem::path& b) override {
     return Change() ? ForwardingFileSystem::Move(a, b) : PowerOff();
+  }
+  Status Replace(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return Change() ? ForwardingFileSystem::Replace(a, b) : PowerOff();
   }
   Status Remove(const std::filesystem::path& p) override {
     return Change() ? ForwardingFileSystem::Remove(p) : PowerOff();

@@ -6,6 +6,8 @@
 
 #include "handheld/devices/reader_setup.h"
 #include "handheld/devices/reader_ui_messenger.h"
+#include "handheld/devices/sync/sync_file_set.h"
+#include "handheld/devices/sync/sync_reporter.h"
 #include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
@@ -20,7 +22,7 @@ std::filesystem::path DefaultDeviceRoot() {
 }
 
 HandheldApp::HandheldApp(HandheldOptions options, FileSystem& fs)
-    : options_(std::move(options)), files_(std::make_unique<DataFileSet>(DeviceRoot{options_.root}, fs, prompts_)) {}
+    : options_(std::move(options)), fs_(fs), files_(std::make_unique<DataFileSet>(DeviceRoot{options_.root}, fs, prompts_)) {}
 
 HandheldApp::~HandheldApp() {
   // The reader thread ends (and is joined) before the data files and the
@@ -36,6 +38,10 @@ bool HandheldApp::StartUp() {
   sync_link_ = ReadSyncSettings(device_registry);
   files_->SetNetworkSyncMode(sync_link_.NetworkSyncMode);
   InstallProcessDataFileSet(files_.get());
+  // The set is whole before it is opened: the old one or all of the new one.
+  if (Status finished = sync::FinishInterruptedChange(fs_, root.DataFolder(sync_link_.NetworkSyncMode)); !finished.ok()) {
+    prompts_.MessageBox(finished.message(), sync::kTrugoCaption, PromptButtons::kOk);
+  }
   if (!files_->OpenDataFiles()) return false;
   ApplyLanguageOf(*files_);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kAppRegistryKey));

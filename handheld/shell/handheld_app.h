@@ -33,7 +33,8 @@ class HandheldApp {
   HandheldApp& operator=(const HandheldApp&) = delete;
 
   // The start-up steps up to the main menu: program folder, link settings,
-  // data files (the user has been told why when this returns false), the
+  // the end of a synchronisation that a crash cut short, data files (the
+  // user has been told why when this returns false), the
   // language of the set, the tag readers the settings ask for.
   bool StartUp();
   // Runs the main menu modally; `on_shown` (tests, screenshots) runs from
@@ -50,6 +51,7 @@ class HandheldApp {
 
  private:
   HandheldOptions options_;
+  FileSystem& fs_;
   UiPrompts prompts_;
   std::unique_ptr<DataFileSet> files_;
   SyncLinkSettings sync_link_;

@@ -46,6 +46,7 @@ STATUS_ENTRY_SIZE = 77
 MAX_FILES = 50
 MAX_LIST = 20
 CHUNK = 1 << 20
+SLOW_LINK_WINDOW = 64 * 1024
 
 TEST, SEND, GET, CREATE, BACKUP, POLL, POLL_WITH_DATA = range(7)
 EMPTY, READY_FOR_PDA, IN_PDA, READY_FOR_PC = 0, 2, 4, 6
@@ -152,6 +153,24 @@ class Closed(Exception):
     pass
 
 
+class SlowLink:
+    """Holds the reading of an upload's contents to a rate (bytes/s; 0: none)."""
+
+    def __init__(self, rate):
+        self.rate = rate
+        self.start = time.monotonic()
+        self.total = 0
+
+    def carried(self, count):
+        if not self.rate:
+            return
+        self.total += count
+        due = self.start + self.total / self.rate
+        wait = due - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+
+
 class Handler(socketserver.BaseRequestHandler):
     def recv_exact(self, n):
         view = memoryview(bytearray(n))
@@ -177,6 +196,10 @@ class Handler(socketserver.BaseRequestHandler):
 
     def handle(self):
         self.request.settimeout(OPTIONS.idle_timeout)
+        if OPTIONS.read_rate:
+            # A small window keeps what the link has not carried yet on the
+            # handheld's side, as on a slow link.
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, SLOW_LINK_WINDOW)
         try:
             self.serve()
         except (Closed, ConnectionResetError, BrokenPipeError):
@@ -259,6 +282,8 @@ class Handler(socketserver.BaseRequestHandler):
         if count < 0 or count > MAX_FILES:
             log("refused a set of %d files" % count)
             return
+        link = SlowLink(OPTIONS.read_rate)
+        piece = max(1, OPTIONS.read_rate // 50) if OPTIONS.read_rate else CHUNK
         target = os.path.join(folder, "inbox" if command == SEND else "backup")
         tmp = target + ".receiving"
         shutil.rmtree(tmp, ignore_errors=True)
@@ -275,11 +300,12 @@ class Handler(socketserver.BaseRequestHandler):
             with open(path, "wb") as f:
                 remaining = size
                 while remaining:
-                    data = self.request.recv(min(remaining, CHUNK))
+                    data = self.request.recv(min(remaining, piece))
                     if not data:
                         raise Closed()
                     f.write(data)
                     remaining -= len(data)
+                    link.carried(len(data))
                 f.flush()
                 os.fsync(f.fileno())
         # Commit: the whole set replaces the previous one in one rename, and
@@ -374,6 +400,9 @@ def main():
     parser.add_argument("--status", type=int, default=5, help="reply status of --fault status")
     parser.add_argument("--drop-after", type=int, default=1000, help="content bytes before the drop")
     parser.add_argument("--evil-name", default="../x", help="file name served by --fault evil-name")
+    parser.add_argument("--read-rate", type=int, default=0, metavar="BYTES_PER_SECOND",
+                        help="read uploaded contents no faster than this, through a small receive window "
+                             "(a slow link); 0: as fast as they come")
     parser.add_argument("--idle-timeout", type=float, default=600.0, help="seconds a connection may stay silent")
     parser.add_argument("--quiet", action="store_true", help="print only the PORT line")
     OPTIONS = parser.parse_args()

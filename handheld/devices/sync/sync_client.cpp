@@ -169,6 +169,16 @@ bool SyncClient::ReadReply(int16_t expected_status) {
   return false;
 }
 
+bool SyncClient::WaitUntilSent(LinkStep step) {
+  if (socket_) {
+    const Status sent = socket_->WaitUntilSent(LinkWait());
+    if (sent.ok()) return true;
+    if (trace_) trace_("send: " + sent.ToString());
+  }
+  Fail(step);
+  return false;
+}
+
 bool SyncClient::SendShortMessage(int16_t value) { return SendBytes(EncodeMagicValue(value), LinkStep::kSend); }
 
 bool SyncClient::ReadStatusList() {
@@ -230,9 +240,12 @@ bool SyncClient::SendFileContent(const std::string& name, uint64_t size, uint64_
 }
 
 void SyncClient::DeleteSentFiles(const std::vector<std::string>& names) {
+  std::vector<std::string> sent_data;
   for (const std::string& name : names) {
-    if (EqualsNoCase(name, kSettingsFileName)) continue;
-    if (!fs_.Remove(location_.Folder() / name).ok()) reporter_.ShowMessage(name, std::string(kFileNotDeletedCaption));
+    if (!EqualsNoCase(name, kSettingsFileName)) sent_data.push_back(name);
+  }
+  for (const std::string& name : DeleteFileSet(fs_, location_.Folder(), std::move(sent_data))) {
+    reporter_.ShowMessage(name, std::string(kFileNotDeletedCaption));
   }
 }
 
@@ -280,6 +293,10 @@ bool SyncClient::SendFileSet(SyncCommand command) {
     }
     if (ok) ok = SendFileContent((*files)[i].name, (*files)[i].size, sent_total);
   }
+  // The reply's time-out counts from when the set has left the handheld, not
+  // from when its last bytes were queued: on a slow link the queue alone
+  // takes longer than the time-out to go out.
+  if (ok) ok = WaitUntilSent(LinkStep::kSendFiles);
   if (ok) ok = ReadReply(kStatusAccepted);
   if (ok && command == SyncCommand::kSend) {
     std::vector<std::string> names;
@@ -353,25 +370,14 @@ bool SyncClient::ReceiveFiles(std::vector<std::string>& received) {
   return true;
 }
 
-void SyncClient::DropReceivedFiles(const std::vector<std::string>& received) {
-  for (const std::string& name : received) (void)fs_.Remove(location_.Folder() / (name + std::string(kReceivingSuffix)));
-}
-
-void SyncClient::DropReceivingLeftovers() {
-  auto names = fs_.ListFiles(location_.Folder());
-  if (!names.ok()) return;
-  for (const std::string& name : *names) {
-    if (name.ends_with(kReceivingSuffix)) (void)fs_.Remove(location_.Folder() / name);
-  }
-}
+void SyncClient::DeleteLocalSet() { (void)DeleteFileSet(fs_, location_.Folder(), LocalSetNames(fs_, location_.Folder())); }
 
 bool SyncClient::ReceiveFileSet() {
   reporter_.ShowTransferState(SyncJobState::kPdaReceiving);
-  location_.DeleteDataFiles();
   // A device that never held data may not have its data folder yet.
   (void)fs_.CreateFolders(location_.Folder());
-  // Files of an earlier download that never finished are no part of this one.
-  DropReceivingLeftovers();
+  // Files of an earlier download that never finished go with the set.
+  DeleteLocalSet();
   reporter_.SetProgressPosition(0);
   reporter_.ShowProgress(true);
   if (!SyncHello(SyncCommand::kGet, kStatusAccepted)) {
@@ -392,8 +398,7 @@ bool SyncClient::ReceiveFileSet() {
   if (ok) (void)ReadReply(kStatusAccepted);
   if (!ok) {
     // Nothing half-received or half-installed stays behind.
-    location_.DeleteDataFiles();
-    DropReceivedFiles(received);
+    DeleteLocalSet();
   }
   CloseLink();
   reporter_.ShowProgress(false);

@@ -76,8 +76,9 @@ class SyncClient {
   void SetTrace(SyncTrace trace) { trace_ = std::move(trace); }
 
   // Reads exactly `size` bytes, waiting at most the time-out (plus 10 ms)
-  // for each piece. Shows nothing. Sends wait as long for the peer to take
-  // more; the exchange as a whole has no bound, so a slow link is never cut.
+  // for each piece. Shows nothing. Sends wait as long for the peer to
+  // acknowledge more; the exchange as a whole has no bound, so a slow link
+  // is never cut.
   bool ReceiveExact(uint8_t* buffer, size_t size);
   // Closes the connection, if any.
   void CloseLink();
@@ -89,10 +90,13 @@ class SyncClient {
   bool ReadStatusList();
   // Uploads every "*.dat" and "*.txt" file of the data location (command
   // kSend or kBackupSend). After kSend and the server's positive reply the
-  // local files but the settings file are deleted.
+  // local files but the settings file are deleted, as one change
+  // (DeleteFileSet).
   bool SendFileSet(SyncCommand command);
   // Deletes the local set, downloads the server's and installs it. A failure
-  // leaves no data file behind (the settings file stays).
+  // leaves no data file behind (the settings file stays); a crash leaves no
+  // set or the whole new one once the next start has run
+  // FinishInterruptedChange.
   bool ReceiveFileSet();
 
   bool connected() const { return connected_; }
@@ -112,12 +116,13 @@ class SyncClient {
   void Fail(LinkStep step);
   void ShowFileMessage(const std::string& text);
   bool SendBytes(std::span<const uint8_t> bytes, LinkStep step);
+  bool WaitUntilSent(LinkStep step);
   bool SendFileContent(const std::string& name, uint64_t size, uint64_t& sent_total);
   bool ReceiveFiles(std::vector<std::string>& received);
   bool ReceiveFileContent(const std::string& disk_name, uint32_t size, uint64_t& received_total);
   void DeleteSentFiles(const std::vector<std::string>& names);
-  void DropReceivedFiles(const std::vector<std::string>& received);
-  void DropReceivingLeftovers();
+  // Deletes the local set but the settings, with any received files.
+  void DeleteLocalSet();
   std::string DiskName(std::string_view ansi) const;
   std::string AnsiName(std::string_view utf8) const;
 

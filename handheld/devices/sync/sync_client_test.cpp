@@ -1,13 +1,16 @@
 // The synchronisation routines against the desktop service's stand-in
 // (testing/syncpeer) on loopback.
+#include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/devices/sync/sync_client.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 
+#include "handheld/devices/sync/sync_file_set.h"
 #include "handheld/devices/sync/sync_test_support.h"
 #include "testing/support/file_text.h"
 #include "testing/support/loopback_port.h"
@@ -257,6 +260,35 @@ TEST_F(SyncClientTest, APeerThatStopsReadingFailsTheUploadWithinTheTimeout) {
   EXPECT_FALSE(reporter_.progress_visible);
 }
 
+TEST_F(SyncClientTest, AnUploadOverASlowLinkWaitsForTheDataToLeaveBeforeTheReplyTimeout) {
+  // The peer reads at a fixed rate through a small window, so most of the
+  // set waits in the handheld's send queue long after the last byte was
+  // queued; the reply's time-out must count from when it has left.
+  struct Case {
+    int bytes_per_second;
+    size_t set_bytes;
+  };
+  const Case cases[] = {{200 * 1000, 2 << 20}, {2 * 1000 * 1000, 16 << 20}};
+  link_.Timeout = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes_per_second);
+    StartPeerWithDevice(4, {"--read-rate", std::to_string(c.bytes_per_second)});
+    WriteFileBytes(Data() / "Herdwise.dat", "Ver154");
+    WriteFileBytes(Data() / "Soer.dat", std::string(c.set_bytes, 'S'));
+    files_.SetLocalDataPending(true);
+    reporter_.messages.clear();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client_.SendFileSet(SyncCommand::kSend))
+        << (reporter_.messages.empty() ? "" : reporter_.messages.back().text);
+    // The rate alone makes the transfer last several time-outs.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 4 * std::chrono::seconds(link_.Timeout));
+    EXPECT_EQ(PeerLine("UPLOADED"), "UPLOADED 2 " + std::to_string(6 + c.set_bytes));
+    EXPECT_EQ(FileNames(Data()), std::vector<std::string>{"Herdwise.dat"});
+    EXPECT_FALSE(files_.LocalDataPending());
+    ExpectClosed();
+  }
+}
+
 TEST_F(SyncClientTest, BackupDeletesNothing) {
   StartPeerWithDevice(4);
   WriteFileBytes(Data() / "Herdwise.dat", "Ver154");
@@ -321,6 +353,81 @@ TEST_F(SyncClientTest, ADroppedDownloadLeavesNoHalfInstalledSet) {
   EXPECT_FALSE(client_.ReceiveFileSet());
   ExpectFailureShown("No connection to: VeltSync (get files 1)");
   EXPECT_EQ(FileNames(Data()), std::vector<std::string>{"Herdwise.dat"});
+}
+
+// Power lost at every change a transfer makes on the handheld, then the next
+// start: the set that opens is the old one or the whole new one.
+class SyncPowerLossTest : public SyncClientTest {
+ protected:
+  // Runs `transfer` with power lost at its first change, its second, and so
+  // on until it runs whole; after each loss runs the next start and
+  // `check`, which says whether the new set is there.
+  void LosePowerAtEveryChange(const std::function<void()>& prepare,
+                              const std::function<void(SyncClient&)>& transfer,
+                              const std::function<bool()>& check) {
+    int old_outcomes = 0;
+    int new_outcomes = 0;
+    for (int loss_at = 0;; ++loss_at) {
+      SCOPED_TRACE("power lost at change " + std::to_string(loss_at));
+      fs::remove_all(Data());
+      fs::create_directories(Data());
+      prepare();
+      trugo::testing::PowerCutFileSystem failing(loss_at);
+      SyncClient client{sockets_, link_, location_, failing, reporter_};
+      client.SetDeviceName(kDevice);
+      transfer(client);
+      const bool ran_whole = !failing.cut();
+
+      ASSERT_TRUE(FinishInterruptedChange(PosixFileSystem(), Data()).ok());
+      const bool new_set = check();
+      if (HasFailure()) return;
+      ++(new_set ? new_outcomes : old_outcomes);
+      if (ran_whole) break;
+    }
+    EXPECT_GT(old_outcomes, 0);
+    EXPECT_GT(new_outcomes, 1);
+  }
+
+  // The data folder holds every file of `whole` as it is there, and the set
+  // opens with its 60 sows (true); or only the settings file, and the set
+  // opens without local data (false).
+  bool ExpectWholeSetOrNone(const fs::path& whole, const std::vector<std::string>& names) {
+    const bool present = fs::exists(Data() / "Soer.dat");
+    if (present) {
+      EXPECT_EQ(FileNames(Data()), names);
+      for (const std::string& name : names) EXPECT_EQ(ReadFileBytes(Data() / name), ReadFileBytes(whole / name)) << name;
+    } else {
+      EXPECT_EQ(FileNames(Data()), std::vector<std::string>{"Herdwise.dat"});
+    }
+    EXPECT_TRUE(files_.OpenDataFiles());
+    EXPECT_EQ(files_.LocalDataPending(), present);
+    if (present) EXPECT_EQ(files_.sow_table().size(), 60);
+    files_.CloseDataFiles();
+    return present;
+  }
+};
+
+TEST_F(SyncPowerLossTest, ADownloadCutShortAtAnyChangeLeavesNoSetOrTheWholeNewOne) {
+  StartPeerWithDevice(2);
+  const std::vector<std::string> names = PrepareOutbox();
+  const std::string settings = ReadFileBytes(DeviceFolder() / "outbox" / "Herdwise.dat");
+  LosePowerAtEveryChange([&] { WriteFileBytes(Data() / "Herdwise.dat", settings); },
+                         [](SyncClient& client) { (void)client.ReceiveFileSet(); },
+                         [&] { return ExpectWholeSetOrNone(DeviceFolder() / "outbox", names); });
+}
+
+TEST_F(SyncPowerLossTest, AnUploadCutShortAtAnyChangeKeepsTheSetOrDeletesItWhole) {
+  StartPeerWithDevice(4);
+  testsupport::TempDir sample;
+  testing::WriteSampleSet(sample.path(), 60);
+  const std::vector<std::string> names = FileNames(sample.path());
+  LosePowerAtEveryChange(
+      [&] {
+        fs::copy(sample.path(), Data());
+        files_.SetLocalDataPending(true);
+      },
+      [](SyncClient& client) { (void)client.SendFileSet(SyncCommand::kSend); },
+      [&] { return !ExpectWholeSetOrNone(sample.path(), names); });
 }
 
 TEST_F(SyncClientTest, AMaliciousPeerCannotWriteOutsideTheDataFolder) {

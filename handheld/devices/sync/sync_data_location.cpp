@@ -8,8 +8,6 @@ std::filesystem::path DataFileSetLocation::Folder() const {
   return set_.root().DataFolder(set_.NetworkSyncMode());
 }
 
-void DataFileSetLocation::DeleteDataFiles() { set_.DeleteDataFiles(); }
-
 bool DataFileSetLocation::LocalDataPending() const { return set_.LocalDataPending(); }
 
 void DataFileSetLocation::SetLocalDataPending(bool pending) { set_.SetLocalDataPending(pending); }

@@ -1,5 +1,5 @@
-// What the synchronisation needs of the data-file set: where the files lie,
-// the deletion of the set, and the flag that local data waits for upload.
+// What the synchronisation needs of the data-file set: where the files lie
+// and the flag that local data waits for upload.
 #pragma once
 
 #include <filesystem>
@@ -20,8 +20,6 @@ class SyncDataLocation {
   virtual ~SyncDataLocation() = default;
   // The folder that holds the set.
   virtual std::filesystem::path Folder() const = 0;
-  // Deletes every "*.dat*" file but the settings file, and every "*.txt*" file.
-  virtual void DeleteDataFiles() = 0;
   virtual bool LocalDataPending() const = 0;
   virtual void SetLocalDataPending(bool pending) = 0;
 };
@@ -33,7 +31,6 @@ class DataFileSetLocation : public SyncDataLocation {
  public:
   explicit DataFileSetLocation(DataFileSet& set) : set_(set) {}
   std::filesystem::path Folder() const override;
-  void DeleteDataFiles() override;
   bool LocalDataPending() const override;
   void SetLocalDataPending(bool pending) override;
 

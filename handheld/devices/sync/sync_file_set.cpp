@@ -5,15 +5,17 @@
 #include <cctype>
 #include <system_error>
 
+#include "handheld/datastore/data_file_table.h"
 #include "handheld/devices/sync/sync_data_location.h"
+#include "handheld/devices/sync/sync_journal.h"
 #include "handheld/devices/sync/sync_wire.h"
 
 namespace veltrano::trugo::sync {
 namespace {
 
 constexpr size_t kCopyChunk = 64 * 1024;
-// The new settings file is assembled under this name, which the deletion of
-// the set ("*.dat*") removes should anything fail before it is in place.
+// The new settings file is assembled under this name and renamed over the
+// old one; a failure removes it.
 constexpr std::string_view kSettingsAssembly = "Herdwise.dat~";
 
 std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) {
@@ -36,54 +38,89 @@ Status CopyRange(RandomAccessFile& from, uint64_t offset, uint64_t length, Rando
   return Status::Ok();
 }
 
+std::string ReceivedName(std::string_view name) { return std::string(name) + std::string(kReceivingSuffix); }
+
 // The received settings over the start of the existing ones, put in place by
-// one rename.
+// one rename. Repeating it after a crash gives the same file: the old tail
+// behind the received length is the same in the old and the assembled file.
 Status InstallSettings(FileSystem& fs, const std::filesystem::path& folder, std::string_view sent_name,
                        std::string* failed_name) {
   const std::filesystem::path settings = Join(folder, kSettingsFileName);
-  const std::string received_name = std::string(sent_name) + std::string(kReceivingSuffix);
+  const std::string received_name = ReceivedName(sent_name);
   const std::filesystem::path received = Join(folder, received_name);
+  if (!fs.FileSize(received)) return Status::Ok();  // in place already
   if (!fs.FileSize(settings)) {
     // A first download: the received file becomes the settings file.
     Status moved = fs.Move(received, settings);
+    if (moved.ok()) moved = fs.FlushFolder(folder);
     if (!moved.ok()) *failed_name = received_name;
     return moved;
   }
-  auto old_file = fs.OpenExisting(settings);
-  if (!old_file.ok()) {
-    *failed_name = std::string(kSettingsFileName);
-    return old_file.status();
-  }
-  auto new_file = fs.OpenExisting(received);
-  if (!new_file.ok()) {
-    *failed_name = received_name;
-    return new_file.status();
-  }
   const std::filesystem::path assembly = Join(folder, kSettingsAssembly);
-  auto out = fs.Create(assembly);
-  if (!out.ok()) {
-    *failed_name = std::string(kSettingsFileName);
-    return out.status();
+  Status status = Status::Ok();
+  {
+    auto old_file = fs.OpenExisting(settings);
+    if (!old_file.ok()) {
+      *failed_name = std::string(kSettingsFileName);
+      return old_file.status();
+    }
+    auto new_file = fs.OpenExisting(received);
+    if (!new_file.ok()) {
+      *failed_name = received_name;
+      return new_file.status();
+    }
+    auto out = fs.Create(assembly);
+    if (!out.ok()) {
+      *failed_name = std::string(kSettingsFileName);
+      return out.status();
+    }
+    auto old_size = (*old_file)->Size();
+    auto new_size = (*new_file)->Size();
+    status = !old_size.ok() ? old_size.status() : !new_size.ok() ? new_size.status() : Status::Ok();
+    if (status.ok()) status = CopyRange(**new_file, 0, *new_size, **out, 0);
+    if (status.ok() && *old_size > *new_size) {
+      status = CopyRange(**old_file, *new_size, *old_size - *new_size, **out, *new_size);
+    }
+    if (status.ok()) status = (*out)->Flush();
   }
-  auto old_size = (*old_file)->Size();
-  auto new_size = (*new_file)->Size();
-  Status status = !old_size.ok() ? old_size.status() : !new_size.ok() ? new_size.status() : Status::Ok();
-  if (status.ok()) status = CopyRange(**new_file, 0, *new_size, **out, 0);
-  if (status.ok() && *old_size > *new_size) status = CopyRange(**old_file, *new_size, *old_size - *new_size, **out, *new_size);
-  out->reset();
-  if (status.ok()) {
-    std::error_code error;
-    std::filesystem::rename(assembly, settings, error);
-    if (error) status = Status::IoError("rename: " + error.message());
-  }
+  if (status.ok()) status = fs.Replace(assembly, settings);
+  if (status.ok()) status = fs.FlushFolder(folder);
   if (!status.ok()) {
     (void)fs.Remove(assembly);
     *failed_name = std::string(kSettingsFileName);
     return status;
   }
-  new_file->reset();
   (void)fs.Remove(received);
   return Status::Ok();
+}
+
+// Moves every received file of a journalled install that is not in place
+// yet, the settings file (last in `names`) as InstallSettings says.
+Status ApplyInstall(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
+                    std::string* failed_name) {
+  for (const std::string& name : names) {
+    if (EqualsNoCase(name, kSettingsFileName)) {
+      if (Status flushed = fs.FlushFolder(folder); !flushed.ok()) return flushed;
+      return InstallSettings(fs, folder, name, failed_name);
+    }
+    const std::filesystem::path received = Join(folder, ReceivedName(name));
+    if (!fs.FileSize(received)) continue;  // moved before a crash
+    if (Status moved = fs.Move(received, Join(folder, name)); !moved.ok()) {
+      *failed_name = name;
+      return moved;
+    }
+  }
+  return fs.FlushFolder(folder);
+}
+
+Status RemoveAll(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
+                 std::vector<std::string>* not_deleted) {
+  if (names.empty()) return Status::Ok();
+  for (const std::string& name : names) {
+    const std::filesystem::path path = Join(folder, name);
+    if (fs.FileSize(path) && !fs.Remove(path).ok()) not_deleted->push_back(name);
+  }
+  return fs.FlushFolder(folder);
 }
 
 }  // namespace
@@ -128,23 +165,97 @@ bool IsInstallableName(std::string_view name) { return name.size() >= 5 && name[
 
 Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
                             std::string* failed_name) {
+  FolderChange install{FolderChangeKind::kInstall, {}};
   std::string settings_name;
   for (const std::string& name : names) {
     if (!IsInstallableName(name)) continue;
+    if (std::find(install.names.begin(), install.names.end(), name) != install.names.end()) continue;
     if (EqualsNoCase(name, kSettingsFileName)) {
       settings_name = name;
       continue;
     }
-    const std::string received = name + std::string(kReceivingSuffix);
-    if (!fs.FileSize(Join(folder, received))) continue;  // a repeated name, installed already
-    if (Status moved = fs.Move(Join(folder, received), Join(folder, name)); !moved.ok()) {
-      *failed_name = name;
-      return moved;
-    }
+    install.names.push_back(name);
   }
   // The settings last: a failure before leaves the old settings untouched.
-  if (!settings_name.empty()) return InstallSettings(fs, folder, settings_name, failed_name);
+  if (!settings_name.empty()) install.names.push_back(settings_name);
+  // Every received file is on the device before the journal says to move it.
+  for (const std::string& name : install.names) {
+    auto received = fs.OpenExisting(Join(folder, ReceivedName(name)));
+    if (Status flushed = received.ok() ? (*received)->Flush() : received.status(); !flushed.ok()) {
+      *failed_name = ReceivedName(name);
+      return flushed;
+    }
+  }
+  Status status = fs.FlushFolder(folder);
+  if (status.ok()) status = WriteJournal(fs, folder, install);
+  if (!status.ok()) {
+    *failed_name = std::string(kJournalName);
+    return status;
+  }
+  if (Status applied = ApplyInstall(fs, folder, install.names, failed_name); !applied.ok()) return applied;
+  if (Status removed = RemoveJournal(fs, folder); !removed.ok()) {
+    *failed_name = std::string(kJournalName);
+    return removed;
+  }
   return Status::Ok();
+}
+
+std::vector<std::string> LocalSetNames(FileSystem& fs, const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  if (auto files = ListOutgoingFiles(fs, folder); files.ok()) {
+    for (const LocalFile& file : *files) {
+      if (!EqualsNoCase(file.name, kSettingsFileName)) names.push_back(file.name);
+    }
+  }
+  if (auto all = fs.ListFiles(folder); all.ok()) {
+    std::sort(all->begin(), all->end());
+    for (const std::string& name : *all) {
+      if (name.ends_with(kReceivingSuffix)) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::path& folder,
+                                       std::vector<std::string> names) {
+  std::vector<std::string> not_deleted;
+  if (names.empty()) return not_deleted;
+  const std::string_view sows = SpecOf(DataFileId::kSoer).name;
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return EqualsNoCase(name, sows); });
+  // Without a journal (a full device) the sow file still goes first.
+  (void)WriteJournal(fs, folder, FolderChange{FolderChangeKind::kDelete, names});
+  // A file that cannot be deleted is reported, not retried at a later start:
+  // a later set must not lose files to an old journal.
+  if (RemoveAll(fs, folder, names, &not_deleted).ok()) (void)RemoveJournal(fs, folder);
+  return not_deleted;
+}
+
+Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& folder) {
+  auto journal = ReadJournal(fs, folder);
+  if (!journal.ok()) return journal.status();
+  std::vector<std::string> to_delete;
+  if (!*journal) {
+    // A download cut short before its install began: its received files go.
+    if (auto all = fs.ListFiles(folder); all.ok()) {
+      for (const std::string& name : *all) {
+        if (name.ends_with(kReceivingSuffix) && IsInstallableName(name.substr(0, name.size() - kReceivingSuffix.size()))) {
+          to_delete.push_back(name);
+        }
+      }
+    }
+  } else if ((*journal)->kind == FolderChangeKind::kDelete) {
+    to_delete = (*journal)->names;
+  } else {
+    std::string failed_name;
+    Status applied = ApplyInstall(fs, folder, (*journal)->names, &failed_name);
+    if (applied.ok()) return RemoveJournal(fs, folder);
+    (void)DeleteFileSet(fs, folder, LocalSetNames(fs, folder));
+    return Status::IoError((folder / failed_name).string() + ": the received set could not be installed (" +
+                           applied.message() + ")");
+  }
+  const std::vector<std::string> not_deleted = DeleteFileSet(fs, folder, std::move(to_delete));
+  if (!not_deleted.empty()) return Status::IoError((folder / not_deleted.front()).string() + ": cannot be deleted");
+  return RemoveJournal(fs, folder);  // also one that was never put in place
 }
 
 }  // namespace veltrano::trugo::sync

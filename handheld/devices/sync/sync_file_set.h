@@ -1,6 +1,7 @@
 // The files of a synchronisation: which files of the data location travel to
-// the desktop, which received names are acceptable, and how a received set is
-// installed in place of the "__" files it arrived as.
+// the desktop, which received names are acceptable, how a received set is
+// installed in place of the "__" files it arrived as, and how a set is
+// deleted, each as one change that the next start finishes after a crash.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +45,35 @@ struct InstallFailure {
 };
 
 // Installs the received files `names` (each present as name + "__" in
-// `folder`): every file but the settings file is moved to its name (a move
-// never overwrites); the settings file is then written over the start of the
-// existing one, keeping the old bytes behind the received length, and put in
-// place in one rename, so it is either the old or the new file. Without an
-// existing settings file the received one becomes it. Stops at the first
-// failure and names the file.
+// `folder`) as one change that a crash cannot split: the received files are
+// flushed and the install is journalled before the first of them moves.
+// Every file but the settings file is moved to its name (a move never
+// overwrites); the settings file is then written over the start of the
+// existing one, keeping the old bytes behind the received length, and put
+// in place in one rename, so it is either the old or the new file. Without
+// an existing settings file the received one becomes it. Stops at the first
+// failure and names the file; the journal then stays for the caller's
+// clean-up (DeleteFileSet) or the next start.
 Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
                             std::string* failed_name);
+
+// The local set but the settings file ("*.dat" and "*.txt"), and every
+// received "*__" file.
+std::vector<std::string> LocalSetNames(FileSystem& fs, const std::filesystem::path& folder);
+
+// Deletes `names` from `folder` as one change: journalled, so a crash part
+// way is finished by the next start, and the sow file first, so that even an
+// unjournalled deletion that stops part way leaves no set taken for local
+// data. A name already gone counts as deleted. Returns the names that could
+// not be deleted.
+std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::path& folder,
+                                       std::vector<std::string> names);
+
+// At start, before the set is opened: finishes an install or a deletion that
+// a crash cut short, and drops received files whose install never began, so
+// the folder holds the old set or the whole new one. An install that cannot
+// be finished is undone (the local set deleted, the settings kept); the
+// failure names the file.
+Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& folder);
 
 }  // namespace veltrano::trugo::sync

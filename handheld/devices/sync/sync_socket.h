@@ -21,10 +21,15 @@ class SyncSocket {
 
   virtual Status Connect(const sockaddr_in& address) = 0;
 
-  // Sends every byte of `bytes`, waiting at most `timeout` each time the
-  // connection takes no more. kTimedOut when it took nothing for that long
-  // (a peer that stopped reading), kIoError when the connection fails first.
+  // Sends every byte of `bytes`, waiting while the connection takes no more.
+  // kTimedOut when the peer acknowledged nothing for `timeout` (it stopped
+  // reading), kIoError when the connection fails first. A slow peer that
+  // keeps taking bytes is waited for.
   virtual Status Send(std::span<const uint8_t> bytes, std::chrono::microseconds timeout) = 0;
+
+  // Waits until the peer has acknowledged every byte sent, so that a wait
+  // for its answer counts from when the data has left. Fails as Send does.
+  virtual Status WaitUntilSent(std::chrono::microseconds timeout) = 0;
 
   // Waits at most `timeout` for the connection to become readable, then
   // receives up to buffer.size() bytes. kTimedOut on a time-out, kUnavailable

@@ -1,6 +1,7 @@
-// The automatic synchronisation at start: a handheld in network mode without
-// data opens the synchronisation screen from its main menu by itself, fetches
-// the set the desktop prepared and goes on with it.
+// The synchronisation at start: a handheld in network mode without data
+// opens the synchronisation screen from its main menu by itself, fetches the
+// set the desktop prepared and goes on with it; a start after a power loss
+// finishes the install it cut short before the set opens.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QtTest/QTest>
 #include <optional>
 
+#include "handheld/datastore/power_cut_file_system.h"
+#include "handheld/devices/sync/sync_file_set.h"
+#include "handheld/devices/sync/sync_journal.h"
 #include "handheld/devices/sync/sync_screen.h"
 #include "handheld/devices/sync/sync_test_support.h"
 #include "handheld/shell/handheld_app.h"
@@ -60,6 +64,39 @@ TEST(SyncStartTest, AnEmptyHandheldInNetworkModeFetchesItsDataAtStart) {
   EXPECT_FALSE(menu.ended());
   EXPECT_GT(menu.barn_slots().count(), 0);
   app.files().CloseDataFiles();
+}
+
+TEST(SyncStartTest, AStartFinishesAnInstallThatAPowerLossCutShort) {
+  ui::TestApplication();
+  ui::ScriptedUiHost host;
+  testsupport::TempDir root;
+  testsupport::TempDir received;
+  testing::WriteSampleSet(received.path(), 50);
+  const std::filesystem::path data = DeviceRoot{root.path()}.DataFolder(false);
+  std::filesystem::create_directories(data);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(received.path())) {
+    names.push_back(entry.path().filename().string());
+    std::filesystem::copy_file(entry.path(), data / (names.back() + "__"));
+  }
+  // The flushes of the received files and their folder, the journal (five
+  // changes) and four moves reached the device.
+  trugo::testing::PowerCutFileSystem failing(static_cast<int>(names.size()) + 1 + 5 + 4);
+  std::string failed;
+  ASSERT_FALSE(InstallReceivedFiles(failing, data, names, &failed).ok());
+  ASSERT_TRUE(std::filesystem::exists(data / kJournalName));
+
+  HandheldApp app(HandheldOptions{root.path()});
+  ASSERT_TRUE(app.StartUp());
+  EXPECT_EQ(host.unexpected(), 0);
+  EXPECT_TRUE(app.files().LocalDataPending());
+  EXPECT_EQ(app.files().sow_table().size(), 50);
+  app.files().CloseDataFiles();
+  for (const std::string& name : names) EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with("__")) << entry.path();
+  }
+  EXPECT_FALSE(std::filesystem::exists(data / kJournalName));
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class CountingSocket : public SyncSocket {
     factory_.send_sizes_.push_back(bytes.size());
     return inner_->Send(bytes, timeout);
   }
+  Status WaitUntilSent(std::chrono::microseconds timeout) override {
+    if (dropped_) return Status::IoError("dropped");
+    return inner_->WaitUntilSent(timeout);
+  }
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds timeout) override {
     if (dropped_) return Status::Unavailable("dropped");
     const long limit = factory_.drop_after_;

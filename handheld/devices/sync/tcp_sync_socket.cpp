@@ -1,7 +1,9 @@
 // The system's IPv4 stream sockets for the synchronisation.
 #include <errno.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ std::string Errno(const char* what) { return std::string(what) + ": " + std::str
 
 // Large socket buffers keep a whole file set streaming without stalls.
 constexpr int kSocketBufferBytes = 1 << 20;
+// How often a wait on the send queue looks whether the peer took more.
+constexpr std::chrono::milliseconds kQueueLook{10};
 
 class TcpSyncSocket : public SyncSocket {
  public:
@@ -40,7 +44,7 @@ class TcpSyncSocket : public SyncSocket {
     while (!bytes.empty()) {
       // Never blocks in send(): a peer that stops reading fills the buffers,
       // and only the bounded wait may then hold the caller.
-      if (Status ready = Wait(POLLOUT, timeout); !ready.ok()) return ready;
+      if (Status ready = AwaitQueue(QueueWait::kRoom, timeout); !ready.ok()) return ready;
       // MSG_NOSIGNAL: a peer that went away is an error, not the end of the program.
       const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (sent < 0) {
@@ -52,8 +56,10 @@ class TcpSyncSocket : public SyncSocket {
     return Status::Ok();
   }
 
+  Status WaitUntilSent(std::chrono::microseconds timeout) override { return AwaitQueue(QueueWait::kEmpty, timeout); }
+
   Result<size_t> Receive(std::span<uint8_t> buffer, std::chrono::microseconds timeout) override {
-    if (Status ready = Wait(POLLIN, timeout); !ready.ok()) return ready;
+    if (Status ready = WaitReadable(timeout); !ready.ok()) return ready;
     ssize_t got;
     do {
       got = ::recv(fd_, buffer.data(), buffer.size(), 0);
@@ -69,9 +75,51 @@ class TcpSyncSocket : public SyncSocket {
   }
 
  private:
-  // Waits at most `timeout` until the connection is ready for `events`.
-  Status Wait(short events, std::chrono::microseconds timeout) {
-    pollfd pfd{fd_, events, 0};
+  enum class QueueWait { kRoom, kEmpty };
+
+  // Bytes sent but not yet acknowledged by the peer.
+  Result<int> QueuedBytes() const {
+    int queued = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &queued) != 0) return Status::IoError(Errno("ioctl SIOCOUTQ"));
+    return queued;
+  }
+
+  // Waits until the send queue has room (kRoom) or is empty (kEmpty). The
+  // time-out counts from the last byte the peer acknowledged: a queue that
+  // drains slowly is waited for, one that does not move for `timeout` fails.
+  Status AwaitQueue(QueueWait until, std::chrono::microseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    auto queued = QueuedBytes();
+    if (!queued.ok()) return queued.status();
+    int last = *queued;
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+      if (until == QueueWait::kEmpty && last == 0) return Status::Ok();
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto look = std::clamp<int64_t>(left.count(), 0, kQueueLook.count());
+      pollfd pfd{fd_, static_cast<short>(until == QueueWait::kRoom ? POLLOUT : 0), 0};
+      int ready;
+      do {
+        ready = ::poll(&pfd, 1, static_cast<int>(look));
+      } while (ready < 0 && errno == EINTR);
+      if (ready < 0) return Status::IoError(Errno("poll"));
+      // Room, or a failed connection that the send then reports.
+      if (ready > 0 && until == QueueWait::kRoom) return Status::Ok();
+      if (pfd.revents & (POLLERR | POLLHUP)) return Status::IoError("the connection failed before the peer took every byte");
+      queued = QueuedBytes();
+      if (!queued.ok()) return queued.status();
+      if (*queued < last) {
+        last = *queued;
+        deadline = Clock::now() + timeout;
+      } else if (Clock::now() >= deadline) {
+        return Status::TimedOut("the peer took no data within the time-out");
+      }
+    }
+  }
+
+  // Waits at most `timeout` until the connection is readable.
+  Status WaitReadable(std::chrono::microseconds timeout) {
+    pollfd pfd{fd_, POLLIN, 0};
     // A huge time-out setting waits long, never for ever (poll takes a negative as that).
     const auto ms = std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), 0, INT_MAX);
     int ready;
@@ -79,10 +127,7 @@ class TcpSyncSocket : public SyncSocket {
       ready = ::poll(&pfd, 1, static_cast<int>(ms));
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return Status::IoError(Errno("poll"));
-    if (ready == 0) {
-      return Status::TimedOut(events == POLLOUT ? "the peer took no data within the time-out"
-                                                : "no data within the time-out");
-    }
+    if (ready == 0) return Status::TimedOut("no data within the time-out");
     return Status::Ok();
   }
 
