@@ -28,6 +28,8 @@ class ReportPicture {
   void Draw(QPainter& painter, const QRectF& target) const;
 
   bool is_vector() const { return !svg_.isEmpty(); }
+  // The memory the picture holds.
+  size_t bytes() const { return static_cast<size_t>(image_.sizeInBytes()) + static_cast<size_t>(svg_.size()); }
 
  private:
   ReportPicture(QImage image, QByteArray svg) : image_(std::move(image)), svg_(std::move(svg)) {}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "transfer/report_limits.h"
 #include "transfer/report_numbers.h"
 
 namespace veltrano::transfer {
@@ -22,11 +23,12 @@ QFont ToQFont(const FontSpec& font) {
 }
 
 const QFontMetricsF& TextMeasure::Metrics(const FontSpec& font) const {
-  for (auto& [spec, metrics] : cache_) {
-    if (spec == font) return *metrics;
+  const auto found = cache_.find(font);
+  if (found != cache_.end()) return *found->second;
+  if (cache_.size() >= max_fonts_) {
+    throw ReportLimitError("the report uses more than " + std::to_string(max_fonts_) + " fonts");
   }
-  cache_.emplace_back(font, std::make_unique<QFontMetricsF>(ToQFont(font)));
-  return *cache_.back().second;
+  return *cache_.emplace(font, std::make_unique<QFontMetricsF>(ToQFont(font))).first->second;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct LaidLine {
 
 class TextMeasure {
  public:
+  // Throws ReportLimitError when asked for more than `max_fonts` fonts.
+  explicit TextMeasure(size_t max_fonts = 1'000) : max_fonts_(max_fonts) {}
+
   const QFontMetricsF& Metrics(const FontSpec& font) const;
   double Width(const FontSpec& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
 
@@ -38,7 +42,8 @@ class TextMeasure {
                              double width) const;
 
  private:
-  mutable std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache_;
+  size_t max_fonts_;
+  mutable std::unordered_map<FontSpec, std::unique_ptr<QFontMetricsF>, FontSpecHash> cache_;
 };
 
 // `text` split at line feeds (a carriage return before one, or alone, also
