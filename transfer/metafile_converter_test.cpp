@@ -43,17 +43,26 @@ class MetafileConverterTest : public ::testing::Test {
   TestProgramFolder folder_;
 };
 
-// libemf2svg once tore down the process's fontconfig (the next report
-// aborted) and both libraries read past the end of crafted files.
+// libemf2svg tore down the process's fontconfig while converting text drawn
+// by glyph index, and the second report in the same process aborted; both
+// libraries also read past the end of crafted files.
 TEST_F(MetafileConverterTest, TheServerNeverLoadsTheConversionLibraries) {
   WriteBytes(folder_ / "p.wmf", SquareWmf(0xDC0000));
   WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
+  WriteBytes(folder_ / "glyphs.emf", GlyphIndexTextEmf());
   for (int report = 0; report < 2; ++report) {
-    for (const char* name : {"p.wmf", "p.emf"}) {
+    for (const char* name : {"p.wmf", "p.emf", "glyphs.emf"}) {
       auto picture = ReportPicture::Load(folder_ / name);
       ASSERT_TRUE(picture.ok()) << picture.status().ToString();
       EXPECT_TRUE((*picture)->is_vector());
     }
+    const fs::path script = folder_ / ("r" + std::to_string(report) + ".txt");
+    WriteWholeFile(script, "Header;Farm;Street;Town;DK;" + (folder_ / "glyphs.emf").string() +
+                               ";Herd;CHR;Phone;\nFontName;Liberation Sans\nParagraph;Hold " +
+                               std::to_string(report) + "\n");
+    TFormPrintToPDF form;
+    form.PrintReport(1, script.string());
+    EXPECT_TRUE(fs::exists(fs::path(script).replace_extension(".pdf")));
   }
   EXPECT_FALSE(ProcessMaps("libemf2svg"));
   EXPECT_FALSE(ProcessMaps("libwmf"));
