@@ -37,37 +37,36 @@ QString Words(int length) {
   return text;
 }
 
-void BM_Paragraph(benchmark::State& state) {
-  const QString text = Words(static_cast<int>(state.range(0)));
+// Times `lay_out` on a fresh print control per iteration; the best time is
+// kept under `name` for the summary.
+template <typename LayOut>
+void TimeLayout(benchmark::State& state, const std::string& name, LayOut lay_out) {
   double best = 1e9;
   for (auto _ : state) {
     PrintControl control;
     const auto start = std::chrono::steady_clock::now();
-    control.SetParagraph(text);
+    lay_out(control);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     best = std::min(best, seconds);
     state.SetIterationTime(seconds);
     benchmark::DoNotOptimize(control.Document().pages.size());
   }
-  g_seconds["paragraph " + std::to_string(state.range(0))] = best;
+  g_seconds[name] = best;
   state.counters["chars"] = static_cast<double>(state.range(0));
+}
+
+void BM_Paragraph(benchmark::State& state) {
+  const QString text = Words(static_cast<int>(state.range(0)));
+  TimeLayout(state, "paragraph " + std::to_string(state.range(0)),
+             [&](PrintControl& control) { control.SetParagraph(text); });
 }
 BENCHMARK(BM_Paragraph)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_NarrowCell(benchmark::State& state) {
   const QString cell = Words(static_cast<int>(state.range(0)));
-  double best = 1e9;
-  for (auto _ : state) {
-    PrintControl control;
-    const auto start = std::chrono::steady_clock::now();
+  TimeLayout(state, "cell " + std::to_string(state.range(0)), [&](PrintControl& control) {
     control.AddTable(QStringLiteral("<567|<3000"), QStringLiteral("Note|So"), cell + QStringLiteral("|101"));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best = std::min(best, seconds);
-    state.SetIterationTime(seconds);
-    benchmark::DoNotOptimize(control.Document().pages.size());
-  }
-  g_seconds["cell " + std::to_string(state.range(0))] = best;
-  state.counters["chars"] = static_cast<double>(state.range(0));
+  });
 }
 BENCHMARK(BM_NarrowCell)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
