@@ -22,13 +22,27 @@ QFont ToQFont(const FontSpec& font) {
   return qfont;
 }
 
-const QFontMetricsF& TextMeasure::Metrics(const FontSpec& font) const {
+TextMeasure::Font& TextMeasure::Entry(const FontSpec& font) const {
   const auto found = cache_.find(font);
-  if (found != cache_.end()) return *found->second;
+  if (found != cache_.end()) return found->second;
   if (cache_.size() >= max_fonts_) {
     throw ReportLimitError("the report uses more than " + std::to_string(max_fonts_) + " fonts");
   }
-  return *cache_.emplace(font, std::make_unique<QFontMetricsF>(ToQFont(font))).first->second;
+  return cache_.emplace(font, Font{std::make_unique<QFontMetricsF>(ToQFont(font)), {}}).first->second;
+}
+
+const QFontMetricsF& TextMeasure::Metrics(const FontSpec& font) const { return *Entry(font).metrics; }
+
+double TextMeasure::WordWidth(const FontSpec& font, const QString& word) const {
+  // Bounds the memory of a text of ever new words.
+  constexpr qsizetype kMaxWords = 50'000;
+  Font& entry = Entry(font);
+  const auto found = entry.words.constFind(word);
+  if (found != entry.words.constEnd()) return *found;
+  if (entry.words.size() >= kMaxWords) entry.words.clear();
+  const double width = entry.metrics->horizontalAdvance(word);
+  entry.words.insert(word, width);
+  return width;
 }
 
 namespace {
@@ -46,9 +60,9 @@ qsizetype CharLength(const QString& text, qsizetype at) {
 // not with its square.
 class LineBreaker {
  public:
-  LineBreaker(const QString& text, const QFontMetricsF& metrics, double first_width, double width)
-      : text_(text), metrics_(metrics), first_width_(first_width), width_(width),
-        blank_(metrics.horizontalAdvance(u' ')) {}
+  LineBreaker(const QString& text, const TextMeasure& measure, const FontSpec& font, double first_width, double width)
+      : text_(text), measure_(measure), font_(font), metrics_(measure.Metrics(font)), first_width_(first_width),
+        width_(width), blank_(metrics_.horizontalAdvance(u' ')) {}
 
   std::vector<LaidLine> Run() {
     const qsizetype n = text_.size();
@@ -68,7 +82,7 @@ class LineBreaker {
     if (from != cached_from_ || to != cached_to_) {
       cached_from_ = from;
       cached_to_ = to;
-      cached_width_ = metrics_.horizontalAdvance(text_.mid(from, to - from));
+      cached_width_ = measure_.WordWidth(font_, text_.mid(from, to - from));
     }
     return cached_width_;
   }
@@ -143,6 +157,8 @@ class LineBreaker {
   }
 
   const QString& text_;
+  const TextMeasure& measure_;
+  const FontSpec& font_;
   const QFontMetricsF& metrics_;
   const double first_width_;
   const double width_;
@@ -157,7 +173,7 @@ class LineBreaker {
 
 std::vector<LaidLine> TextMeasure::Wrap(const QString& paragraph, const FontSpec& font, double first_width,
                                         double width) const {
-  return LineBreaker(paragraph, Metrics(font), first_width, width).Run();
+  return LineBreaker(paragraph, *this, font, first_width, width).Run();
 }
 
 QStringList SplitLines(const QString& text) {

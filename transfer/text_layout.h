@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,8 @@ class TextMeasure {
 
   const QFontMetricsF& Metrics(const FontSpec& font) const;
   double Width(const FontSpec& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
+  // The width of one word (no blanks), remembered: a report's words repeat.
+  double WordWidth(const FontSpec& font, const QString& word) const;
 
   // Breaks one paragraph (no line feeds) into lines at blanks: the first
   // line may be `first_width` wide, the others `width`. A word wider than
@@ -42,8 +45,14 @@ class TextMeasure {
                              double width) const;
 
  private:
+  struct Font {
+    std::unique_ptr<QFontMetricsF> metrics;
+    QHash<QString, double> words;
+  };
+  Font& Entry(const FontSpec& font) const;
+
   size_t max_fonts_;
-  mutable std::unordered_map<FontSpec, std::unique_ptr<QFontMetricsF>, FontSpecHash> cache_;
+  mutable std::unordered_map<FontSpec, Font, FontSpecHash> cache_;
 };
 
 // `text` split at line feeds (a carriage return before one, or alone, also

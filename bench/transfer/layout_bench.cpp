@@ -3,13 +3,14 @@
 // one and a 12,000-character table cell in a narrow (1 cm) column. Layout
 // must grow with the length of the text: the goal is that the long
 // paragraph and the narrow cell each take at most 10 times the 20,000-
-// character paragraph. At the end the figures are set against that goal.
+// character paragraph. Times are the layout thread's CPU time, best of
+// nine. At the end the figures are set against that goal.
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
@@ -24,35 +25,45 @@ using veltrano::transfer::PrintControl;
 
 std::map<std::string, double> g_seconds;
 
-// Farm words of varied length, `length` characters in all.
+// A report's notes, `length` characters in all: farm words of varied
+// length and, every third word, a sow number that does not repeat.
 QString Words(int length) {
   static const char* const kWords[] = {"Alle", "soer", "i", "holdet", "er", "faret", "og", "de", "levende",
                                        "grise", "vejet", "ved", "faring,", "fravænning", "foderforbrug."};
   QString text;
   for (size_t i = 0; text.size() < length; ++i) {
-    text += QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]);
+    text += i % 3 == 2 ? QString::number(10000 + i) : QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]);
     text += u' ';
   }
   text.truncate(length);
   return text;
 }
 
-// Times `lay_out` on a fresh print control per iteration; the best time is
-// kept under `name` for the summary.
+// The CPU time of this thread: on a loaded machine the wall clock says more
+// about the neighbours than about the layout.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Times `lay_out` (thread CPU time) on a fresh print control per iteration;
+// the best time is kept under `name` for the summary.
 template <typename LayOut>
 void TimeLayout(benchmark::State& state, const std::string& name, LayOut lay_out) {
   double best = 1e9;
   for (auto _ : state) {
     PrintControl control;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     lay_out(control);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     best = std::min(best, seconds);
     state.SetIterationTime(seconds);
     benchmark::DoNotOptimize(control.Document().pages.size());
   }
   g_seconds[name] = best;
   state.counters["chars"] = static_cast<double>(state.range(0));
+  state.counters["ns_per_char"] = best * 1e9 / static_cast<double>(state.range(0));
 }
 
 void BM_Paragraph(benchmark::State& state) {
@@ -60,7 +71,7 @@ void BM_Paragraph(benchmark::State& state) {
   TimeLayout(state, "paragraph " + std::to_string(state.range(0)),
              [&](PrintControl& control) { control.SetParagraph(text); });
 }
-BENCHMARK(BM_Paragraph)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Paragraph)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 void BM_NarrowCell(benchmark::State& state) {
   const QString cell = Words(static_cast<int>(state.range(0)));
@@ -68,7 +79,7 @@ void BM_NarrowCell(benchmark::State& state) {
     control.AddTable(QStringLiteral("<567|<3000"), QStringLiteral("Note|So"), cell + QStringLiteral("|101"));
   });
 }
-BENCHMARK(BM_NarrowCell)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_NarrowCell)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 }  // namespace
 
