@@ -1,5 +1,7 @@
 #include "transfer/ftp_impl.h"
 
+#include <malloc.h>
+
 #include <exception>
 
 #include "platform/codepage/codepage.h"
@@ -18,6 +20,19 @@
 #include "transfer/trace_log.h"
 
 namespace veltrano::transfer {
+namespace {
+
+// Hands the heap's free pages back to the system when it goes: a report's
+// document may take hundreds of megabytes that the allocator would
+// otherwise keep for the life of the server.
+struct HeapReturn {
+  HeapReturn() = default;
+  HeapReturn(const HeapReturn&) = delete;
+  HeapReturn& operator=(const HeapReturn&) = delete;
+  ~HeapReturn() { ::malloc_trim(0); }
+};
+
+}  // namespace
 
 TFTPImpl::TFTPImpl(TransferWindows& windows) : windows_(windows), session_(windows.FtpView()) {}
 
@@ -149,6 +164,8 @@ std::string TFTPImpl::HostfromURL(const std::string& url) {
 
 void TFTPImpl::PDFRapport(int16_t nr, const std::string& filnavn) {
   Frame("TFTPImpl::PDFRapport", false, [&]() {
+    // Declared first, so it runs after the form has freed the document.
+    const HeapReturn give_back_after_report;
     TFormPrintToPDF form;
     form.PrintReport(nr, filnavn);
   });

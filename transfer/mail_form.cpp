@@ -27,8 +27,6 @@ constexpr int16_t kTextSendStart = 36;
 constexpr int16_t kTextSuccess = 43;
 
 constexpr long kConnectTimeoutSeconds = 30;
-// A server that stops answering for this long ends the dialogue.
-constexpr long kStallSeconds = 60;
 
 // What the dialogue saw, filled by libcurl's callbacks.
 struct Dialogue {
@@ -138,6 +136,10 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
                      const std::string& subject, const std::string& body, const std::string& attachment) {
   failed_ = false;
   const int port = SmtpPort();
+  // Bounds every wait on the server: a transfer that moves no byte, and each
+  // reply (greeting, commands, the acceptance of the message and the reply
+  // to QUIT, which libcurl would otherwise await for 120 seconds).
+  const long stall_seconds = static_cast<long>(ReadStallTimeout().count());
   const MailFields fields{from_address, to_address, subject, body, attachment};
   if (const Status checked = CheckMailFields(fields); !checked.ok()) {
     WriteTrace("TMailForm::Send: " + checked.message());
@@ -174,7 +176,8 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall_seconds);
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelope_from.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -198,7 +201,8 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     } else {
       NMSMTP1Failure();
     }
-    // Leaving the scope says QUIT and closes the connection.
+    // Leaving the scope says QUIT (after a sent message) and closes the
+    // connection.
   }
   curl_slist_free_all(recipients);
   if (dialogue.connected) NMSMTP1Disconnect();

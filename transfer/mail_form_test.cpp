@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 #include "platform/process/process.h"
 #include "testing/support/loopback_port.h"
@@ -166,6 +167,46 @@ TEST_F(MailFormTest, MissingAttachmentIsAnError) {
   EXPECT_EQ(form.log(), std::vector<std::string>{"Error"});
   const auto trace = folder_.TraceTexts();
   EXPECT_EQ(trace.front(), "TMailForm::TMailForm");
+}
+
+// A server that falls silent once it has the message, or at QUIT: with a
+// StallTimeout of 1 s each wait on it ends after that second instead of
+// libcurl's own 60 s stall and 120 s wait for the reply to QUIT. The call
+// runs on a thread and is given a minute, far more than the short timeout
+// needs and less than those waits.
+TEST(SilentMailServerTest, EveryReplyWaitEndsAfterTheStallTimeout) {
+  struct Case {
+    const char* silent_after;
+    std::string outcome;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"data", "error: The mail server refused the message",
+       {"Host resovled", "Logged on", "Transaktion started", "Error", "Disconnected"}},
+      {"quit", "sent", {"Host resovled", "Logged on", "Transaktion started", "Mail delivered", "Disconnected"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.silent_after);
+    TestProgramFolder folder;
+    testsupport::TempDir store;
+    auto peer = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py",
+                                               {"--store", store.path().string(), "--silent-after", c.silent_after});
+    ASSERT_TRUE(peer.ok()) << peer.status().ToString();
+    folder.WriteInternetSection({"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=1"});
+    TMailForm form(nullptr);
+    auto sent = std::async(std::launch::async, [&form]() -> std::string {
+      try {
+        return form.Send("127.0.0.1", "a@farm.dk", "b@example.com", "s", "b", "") ? "sent" : "failed";
+      } catch (const AutomationError& error) {
+        return std::string("error: ") + error.what();
+      }
+    });
+    ASSERT_EQ(sent.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "still waiting on the server";
+    const std::string outcome = sent.get();
+    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
+    EXPECT_EQ(form.log(), c.log);
+    EXPECT_TRUE(fs::exists(store / "1.eml")) << "the server had the message";
+  }
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ void PaintPage(QPainter& painter, const PrintDocument& document, const Page& pag
 
 }  // namespace
 
-Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file) {
+Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file,
+                       std::chrono::steady_clock::time_point deadline) {
   auto target = ReplacingFile::Create(file);
   if (!target.ok()) return target.status();
   {
@@ -108,6 +109,10 @@ Status ConvertDocument(const PrintDocument& document, const Page& blank, const s
         writer.newPage();
       }
       PaintPage(painter, document, pages[i]);
+      if (std::chrono::steady_clock::now() > deadline) {
+        painter.end();
+        return Status::TimedOut("the PDF was not written in time");
+      }
     }
     painter.end();
     out.flush();

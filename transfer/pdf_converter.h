@@ -5,6 +5,7 @@
 // older one.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/base/status.h"
@@ -13,7 +14,9 @@
 namespace veltrano::transfer {
 
 // Writes `document` as a PDF file; a document without pages gives one page
-// like `blank`.
-Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file);
+// like `blank`. Past `deadline` (looked at after each page) it stops with
+// kTimedOut and writes nothing.
+Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file,
+                       std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace veltrano::transfer

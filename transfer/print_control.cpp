@@ -18,7 +18,7 @@ int32_t Vertical(int32_t align) { return std::clamp(align / 4, 0, 2); }
 
 }  // namespace
 
-PrintControl::PrintControl() {
+PrintControl::PrintControl(const ReportLimits& limits) : limits_(limits), measure_(limits.fonts) {
   font_ = {QString::fromLatin1(kDesignFont), kDesignFontSize, false};
   header_font_ = font_;
 }
@@ -61,11 +61,28 @@ void PrintControl::Clear() {
   current_y_.reset();
 }
 
+void PrintControl::Spend(size_t chars) {
+  if (++items_ > limits_.items) {
+    throw ReportLimitError("the report draws more than " + std::to_string(limits_.items) + " items");
+  }
+  text_chars_ += chars;
+  if (text_chars_ > limits_.text_chars) {
+    throw ReportLimitError("the report draws more than " + std::to_string(limits_.text_chars) + " characters");
+  }
+}
+
+void PrintControl::AddPage() {
+  if (document_.pages.size() >= limits_.pages) {
+    throw ReportLimitError("the report has more than " + std::to_string(limits_.pages) + " pages");
+  }
+  document_.pages.push_back(BlankPage());
+}
+
 void PrintControl::StartDoc() {
   if (state_ == State::kOpen) return;
   document_ = PrintDocument();
   state_ = State::kOpen;
-  document_.pages.push_back(BlankPage());
+  AddPage();
   current_x_.reset();
   current_y_.reset();
 }
@@ -85,7 +102,7 @@ bool PrintControl::EnsureOpen() {
 void PrintControl::NewPage() {
   if (!EnsureOpen()) return;
   FinishPage();
-  document_.pages.push_back(BlankPage());
+  AddPage();
   current_x_.reset();
   current_y_.reset();
 }
@@ -112,6 +129,7 @@ void PrintControl::BreakPageFor(double height) {
 
 void PrintControl::AddText(double x, double baseline, const QString& text, const TextStyle& style) {
   if (text.isEmpty()) return;
+  Spend(static_cast<size_t>(text.size()));
   PageItem item;
   item.kind = ItemKind::kText;
   item.style = document_.TextStyleIndex(style);
@@ -122,6 +140,7 @@ void PrintControl::AddText(double x, double baseline, const QString& text, const
 }
 
 void PrintControl::AddShape(ItemKind kind, double x, double y, double w, double h, const ShapeStyle& style) {
+  Spend(0);
   PageItem item;
   item.kind = kind;
   item.style = document_.ShapeStyleIndex(style);
@@ -206,6 +225,7 @@ void PrintControl::TextBox(const QString& text, double x, double y, double width
 void PrintControl::DrawPicture(std::shared_ptr<const ReportPicture> picture, double x, double y, double width,
                                double height) {
   if (!EnsureOpen() || !picture) return;
+  Spend(0);
   PageItem item;
   item.kind = ItemKind::kPicture;
   item.x = x;
@@ -295,12 +315,12 @@ void PrintControl::SetTable(const QString& text) {
 void PrintControl::AddTableRows(const QString& format, const QString& header, const QString& body,
                                 bool semicolon_rows) {
   if (!building_open_) {
-    ReportTable table(format, header);
+    ReportTable table(format, header, limits_);
     table.AppendBody(body, semicolon_rows);
     DrawTable(table);
     return;
   }
-  if (!building_) building_.emplace(format, header);
+  if (!building_) building_.emplace(format, header, limits_);
   building_->AppendBody(body, semicolon_rows);
 }
 

@@ -7,7 +7,8 @@
 //
 // Drawing before StartDoc starts the document. Errors that the control
 // reports (an impossible font size, a bad table) are thrown as
-// PrintControlError.
+// PrintControlError; a document that grows past its ReportLimits throws
+// ReportLimitError.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "transfer/print_document.h"
+#include "transfer/report_limits.h"
 #include "transfer/report_table.h"
 #include "transfer/text_layout.h"
 
@@ -44,7 +46,7 @@ enum Alignment : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2, kA
 
 class PrintControl {
  public:
-  PrintControl();
+  explicit PrintControl(const ReportLimits& limits = {});
 
   // Methods.
   void Clear();
@@ -141,6 +143,9 @@ class PrintControl {
   // Moves to a new page when a line of `height` does not fit below CurrentY
   // (never on a page that has nothing below its top margin yet).
   void BreakPageFor(double height);
+  // Counts what a drawn item costs against the limits.
+  void Spend(size_t chars);
+  void AddPage();
   void AddText(double x, double baseline, const QString& text, const TextStyle& style);
   void AddShape(ItemKind kind, double x, double y, double w, double h, const ShapeStyle& style);
   void PlaceLine(const LaidLine& line, double left, double right, int32_t align, double baseline,
@@ -155,6 +160,9 @@ class PrintControl {
   void DrawTableRules(const std::vector<double>& widths, double top, std::optional<double> header_bottom,
                       const std::vector<double>& row_bottoms);
 
+  ReportLimits limits_;
+  size_t items_ = 0;
+  size_t text_chars_ = 0;
   PrintDocument document_;
   TextMeasure measure_;
   State state_ = State::kNone;

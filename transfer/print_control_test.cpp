@@ -2,6 +2,8 @@
 // design-time settings of docs/report-script.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "transfer/print_control.h"
 #include "transfer/report_fixtures.h"
 
@@ -125,6 +127,39 @@ TEST_F(PrintControlTest, NarrowOrNegativeRoomStillEnds) {
     for (const PageItem& item : p.items) texts += item.kind == ItemKind::kText ? 1 : 0;
   }
   EXPECT_EQ(texts, 7u) << "one character per line, one line per page";
+}
+
+// Lines break at blanks within their room; a word wider than a line is cut
+// between characters (a surrogate pair stays whole) and what is left of it
+// shares its line with the words that follow.
+TEST_F(PrintControlTest, WrapKeepsEveryLineWithinItsRoom) {
+  TextMeasure measure;
+  const FontSpec font{QStringLiteral("Times New Roman"), 10, false};
+  const QString pair = QString::fromUcs4(U"\U0001F416");
+  const QString long_word = QString(300, u'w') + pair + QString(4, u'x');
+  const QString paragraph = QStringLiteral("Alle soer i holdet er faret ") + long_word + QStringLiteral(" og vejet ved faring");
+  for (const double room : {400.0, 1500.0, 6000.0}) {
+    SCOPED_TRACE(room);
+    const std::vector<LaidLine> lines = measure.Wrap(paragraph, font, room / 2, room);
+    QString joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const LaidLine& line = lines[i];
+      EXPECT_DOUBLE_EQ(line.width, measure.Width(font, line.text)) << line.text.toStdString();
+      if (line.text.size() > 1) {
+        EXPECT_LE(line.width, (i == 0 ? room / 2 : room) + 0.01) << line.text.toStdString();
+      }
+      EXPECT_FALSE(line.text.back().isHighSurrogate());
+      EXPECT_EQ(line.last, i + 1 == lines.size());
+      joined += line.text;
+      if (i + 1 < lines.size() && paragraph.mid(joined.size(), 1) == u" ") joined += u' ';
+    }
+    EXPECT_EQ(joined, paragraph);
+    const auto shared = std::find_if(lines.begin(), lines.end(),
+                                     [](const LaidLine& l) { return l.text.contains(QStringLiteral("x og")); });
+    if (room == 6000.0) {
+      EXPECT_NE(shared, lines.end()) << "the word's last piece shares its line";
+    }
+  }
 }
 
 TEST_F(PrintControlTest, ActionCodes) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "transfer/report_picture.h"
@@ -25,10 +26,18 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
+struct FontSpecHash {
+  size_t operator()(const FontSpec& font) const;
+};
+
 struct TextStyle {
   FontSpec font;
   ColorRef color = kBlack;
   bool operator==(const TextStyle&) const = default;
+};
+
+struct TextStyleHash {
+  size_t operator()(const TextStyle& style) const;
 };
 
 // Pen styles 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none,
@@ -41,6 +50,10 @@ struct ShapeStyle {
   ColorRef brush_color = kWhite;
   int32_t brush_style = 0;
   bool operator==(const ShapeStyle&) const = default;
+};
+
+struct ShapeStyleHash {
+  size_t operator()(const ShapeStyle& style) const;
 };
 
 enum class ItemKind : uint8_t { kText, kLine, kRectangle, kEllipse, kRoundRectangle, kPicture };
@@ -67,10 +80,15 @@ struct PrintDocument {
   std::vector<ShapeStyle> shape_styles;
   std::vector<Page> pages;
 
+  // The style's place in its table, added when new.
   uint32_t TextStyleIndex(const TextStyle& style);
   uint32_t ShapeStyleIndex(const ShapeStyle& style);
   // Every text item of a page, in drawing order, one per line (for tests).
   QStringList PageTexts(size_t page) const;
+
+ private:
+  std::unordered_map<TextStyle, uint32_t, TextStyleHash> text_index_;
+  std::unordered_map<ShapeStyle, uint32_t, ShapeStyleHash> shape_index_;
 };
 
 }  // namespace veltrano::transfer

@@ -36,9 +36,13 @@ QString ScriptText(const std::string& bytes) {
   return QString::fromStdString(codepage::ToUtf8(bytes, codepage::CodePage::kCp1252));
 }
 
-TFormPrintToPDF::TFormPrintToPDF() { WriteTrace("TFormPrintToPDF::TFormPrintToPDF"); }
+TFormPrintToPDF::TFormPrintToPDF(const ReportLimits& limits)
+    : limits_(limits), deadline_(std::chrono::steady_clock::now() + limits.time), printer_(limits) {
+  WriteTrace("TFormPrintToPDF::TFormPrintToPDF");
+}
 
 void TFormPrintToPDF::PrintReport(int16_t, const std::string& script_path) {
+  deadline_ = std::chrono::steady_clock::now() + limits_.time;
   printer_.Clear();
   printer_.SetMarginHeader(100);
   printer_.SetMarginTop(3118.5);
@@ -47,7 +51,11 @@ void TFormPrintToPDF::PrintReport(int16_t, const std::string& script_path) {
   RunScript(script_path);
   printer_.EndDoc();
   const std::filesystem::path pdf = PdfNameFor(script_path);
-  const Status written = ConvertDocument(printer_.Document(), printer_.BlankPage(), pdf);
+  const Status written = ConvertDocument(printer_.Document(), printer_.BlankPage(), pdf, deadline_);
+  if (written.kind() == StatusKind::kTimedOut) {
+    throw ReportError("Report script \"" + script_path + "\" ran longer than " +
+                      std::to_string(limits_.time.count()) + " seconds while its PDF was written");
+  }
   if (!written.ok()) throw ReportError(written.message());
 }
 
@@ -68,21 +76,33 @@ void TFormPrintToPDF::RunScript(const std::string& script_path) {
     if (outcome == ScriptReader::Outcome::kReadError) {
       throw ReportError("Cannot read report script \"" + script_path + "\". " + std::strerror(errno));
     }
-    const ScriptLine parts = SplitScriptLine(line);
-    if (!started && parts.keyword != "Orientation") {
+    const std::string where = "Line " + std::to_string(reader->line_number()) + " of report script \"" + script_path + "\"";
+    if (std::chrono::steady_clock::now() >= deadline_) {
+      throw ReportError(where + ": the report ran longer than " + std::to_string(limits_.time.count()) + " seconds");
+    }
+    try {
+      RunOneLine(line, started);
+    } catch (const ReportLimitError& error) {
+      throw ReportError(where + ": " + error.what());
+    }
+  }
+}
+
+void TFormPrintToPDF::RunOneLine(const std::string& line, bool& started) {
+  const ScriptLine parts = SplitScriptLine(line);
+  if (!started && parts.keyword != "Orientation") {
+    printer_.StartDoc();
+    started = true;
+  }
+  if (parts.keyword == "Orientation") {
+    printer_.SetOrientation(ScriptIntOrZero(parts.argument));
+    if (!started) {
       printer_.StartDoc();
       started = true;
     }
-    if (parts.keyword == "Orientation") {
-      printer_.SetOrientation(ScriptIntOrZero(parts.argument));
-      if (!started) {
-        printer_.StartDoc();
-        started = true;
-      }
-      continue;
-    }
-    RunLine(parts.keyword, parts.argument);
+    return;
   }
+  RunLine(parts.keyword, parts.argument);
 }
 
 void TFormPrintToPDF::RunLine(const std::string& keyword, const std::string& argument) {
@@ -184,6 +204,13 @@ std::shared_ptr<const ReportPicture> TFormPrintToPDF::Picture(const std::string&
   // the page is drawn and the reason goes to the trace log.
   if (!loaded.ok()) WriteTrace("TFormPrintToPDF::DrawHeader " + loaded.status().message());
   std::shared_ptr<const ReportPicture> picture = loaded.ok() ? *loaded : nullptr;
+  if (picture) {
+    picture_bytes_ += picture->bytes();
+    if (picture_bytes_ > limits_.picture_bytes) {
+      throw ReportLimitError("the report's pictures take more than " + std::to_string(limits_.picture_bytes) +
+                             " bytes");
+    }
+  }
   pictures_.emplace(file, picture);
   return picture;
 }

@@ -3,6 +3,7 @@
 // per call). The script language is described in docs/report-script.md.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "transfer/print_control.h"
+#include "transfer/report_limits.h"
 #include "transfer/report_picture.h"
 
 namespace veltrano::transfer {
@@ -22,14 +24,16 @@ class ReportError : public std::runtime_error {
 
 class TFormPrintToPDF {
  public:
-  // Traces "TFormPrintToPDF::TFormPrintToPDF".
-  TFormPrintToPDF();
+  // Traces "TFormPrintToPDF::TFormPrintToPDF". A report that goes past
+  // `limits` stops with a ReportError that names the limit (and the line).
+  explicit TFormPrintToPDF(const ReportLimits& limits = {});
   TFormPrintToPDF(const TFormPrintToPDF&) = delete;
   TFormPrintToPDF& operator=(const TFormPrintToPDF&) = delete;
 
   // Renders the script at `script_path` (UTF-8 path) and writes the PDF
   // beside it. `nr` is not used. Throws ReportError or PrintControlError
-  // when the report stops; then no PDF is written.
+  // when the report stops; then no PDF is written. The time limit counts
+  // from here.
   void PrintReport(int16_t nr, const std::string& script_path);
 
   // Reads and runs the script against the print control.
@@ -41,9 +45,15 @@ class TFormPrintToPDF {
   PrintControl& printer() { return printer_; }
 
  private:
+  // Runs one line; the first line that is not an Orientation line starts
+  // the document.
+  void RunOneLine(const std::string& line, bool& started);
   void RunLine(const std::string& keyword, const std::string& argument);
   std::shared_ptr<const ReportPicture> Picture(const std::string& file);
 
+  ReportLimits limits_;
+  std::chrono::steady_clock::time_point deadline_;
+  size_t picture_bytes_ = 0;
   PrintControl printer_;
   int32_t saved_x_ = 0;
   int32_t saved_y_ = 0;

@@ -60,10 +60,31 @@ void RemoveLeftovers(const std::filesystem::path& folder, const std::string& pre
   }
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+class SystemFlush : public DeviceFlush {
+ public:
+  int FlushFile(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
+  int FlushFolder(const std::filesystem::path& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+  }
+};
+
 }  // namespace
 
-Result<ReplacingFile> ReplacingFile::Create(const std::filesystem::path& target) {
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+DeviceFlush& DeviceFlush::System() {
+  static SystemFlush flush;
+  return flush;
+}
+
+Result<ReplacingFile> ReplacingFile::Create(const std::filesystem::path& target, DeviceFlush& flush) {
+  const std::filesystem::path folder = FolderOf(target);
   const std::string prefix = TempPrefix(target);
   RemoveLeftovers(folder, prefix);
   std::string temp = (folder / (prefix + kUnique)).string();
@@ -73,11 +94,15 @@ Result<ReplacingFile> ReplacingFile::Create(const std::filesystem::path& target)
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   struct stat existing {};
   ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode());
-  return ReplacingFile(target, std::move(temp), fd);
+  return ReplacingFile(target, std::move(temp), fd, flush);
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), committed_(other.committed_) {
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(other.fd_),
+      flush_(other.flush_),
+      committed_(other.committed_) {
   other.fd_ = -1;
   other.committed_ = true;
 }
@@ -94,12 +119,20 @@ Status ReplacingFile::Commit() {
   // close of the first still reports a failed write.
   const int held = ::dup(fd);
   Status status;
-  if (::close(fd) != 0) {
+  if (const int error = flush_->FlushFile(fd); error != 0) {
+    errno = error;
+    status = Status::IoError(ErrnoText("Cannot write file", target_));
+    ::close(fd);
+  } else if (::close(fd) != 0) {
     status = Status::IoError(ErrnoText("Cannot write file", target_));
   } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     status = Status::IoError(ErrnoText("Cannot replace file", target_));
   } else {
     committed_ = true;
+    if (const int error = flush_->FlushFolder(FolderOf(target_)); error != 0) {
+      errno = error;
+      status = Status::IoError(ErrnoText("Cannot write the folder of", target_));
+    }
   }
   if (held >= 0) ::close(held);
   return status;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,60 @@ TEST(ReplacingFileTest, RemovesOnlyItsTargetsLeftoversNotInUse) {
   WriteAll(next->fd(), "whole");
   ASSERT_TRUE(next->Commit().ok());
   EXPECT_EQ(ReadWholeFile(target), "whole");
+}
+
+// Records what was on disk at each flush, and fails the flush it is told to.
+class RecordingFlush : public DeviceFlush {
+ public:
+  explicit RecordingFlush(fs::path target, int fail_file = 0) : target_(std::move(target)), fail_file_(fail_file) {}
+  int FlushFile(int fd) override {
+    char bytes[16] = {};
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+    steps.push_back("file " + std::string(bytes, got > 0 ? static_cast<size_t>(got) : 0) + ", target " +
+                    ReadWholeFile(target_));
+    return fail_file_;
+  }
+  int FlushFolder(const fs::path& folder) override {
+    steps.push_back("folder " + folder.filename().string() + ", target " + ReadWholeFile(target_));
+    return 0;
+  }
+  std::vector<std::string> steps;
+
+ private:
+  fs::path target_;
+  int fail_file_;
+};
+
+TEST(ReplacingFileTest, FlushesTheNewFileBeforeTheRenameAndItsFolderAfter) {
+  testsupport::TempDir folder;
+  fs::create_directory(folder / "out");
+  const fs::path target = folder / "out" / "t.dat";
+  WriteWholeFile(target, "old");
+  RecordingFlush flush(target);
+  auto file = ReplacingFile::Create(target, flush);
+  ASSERT_TRUE(file.ok());
+  WriteAll(file->fd(), "new");
+  ASSERT_TRUE(file->Commit().ok());
+  EXPECT_EQ(flush.steps, (std::vector<std::string>{"file new, target old", "folder out, target new"}));
+}
+
+// A device that cannot take the data: the download fails and the old file stays.
+TEST(ReplacingFileTest, AFailedFlushLeavesTheTargetAsItWas) {
+  testsupport::TempDir folder;
+  const fs::path target = folder / "t.dat";
+  WriteWholeFile(target, "old");
+  RecordingFlush flush(target, EIO);
+  Status committed;
+  {
+    auto file = ReplacingFile::Create(target, flush);
+    ASSERT_TRUE(file.ok());
+    WriteAll(file->fd(), "new");
+    committed = file->Commit();
+  }
+  EXPECT_EQ(committed.kind(), StatusKind::kIoError);
+  EXPECT_NE(committed.message().find("Input/output error"), std::string::npos) << committed.message();
+  EXPECT_EQ(ReadWholeFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

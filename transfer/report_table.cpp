@@ -37,7 +37,8 @@ std::optional<double> ParseColumnWidth(const QString& text) {
   return value;
 }
 
-ReportTable::ReportTable(const QString& format, const QString& header) {
+ReportTable::ReportTable(const QString& format, const QString& header, const ReportLimits& limits)
+    : max_cells_(limits.table_cells), max_chars_(limits.text_chars) {
   if (!format.trimmed().isEmpty()) {
     for (QString spec : format.split(u'|')) {
       spec = spec.trimmed();
@@ -54,31 +55,36 @@ ReportTable::ReportTable(const QString& format, const QString& header) {
     auto_columns_ = true;
   }
   has_header_ = !header.isEmpty();
-  cells_.push_back(has_header_ ? header.split(u'|') : QStringList());
-  if (auto_columns_) GrowColumns(static_cast<int>(cells_.front().size()));
-  formats_.emplace_back(columns_.size());
-  min_height_.push_back(0);
+  AddRow(has_header_ ? header.split(u'|') : QStringList());
 }
 
 void ReportTable::GrowColumns(int count) {
-  if (count <= columns()) return;
-  columns_.resize(count);
-  for (auto& row : formats_) row.resize(count);
+  if (count > columns()) columns_.resize(count);
 }
 
-void ReportTable::AddRow(const QString& row) {
-  QStringList cells = row.split(u'|');
+void ReportTable::CheckSize() const {
+  if (static_cast<size_t>(rows()) * static_cast<size_t>(columns()) > max_cells_) {
+    throw ReportLimitError("the table has more than " + std::to_string(max_cells_) + " cells");
+  }
+  if (chars_ > max_chars_) {
+    throw ReportLimitError("the table holds more than " + std::to_string(max_chars_) + " characters");
+  }
+}
+
+void ReportTable::AddRow(QStringList cells) {
   if (auto_columns_) GrowColumns(static_cast<int>(cells.size()));
+  for (const QString& cell : cells) chars_ += static_cast<size_t>(cell.size());
   cells_.push_back(std::move(cells));
-  formats_.emplace_back(columns_.size());
+  formats_.emplace_back();
   min_height_.push_back(0);
+  CheckSize();
 }
 
 void ReportTable::AppendBody(const QString& body, bool semicolon_rows) {
   if (body.isEmpty()) return;
   static const QRegularExpression kRows(QStringLiteral("\r\n|\n|\r"));
   static const QRegularExpression kRowsOrSemicolons(QStringLiteral("\r\n|\n|\r|;"));
-  for (const QString& row : body.split(semicolon_rows ? kRowsOrSemicolons : kRows)) AddRow(row);
+  for (const QString& row : body.split(semicolon_rows ? kRowsOrSemicolons : kRows)) AddRow(row.split(u'|'));
 }
 
 const QString& ReportTable::cell(int row, int col) const {
@@ -86,7 +92,11 @@ const QString& ReportTable::cell(int row, int col) const {
   return col < cells.size() ? cells[col] : Empty();
 }
 
-const CellFormat& ReportTable::format(int row, int col) const { return formats_[row][col]; }
+const CellFormat& ReportTable::format(int row, int col) const {
+  static const CellFormat kPlain;
+  const std::vector<CellFormat>& formats = formats_[row];
+  return static_cast<size_t>(col) < formats.size() ? formats[col] : kPlain;
+}
 
 void ReportTable::Set(int32_t setting, int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t value) {
   if (setting < kCellBackColor || setting > kCellFontSize) Fail(QStringLiteral("Unknown table cell setting %1").arg(setting));
@@ -113,8 +123,10 @@ void ReportTable::Set(int32_t setting, int32_t row1, int32_t col1, int32_t row2,
     Fail(QStringLiteral("Invalid table cell font size %1").arg(value));
   }
   for (int r = row1; r <= row2; ++r) {
+    std::vector<CellFormat>& formats = formats_[r];
+    if (formats.size() < static_cast<size_t>(col2)) formats.resize(col2);
     for (int c = col1; c <= col2; ++c) {
-      CellFormat& cell = formats_[r][c - 1];
+      CellFormat& cell = formats[c - 1];
       switch (setting) {
         case kCellBackColor: cell.back = static_cast<ColorRef>(value); break;
         case kCellForeColor: cell.fore = static_cast<ColorRef>(value); break;

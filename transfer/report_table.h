@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "transfer/print_document.h"
+#include "transfer/report_limits.h"
 
 namespace veltrano::transfer {
 
@@ -43,10 +44,14 @@ enum TableCellSetting : int32_t {
   kCellFontSize = 7,
 };
 
+// Cell formats are kept only for rows that TableCell formatted, so a table
+// of many empty cells costs little; a table past the limits' number of cells
+// (rows, the header row included, times columns) or of characters throws
+// ReportLimitError.
 class ReportTable {
  public:
   // Throws PrintControlError for a column whose width is not a number.
-  ReportTable(const QString& format, const QString& header);
+  ReportTable(const QString& format, const QString& header, const ReportLimits& limits = {});
 
   // Adds the rows of `body`; `semicolon_rows` lets ";" end a row too.
   void AppendBody(const QString& body, bool semicolon_rows);
@@ -68,13 +73,18 @@ class ReportTable {
   void Set(int32_t setting, int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t value);
 
  private:
-  void AddRow(const QString& row);
+  void AddRow(QStringList cells);
   void GrowColumns(int count);
+  void CheckSize() const;
 
+  size_t max_cells_;
+  size_t max_chars_;
+  size_t chars_ = 0;
   std::vector<TableColumn> columns_;
   bool has_header_ = false;
   bool auto_columns_ = false;
   std::vector<QStringList> cells_;
+  // Per row: empty until TableCell formats a cell of it.
   std::vector<std::vector<CellFormat>> formats_;
   std::vector<double> min_height_;
 };

@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +28,13 @@ struct LaidLine {
 
 class TextMeasure {
  public:
+  // Throws ReportLimitError when asked for more than `max_fonts` fonts.
+  explicit TextMeasure(size_t max_fonts = 1'000) : max_fonts_(max_fonts) {}
+
   const QFontMetricsF& Metrics(const FontSpec& font) const;
   double Width(const FontSpec& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
+  // The width of one word (no blanks), remembered: a report's words repeat.
+  double WordWidth(const FontSpec& font, const QString& word) const;
 
   // Breaks one paragraph (no line feeds) into lines at blanks: the first
   // line may be `first_width` wide, the others `width`. A word wider than
@@ -38,7 +45,14 @@ class TextMeasure {
                              double width) const;
 
  private:
-  mutable std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache_;
+  struct Font {
+    std::unique_ptr<QFontMetricsF> metrics;
+    QHash<QString, double> words;
+  };
+  Font& Entry(const FontSpec& font) const;
+
+  size_t max_fonts_;
+  mutable std::unordered_map<FontSpec, Font, FontSpecHash> cache_;
 };
 
 // `text` split at line feeds (a carriage return before one, or alone, also

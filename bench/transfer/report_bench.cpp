@@ -1,8 +1,12 @@
 // Report scripts of 100 and 1,000 pages turned into PDF files, the way
 // PDFRapport does it. Each run renders in a child process of its own (this
 // program with --render SCRIPT), so its time and its peak resident memory
-// (VmHWM) are its alone. Counters: pages, ms_per_page, peak_rss_mb; at the
-// end the 1,000-page figures are set against the 100-page ones.
+// (VmHWM) are its alone. Counters: pages, ms_per_page, peak_rss_mb, and
+// rss_after_mb: what the process still holds once the form is freed and the
+// heap handed back, as PDFRapport does after each report; at the end the
+// 1,000-page figures are set against the 100-page ones.
+#include <malloc.h>
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -29,13 +33,14 @@ using namespace veltrano;
 struct Figures {
   double seconds = 0;
   double peak_mb = 0;
+  double after_mb = 0;
 };
 std::map<int, Figures> g_figures;
 
-long PeakKb() {
+long StatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
   }
   return 0;
 }
@@ -78,7 +83,8 @@ int Render(const char* script) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("SECONDS %.6f\nPEAK_KB %ld\n", seconds, PeakKb());
+  ::malloc_trim(0);
+  std::printf("SECONDS %.6f\nPEAK_KB %ld\nAFTER_KB %ld\n", seconds, StatusKb("VmHWM:"), StatusKb("VmRSS:"));
   return 0;
 }
 
@@ -104,6 +110,7 @@ void BM_ReportToPdf(benchmark::State& state) {
       if (!line.ok()) break;
       if (line->rfind("SECONDS ", 0) == 0) run.seconds = std::atof(line->c_str() + 8);
       if (line->rfind("PEAK_KB ", 0) == 0) run.peak_mb = std::atof(line->c_str() + 8) / 1024;
+      if (line->rfind("AFTER_KB ", 0) == 0) run.after_mb = std::atof(line->c_str() + 9) / 1024;
     }
     const process::WaitResult done = child->Wait(std::chrono::seconds(60));
     if (done.outcome != process::Outcome::kExited || done.exit_code != 0 || run.seconds <= 0) {
@@ -113,11 +120,13 @@ void BM_ReportToPdf(benchmark::State& state) {
     state.SetIterationTime(run.seconds);
     best.seconds = std::min(best.seconds, run.seconds);
     best.peak_mb = std::max(best.peak_mb, run.peak_mb);
+    best.after_mb = std::max(best.after_mb, run.after_mb);
   }
   g_figures[pages] = best;
   state.counters["pages"] = pages;
   state.counters["ms_per_page"] = best.seconds * 1000 / pages;
   state.counters["peak_rss_mb"] = best.peak_mb;
+  state.counters["rss_after_mb"] = best.after_mb;
   state.counters["pdf_kb"] = static_cast<double>(fs::file_size(temp / "rapport.pdf")) / 1024;
 }
 BENCHMARK(BM_ReportToPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

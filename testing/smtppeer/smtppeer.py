@@ -5,7 +5,9 @@ Prints "PORT <n>" once it listens. Every accepted message is written to
 --store as <n>.eml (the bytes as received, after the dot-stuffing of the
 wire is undone) with <n>.json beside it holding the envelope's sender and
 recipients. Recipients named by --refuse are refused with 550, so tests can
-see a refused recipient.
+see a refused recipient. --silent-after data keeps the connection open
+without a reply once a message has been received; --silent-after quit
+accepts the message and then never answers QUIT.
 """
 import argparse
 import asyncio
@@ -17,10 +19,15 @@ from aiosmtpd.smtp import SMTP
 
 
 class Store:
-    def __init__(self, folder, refused):
+    def __init__(self, folder, refused, silent_after):
         self.folder = folder
         self.refused = {address.lower() for address in refused}
+        self.silent_after = silent_after
         self.count = 0
+
+    async def fall_silent(self):
+        print("SILENT", flush=True)
+        await asyncio.sleep(3600)
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -37,11 +44,18 @@ class Store:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                        "helo": session.host_name}, out)
         print(f"MESSAGE {self.count}", flush=True)
+        if self.silent_after == "data":
+            await self.fall_silent()
         return "250 Message accepted"
+
+    async def handle_QUIT(self, server, session, envelope):
+        if self.silent_after == "quit":
+            await self.fall_silent()
+        return "221 Bye"
 
 
 async def serve(args):
-    store = Store(args.store, args.refuse)
+    store = Store(args.store, args.refuse, args.silent_after)
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
         lambda: SMTP(store, hostname="smtppeer", decode_data=False, enable_SMTPUTF8=False),
@@ -56,6 +70,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--store", required=True)
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--silent-after", choices=["data", "quit"])
     args = parser.parse_args()
     try:
         asyncio.run(serve(args))

@@ -1,0 +1,122 @@
+// VeltFTP's report-script interpreter with its letterhead pictures, run the
+// way PDFRapport runs it: the script through TFormPrintToPDF to a PDF file,
+// a metafile through the converter program in a child process. Whatever the
+// script and the picture hold, the report either writes a whole PDF or
+// stops with a report error and writes none, leaves no temporary file, and
+// keeps to its limits; a picture that cannot be read never stops it.
+//
+// Input: one byte choosing the picture's kind (bmp, ico, wmf, emf), a
+// little-endian 16-bit length and that many bytes of picture, then the
+// script. The script runs after a Header line that names the picture.
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "transfer/message_host.h"
+#include "transfer/metafile_converter.h"
+#include "transfer/print_pdf_form.h"
+#include "transfer/program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veltrano;
+
+class QuietBoxes : public transfer::MessageHost {
+ public:
+  int Show(const std::string&, const std::string&, int flags) override { return transfer::FirstButton(flags); }
+};
+
+// Small limits keep each run short; going past one is a report error like
+// any other.
+transfer::ReportLimits FuzzLimits() {
+  transfer::ReportLimits limits;
+  limits.time = std::chrono::seconds(20);
+  limits.pages = 20;
+  limits.items = 5'000;
+  limits.text_chars = 200'000;
+  limits.table_cells = 5'000;
+  limits.fonts = 20;
+  return limits;
+}
+
+void SetUpOnce() {
+  static bool done = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "fuzz_report_script";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+    static QuietBoxes boxes;
+    transfer::SetMessageHost(&boxes);
+    static const fs::path logs = fs::temp_directory_path() / ("fuzz_report_script." + std::to_string(getpid()));
+    fs::create_directories(logs);
+    transfer::SetProgramFolder(logs.string());
+    transfer::SetMetafileConverterProgram(VELTFTP_METAFILE_CONVERTER);
+    return true;
+  }();
+  (void)done;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetUpOnce();
+  static const char* const kKinds[] = {"bmp", "ico", "wmf", "emf"};
+  fuzz::FuzzInput input(data, size);
+  const char* kind = kKinds[input.Byte() % 4];
+  const size_t picture_size = input.Uint16();
+  const auto picture = input.Bytes(picture_size);
+  const std::string_view script = fuzz::AsText(input.Rest());
+
+  const fs::path& folder = fuzz::FreshScratchFolder();
+  const fs::path picture_file = folder / (std::string("logo.") + kind);
+  fuzz::WriteFile(picture_file, picture);
+  const std::string header = "Header;Farm;Street 1;1234 Town;DK;" + picture_file.string() + ";Herd;CHR;Phone;\n";
+  const std::string text = header + std::string(script);
+  fuzz::WriteFile(folder / "rapport.txt", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+
+  const transfer::ReportLimits limits = FuzzLimits();
+  const fs::path pdf = folder / "rapport.pdf";
+  bool written = false;
+  size_t pages = 0;
+  try {
+    transfer::TFormPrintToPDF form(limits);
+    form.PrintReport(1, (folder / "rapport.txt").string());
+    pages = form.printer().Document().pages.size();
+    written = true;
+  } catch (const transfer::ReportError&) {
+  } catch (const transfer::PrintControlError&) {
+  }
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    fuzz::Check(name == "rapport.txt" || name == "rapport.pdf" || name == picture_file.filename().string(),
+                "the report left a file behind");
+  }
+  fuzz::Check(fs::exists(pdf) == written, written ? "the report wrote no PDF" : "a failed report wrote a PDF");
+  if (!written) {
+    fuzz::Check(!script.empty(), "a letterhead alone stopped the report");
+    return 0;
+  }
+  fuzz::Check(pages <= limits.pages, "the report went past its page limit");
+  const std::string bytes = ReadAll(pdf);
+  fuzz::Check(bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos, "the PDF is not whole");
+  fuzz::Check(Count(bytes, "/Type /Page\n") == std::max<size_t>(pages, 1), "the PDF's pages are not the report's");
+  return 0;
+}

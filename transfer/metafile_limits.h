@@ -1,0 +1,19 @@
+// The limits of one metafile conversion (metafile_converter.h). The
+// converter program sets the memory and CPU limits on itself; the server
+// enforces the time and the output size.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace veltrano::transfer {
+
+struct MetafileLimits {
+  size_t memory_bytes = size_t{512} << 20;
+  std::chrono::seconds cpu_time{10};
+  std::chrono::seconds time{20};
+  size_t input_bytes = size_t{16} << 20;
+  size_t svg_bytes = size_t{16} << 20;
+};
+
+}  // namespace veltrano::transfer

@@ -1,0 +1,37 @@
+// What one report may cost. The server answers every other automation call
+// only after a report, so a script may not hold it for long nor take memory
+// without bound; a report that goes past a limit stops with a
+// ReportLimitError (no PDF is written). The limits are far above what a
+// herd's reports need (a 1,000-page report of tables draws about 200,000
+// items in a few seconds) and are listed in docs/report-script.md.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace veltrano::transfer {
+
+struct ReportLimits {
+  // From the start of the script to the last page written.
+  std::chrono::seconds time{120};
+  size_t pages = 10'000;
+  // Texts, shapes and pictures drawn on all pages.
+  size_t items = 1'000'000;
+  // Characters of drawn texts, and of the cells of one table.
+  size_t text_chars = 32'000'000;
+  // Rows (the header row included) times columns of one table.
+  size_t table_cells = 500'000;
+  // Distinct fonts (name, size, bold) measured.
+  size_t fonts = 1'000;
+  // Letterhead pictures held: decoded bitmaps and drawings together.
+  size_t picture_bytes = 64u << 20;
+};
+
+class ReportLimitError : public std::runtime_error {
+ public:
+  explicit ReportLimitError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace veltrano::transfer
