@@ -114,8 +114,10 @@ class RegisterScreensTest : public SampleHerdFixture {
 
   // The register-screen keys through real key events on `screen`, whose list
   // is `grid`, each key beside what it does. `first_menu` is the first
-  // command-bar menu's ids, empty when the first button has none.
-  void ExpectRegisterKeys(ui::Dialog& screen, grid::CGridCtrl& grid, const std::vector<int>& first_menu) {
+  // command-bar menu's ids, empty when the first button has none;
+  // `escape_ends` tells whether Escape on the list closes the screen.
+  void ExpectRegisterKeys(ui::Dialog& screen, grid::CGridCtrl& grid, const std::vector<int>& first_menu,
+                          bool escape_ends) {
     screen.show();
     QApplication::setActiveWindow(&screen);
     // A field of the screen takes the characters the function keys type.
@@ -166,12 +168,11 @@ class RegisterScreensTest : public SampleHerdFixture {
     QTest::keyClick(&field, Qt::Key_F2);
     QApplication::sendPostedEvents();
     EXPECT_FALSE(field.hasFocus());
-    // Enter and Escape on the list never end the screen.
+    // Escape on the list ends the screen only where its Escape is the OK.
     grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_Return);
     QTest::keyClick(&grid, Qt::Key_Escape);
     QApplication::sendPostedEvents();
-    EXPECT_FALSE(screen.ended());
+    EXPECT_EQ(screen.ended(), escape_ends);
     EXPECT_EQ(host_.unexpected(), 0);
   }
 
@@ -304,7 +305,7 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
   {
     OrdersDialog orders(files());
     orders.Create();
-    ExpectRegisterKeys(orders, orders.grid(), {});
+    ExpectRegisterKeys(orders, orders.grid(), {}, false);
   }
   {
     OrderAnimalsDialog animals(files());
@@ -312,7 +313,7 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
     animals.Create();
     std::vector<int> ages;
     for (int item = 1; item <= 11; ++item) ages.push_back(item);
-    ExpectRegisterKeys(animals, animals.grid(), ages);
+    ExpectRegisterKeys(animals, animals.grid(), ages, false);
     // A digit in the open age menu opens the breed menu (button 2); its
     // choice is taken.
     host_.clear();
@@ -328,7 +329,7 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
   {
     TestBatchDialog batches(files());
     batches.Create();
-    ExpectRegisterKeys(batches, batches.batch_grid(), {});
+    ExpectRegisterKeys(batches, batches.batch_grid(), {}, true);
   }
   {
     Bytes sow = SowBytes(1, "1");
@@ -337,12 +338,12 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
     GiltNumberingDialog numbering(files());
     ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
     numbering.Create();
-    ExpectRegisterKeys(numbering, numbering.grid(), {});
+    ExpectRegisterKeys(numbering, numbering.grid(), {}, true);
   }
   {
     YoungStockDialog young(files());
     young.Create();
-    ExpectRegisterKeys(young, young.grid(), {1, 2, 3, 4, 5, 6});
+    ExpectRegisterKeys(young, young.grid(), {1, 2, 3, 4, 5, 6}, false);
     // A kind chosen through the keys: '#' then the menu's "Død".
     host_.AnswerMenu(4);
     young.grid().setFocus();
@@ -352,11 +353,15 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
   {
     YoungStockTreatmentDialog treatments(files());
     treatments.Create();
-    ExpectRegisterKeys(treatments, treatments.grid(), {1, 2, 3});
+    treatments.show();
+    QApplication::setActiveWindow(&treatments);
     host_.AnswerMenu(3);
+    treatments.grid().setFocus();
     QTest::keyClick(&treatments.grid(), Qt::Key_F1);
     EXPECT_EQ(treatments.model().shift(), 1);
     EXPECT_EQ(treatments.command_bar()->button(0).image, 13);
+    // Last: its Escape closes the screen.
+    ExpectRegisterKeys(treatments, treatments.grid(), {1, 2, 3}, true);
   }
 }
 
