@@ -111,6 +111,14 @@ class RegisterScreensTest : public SampleHerdFixture {
     testsupport::SaveScreenshot(screen, name);
   }
   GiltRecord StoredGilt(int index) { return *GiltFile(files()).Read(index); }
+  // Opens gilt numbering on sow 1's litter of 6 (pen "1"), farrowed today.
+  void OpenTodaysLitter(GiltNumberingDialog& numbering) {
+    Bytes sow = SowBytes(1, "1");
+    sow[26] = 0;
+    sow[27] = 6;
+    ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
+    numbering.Create();
+  }
 
   // The register-screen keys through real key events on `screen`, whose list
   // is `grid`, each key beside what it does. `first_menu` is the first
@@ -263,12 +271,8 @@ TEST_F(RegisterScreensTest, BatchIdentityMakesTheIdFromItsParts) {
 }
 
 TEST_F(RegisterScreensTest, GiltNumberingProposesFromTheSowsSeries) {
-  Bytes sow = SowBytes(1, "1");
-  sow[26] = 0;
-  sow[27] = 6;
   GiltNumberingDialog numbering(files());
-  ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
-  numbering.Create();
+  ASSERT_NO_FATAL_FAILURE(OpenTodaysLitter(numbering));
   Command(numbering, ids::kAddCommand);
   ASSERT_EQ(numbering.grid().GetRowCount(), 2);
   const std::string year(FormatDayNumber(static_cast<int16_t>(kToday)).view().substr(4, 2));
@@ -332,12 +336,8 @@ TEST_F(RegisterScreensTest, TheKeysOfEveryRegisterScreen) {
     ExpectRegisterKeys(batches, batches.batch_grid(), {}, true);
   }
   {
-    Bytes sow = SowBytes(1, "1");
-    sow[26] = 0;
-    sow[27] = 6;
     GiltNumberingDialog numbering(files());
-    ASSERT_TRUE(numbering.SetLitter(SowRecord::FromBytes(sow), 3, static_cast<int16_t>(kToday)).ok());
-    numbering.Create();
+    ASSERT_NO_FATAL_FAILURE(OpenTodaysLitter(numbering));
     ExpectRegisterKeys(numbering, numbering.grid(), {}, true);
   }
   {
