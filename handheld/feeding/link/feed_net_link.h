@@ -94,6 +94,8 @@ class FeedNetLink {
   bool LoadNodeSettings(const registry::Registry& registry, std::string_view kind_name);
   const sockaddr_in& gateway() const { return gateway_; }
   int16_t node() const { return node_; }
+  // The requester's own bound on a request (only the requester reads it).
+  void set_requester_bound(std::chrono::milliseconds bound) { timing_.requester_bound = bound; }
   uint8_t gateway_octet() const;
 
   // --- Worker --------------------------------------------------------------

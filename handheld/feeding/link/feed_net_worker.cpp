@@ -27,10 +27,16 @@ void FeedNetLink::RunFeedNetWorker() {
     // so the wait below cannot miss it.
     const uint32_t seen = wake_.load(std::memory_order_acquire);
     // A request is sent before it is waited for, so a pass never waits on
-    // the slot of a telegram that has not gone out yet.
+    // the slot of a telegram that has not gone out yet. The waiting flag is
+    // read first: the requester sets it after the send flag, so a pass that
+    // sees it set also sees the send flag of the same request. Read the other
+    // way round, a request handed over between the two reads was waited for
+    // unsent, given up on its slot's old send time, and the send flag it
+    // left set refused the next request.
+    const bool waiting = waiting_flag_.load(std::memory_order_acquire) != 0;
     if (send_flag_.load(std::memory_order_acquire) != 0) {
       SendPending(socket.get());
-    } else if (waiting_flag_.load(std::memory_order_acquire) != 0) {
+    } else if (waiting) {
       AwaitAnswer(socket.get());
     } else if (!stop_.load(std::memory_order_acquire)) {
       // The next request usually follows at once.

@@ -28,6 +28,7 @@
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
+#include "testing/pnetgateway/process_link_on_gateway.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
@@ -270,7 +271,7 @@ TEST_F(FeedingScreensTest, OpdatereFromTheBarnButtonReachesTheController) {
   node.FeedNodeAddress = (*gateway)->address();
   node.FeedNodeNumber = kNode;
   WriteFeedNodeSettings(registry, "DM5020", node);
-  feednet::ProcessFeedNetLink().set_port((*gateway)->port());
+  testing::ProcessLinkOnGateway process_link(**gateway);
 
   PenRecord changed = Pen(5);
   changed.SetChangeBits(2, 0x0004);
@@ -286,7 +287,6 @@ TEST_F(FeedingScreensTest, OpdatereFromTheBarnButtonReachesTheController) {
   // A transponder barn without node settings opens nothing.
   menu.OpenBarn(1);
   SetBarnScreens(nullptr);
-  feednet::ProcessFeedNetLink().set_port(kFeedNodePort);
 
   ASSERT_EQ(host_.questions().size(), 1u);
   EXPECT_EQ(host_.questions()[0].menu_ids, (std::vector<int>{1, 4, 2, 3}));

@@ -26,6 +26,7 @@
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
+#include "testing/pnetgateway/process_link_on_gateway.h"
 #include "testing/support/screenshot.h"
 
 namespace veltrano::trugo {
@@ -279,7 +280,7 @@ TEST_F(NetworkedBarnTest, TheClimateBarnAndTheStationMenuOpenTheirScreens) {
   WriteFeedNodeSettings(registry, "Apollo", node);
   node.FeedNodeNumber = kStationNode;
   WriteFeedNodeSettings(registry, "Trans", node);
-  feednet::ProcessFeedNetLink().set_port((*gateway)->port());
+  testing::ProcessLinkOnGateway process_link(**gateway);
 
   FeedingBarnScreens barns;
   SetBarnScreens(&barns);
@@ -299,7 +300,6 @@ TEST_F(NetworkedBarnTest, TheClimateBarnAndTheStationMenuOpenTheirScreens) {
   host_.AnswerMenu(3);  // "Aktivitet"
   EXPECT_EQ(RunFromBarnButton(menu, slot_of("Trans")), typeid(StationActivityDialog).name());
   SetBarnScreens(nullptr);
-  feednet::ProcessFeedNetLink().set_port(kFeedNodePort);
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
