@@ -42,7 +42,7 @@ class QuilletTest : public ::testing::Test {
     process::StartOptions options;
     options.working_directory = dir_.path();
     options.environment = {{"VELTRANO_REGISTRY", registry_.file().string()}};
-    auto result = process::Run(args, std::chrono::seconds(20), options);
+    auto result = process::Run(args, std::chrono::seconds(60), options);
     EXPECT_TRUE(result.ok());
     if (result.ok()) {
       EXPECT_EQ(result->outcome, process::Outcome::kExited);

@@ -71,24 +71,31 @@ TEST_F(MetafileConverterTest, TheServerNeverLoadsTheConversionLibraries) {
 TEST_F(MetafileConverterTest, EveryFailureOfTheConverterIsThePicturesFailure) {
   WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
   MetafileLimits limits;
-  limits.time = std::chrono::seconds(1);
   limits.svg_bytes = 1 << 20;
+  // Only the converters that never end meet the short time limit; the others
+  // get one no loaded machine reaches, so each fails for its own reason.
+  constexpr std::chrono::seconds kShort(1);
+  constexpr std::chrono::seconds kFarOut(120);
   struct Case {
     std::string name;
     std::string body;
+    std::chrono::seconds time;
     StatusKind kind;
     std::string says;
   };
   const Case cases[] = {
-      {"crashes", "kill -SEGV $$", StatusKind::kCorruption, "stopped on signal 11"},
-      {"hangs", "exec sleep 600", StatusKind::kCorruption, "took longer than 1 seconds"},
-      {"hangs-silently", "exec sleep 600 >/dev/null 2>&1", StatusKind::kCorruption, "took longer than 1 seconds"},
-      {"floods", "exec yes '<svg/>'", StatusKind::kCorruption, "larger than 1048576 bytes"},
-      {"refuses", "echo 'not an enhanced metafile' >&2; exit 1", StatusKind::kCorruption, "not an enhanced metafile"},
-      {"says-nothing", "exit 0", StatusKind::kCorruption, "gave no drawing"},
+      {"crashes", "kill -SEGV $$", kFarOut, StatusKind::kCorruption, "stopped on signal 11"},
+      {"hangs", "exec sleep 600", kShort, StatusKind::kCorruption, "took longer than 1 seconds"},
+      {"hangs-silently", "exec sleep 600 >/dev/null 2>&1", kShort, StatusKind::kCorruption,
+       "took longer than 1 seconds"},
+      {"floods", "exec yes '<svg/>'", kFarOut, StatusKind::kCorruption, "larger than 1048576 bytes"},
+      {"refuses", "echo 'not an enhanced metafile' >&2; exit 1", kFarOut, StatusKind::kCorruption,
+       "not an enhanced metafile"},
+      {"says-nothing", "exit 0", kFarOut, StatusKind::kCorruption, "gave no drawing"},
   };
   for (const Case& c : cases) {
     SetMetafileConverterProgram(FakeConverter(folder_, c.name, c.body));
+    limits.time = c.time;
     const Result<QByteArray> svg = ConvertMetafile(MetafileKind::kEmf, folder_ / "p.emf", limits);
     ASSERT_FALSE(svg.ok()) << c.name;
     EXPECT_EQ(svg.status().kind(), c.kind) << c.name;

@@ -1,8 +1,13 @@
 // The I/O links over pseudo-terminals: a scripted device on the master side,
-// the link's thread on the slave as its serial port.
+// the link's thread on the slave as its serial port. The links' waits (the
+// banner, the answer, the rest before a retry) run on a clock that stands
+// still unless a test or its device moves it, so no wait runs out because
+// the machine was slow.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,7 +28,10 @@ using testing::kOwner;
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+// Only a guard against a hang: every wait below ends on an event.
+constexpr std::chrono::milliseconds kPatience = 60s;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -39,6 +47,16 @@ class IoLinkPtyTest : public ::testing::Test {
     EXPECT_TRUE(registry_.SetValue(kSerialPortMapKey, "BTC1:", registry::RegistryValue::String(pty_.slave_path())).ok());
     services_.ports = &ports_;
     services_.messenger = &messenger_;
+    services_.clock = &clock_;
+    services_.pause = [this](uint32_t ms) {
+      rested_ms_ += ms;
+      clock_.Advance(ms);
+    };
+    services_.io_request_wait_bound_ms = static_cast<uint32_t>(kPatience.count());
+    services_.trace = [this](const std::string& change) {
+      std::lock_guard lock(trace_mutex_);
+      trace_.push_back(change);
+    };
   }
 
   size_t StatePosts() {
@@ -49,6 +67,12 @@ class IoLinkPtyTest : public ::testing::Test {
     StatePosts();
     return static_cast<size_t>(std::count(posts_.begin(), posts_.end(), ui::WM_IO_LINE));
   }
+  // The state changes traced from the `from`th on.
+  std::vector<std::string> StateChangesFrom(size_t from) {
+    std::lock_guard lock(trace_mutex_);
+    return std::vector<std::string>(trace_.begin() + static_cast<std::ptrdiff_t>(std::min(from, trace_.size())),
+                                    trace_.end());
+  }
 
   testsupport::TempDir dir_;
   registry::Registry registry_{dir_ / "registry.reg"};
@@ -57,6 +81,10 @@ class IoLinkPtyTest : public ::testing::Test {
   ReaderServices services_;
   tagreader::PtyPair pty_;
   std::vector<std::uint32_t> posts_;
+  ManualTickClock clock_;
+  std::atomic<uint32_t> rested_ms_{0};
+  std::mutex trace_mutex_;
+  std::vector<std::string> trace_;
 };
 
 // --- Tarq7IO ---
@@ -91,7 +119,7 @@ TEST_F(IoLinkPtyTest, Tarq7IOBannerLinesHeartbeatsAndCommands) {
   EXPECT_TRUE(link.SendByte('Y'));
   EXPECT_TRUE(link.SendByte('1'));
   EXPECT_TRUE(link.SendCode(0x70));
-  EXPECT_TRUE(device.WaitFor([](const std::string& got) { return got == "Y1\xF0"; }, 5s));
+  EXPECT_TRUE(device.WaitFor([](const std::string& got) { return got == "Y1\xF0"; }, kPatience));
 
   link.Stop();
   EXPECT_EQ(link.GetStatusText(), "Tarq7IO   Stop");
@@ -103,12 +131,16 @@ TEST_F(IoLinkPtyTest, Tarq7IOSilentDeviceIsRetried) {
   tagreader::ScriptedReaderPeer device(pty_, nullptr);
   Tarq7IO link(services_);
   link.StartThread();
-  const auto started = std::chrono::steady_clock::now();
   link.Start(kOwner);
+  ASSERT_TRUE(WaitUntil([&] { return link.state() == kIoLinkAwaitingBanner; }));
+  EXPECT_EQ(StatePosts(), 1u);
+  // The device stays silent past the banner wait.
+  clock_.Advance(IoLink::kBannerWaitMs + 1);
   // connecting, closed after the silence, connecting again
   ASSERT_TRUE(WaitUntil([&] { return StatePosts() >= 3; }));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);
+  EXPECT_EQ(rested_ms_.load(), IoLink::kRetryPauseMs);
   EXPECT_EQ(std::count(posts_.begin(), posts_.end(), ui::WM_IO_LINE), 0);
+  ASSERT_TRUE(WaitUntil([&] { return link.state() == kIoLinkAwaitingBanner; }));
   device.Send("BTarq7IO v2.31");
   ASSERT_TRUE(WaitUntil([&] { return link.state() == kIoLinkReady; }));
 }
@@ -124,10 +156,16 @@ TEST_F(IoLinkPtyTest, Tarq7IOWrongBannerClosesForGood) {
     ASSERT_TRUE(WaitUntil([&] { return link.state() == kIoLinkAwaitingBanner; })) << banner;
     device.Send(banner);
     ASSERT_TRUE(WaitUntil([&] { return link.state() == kIoLinkClosed; })) << banner;
+    // A retry would be queued as the link closes (its rest takes no time on
+    // this clock), so the thread opens the port again before it takes the
+    // stop queued after it.
     const size_t posts = StatePosts();
-    std::this_thread::sleep_for(1600ms);
-    EXPECT_EQ(StatePosts(), posts) << banner << ": not retried";
-    EXPECT_EQ(link.state(), kIoLinkClosed);
+    const size_t changes = StateChangesFrom(0).size();
+    link.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return StatePosts() > posts; })) << banner;
+    EXPECT_EQ(link.state(), kIoLinkClosed) << banner;
+    EXPECT_EQ(StateChangesFrom(changes), std::vector<std::string>{}) << banner << ": not retried";
+    EXPECT_EQ(rested_ms_.load(), 0u) << banner;
     posts_.clear();
   }
 }
@@ -163,6 +201,8 @@ class PNetDevice {
   }
   std::string Received() const { return peer_.Received(); }
   tagreader::ScriptedReaderPeer& peer() { return peer_; }
+  // The next answer goes out with a wrong check byte.
+  std::atomic<bool> corrupt_next{false};
 
  private:
   std::string OnByte(unsigned char b) {
@@ -175,6 +215,7 @@ class PNetDevice {
     const Bytes answer = answer_(payload);
     if (answer.empty()) return {};
     Bytes out = EncodePNetFrame(answer);
+    if (corrupt_next.exchange(false)) out.back() ^= 0x01;
     out.insert(out.end(), std::begin(kPNetFrameEnd), std::end(kPNetFrameEnd));
     return AsText(out);
   }
@@ -252,44 +293,38 @@ TEST_F(Tarq7PNetPtyTest, AnswerLongerThanAskedStoresOnlyTheAskedBytes) {
 }
 
 TEST_F(Tarq7PNetPtyTest, TimeOutBadCheckAndLateAnswer) {
-  std::atomic<int> mode{0};
-  PNetDevice* self = nullptr;
+  std::atomic<bool> silent{true};
   PNetDevice device(pty_, [&](const Bytes&) -> Bytes {
-    if (mode == 0) return {};  // silent
-    if (mode == 1) return AnswerFromNode30(0x82, {0x12});
+    if (silent) {
+      // No answer, and the link's answer wait runs out meanwhile.
+      clock_.Advance(Tarq7PNet::kAnswerWaitMs + 1);
+      return {};
+    }
     return AnswerFromNode30(0x82, {0x34});
   });
-  self = &device;
   Connect(device);
 
+  // Ended by the link's own wait: the caller's bound is far out and the
+  // clock moved only past the answer wait.
   uint8_t byte = 0;
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(link_.ReadRegister(30, 16, 0, std::span<uint8_t>(&byte, 1)), 0);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, 300ms);
-  EXPECT_LT(waited, 1500ms);
   EXPECT_EQ(link_.state(), kIoLinkReady);
 
-  // The answer comes too late: nobody takes it, and the next request gets
-  // its own answer.
-  self->Send(AnswerFromNode30(0x82, {0x12}));
-  std::this_thread::sleep_for(100ms);
-  mode = 2;
+  // The answer comes too late: whether the thread reads it while no
+  // request is out or drops it as the next request goes out, the next
+  // request gets its own answer.
+  device.Send(AnswerFromNode30(0x82, {0x12}));
+  silent = false;
   EXPECT_EQ(link_.ReadRegister(30, 16, 0, std::span<uint8_t>(&byte, 1)), 1);
   EXPECT_EQ(byte, 0x34);
 
-  // A bad check byte fails the request at once.
-  mode = 0;
-  std::thread corrupt([&] {
-    std::this_thread::sleep_for(50ms);
-    Bytes frame = EncodePNetFrame(AnswerFromNode30(0x82, {0x56}));
-    frame.back() ^= 0x01;
-    self->peer().Send(AsText(frame) + "\r\n");
-  });
+  // A bad check byte fails the request (the clock stands, so no time-out
+  // can have ended it).
+  device.corrupt_next = true;
   byte = 0;
   EXPECT_EQ(link_.ReadRegister(30, 16, 0, std::span<uint8_t>(&byte, 1)), 0);
-  corrupt.join();
   EXPECT_EQ(byte, 0);
+  EXPECT_FALSE(device.corrupt_next);
 }
 
 TEST_F(Tarq7PNetPtyTest, DeviceRequestForRegister1IsAnswered) {
@@ -305,32 +340,36 @@ TEST_F(Tarq7PNetPtyTest, DeviceRequestForRegister1IsAnswered) {
       {{0x01, pnet::kRequestMark, 0x04, 0x00, 0x70, 0x1E, 0x05, 0x02, 0x45, 0x00, 0x01, 0x00, 0x02, 0x02},
        {0x02, 0x02, 0x04, 0x1E, 0x05, 0x81, 0xF0, 0x82, 0x02, 0x00, 0x64}},
   };
+  // The device hears exactly `answer`'s frame after what it had heard.
+  auto expect_answer_next = [&](size_t before, const Bytes& answer) {
+    Bytes expected = EncodePNetFrame(answer);
+    expected.insert(expected.end(), {0x0D, 0x0A});
+    EXPECT_TRUE(device.peer().WaitFor(
+        [&](const std::string& got) { return got.size() >= before + expected.size(); }, kPatience));
+    EXPECT_EQ(device.Received().substr(before), AsText(expected));
+  };
   for (const Case& c : cases) {
     const size_t before = device.Received().size();
     device.Send(c.request);
-    Bytes expected = EncodePNetFrame(c.answer);
-    expected.insert(expected.end(), {0x0D, 0x0A});
-    EXPECT_TRUE(device.peer().WaitFor(
-        [&](const std::string& got) { return got.size() >= before + expected.size(); }, 5s));
-    EXPECT_EQ(device.Received().substr(before), AsText(expected));
+    expect_answer_next(before, c.answer);
   }
-  // Another register is not answered.
+  // Another register is not answered: the answer to the request after it
+  // is the next thing the device hears.
   const size_t before = device.Received().size();
   device.Send({0x01, pnet::kRequestMark, 0x04, 0x00, 0x70, 0x1E, 0x05, 0x02, 0x03, 0x00, 0x09, 0x02});
-  std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(device.Received().size(), before);
+  device.Send(cases[0].request);
+  expect_answer_next(before, cases[0].answer);
 }
 
 TEST_F(Tarq7PNetPtyTest, ClosingTheLinkEndsAWaitingCaller) {
-  PNetDevice device(pty_, [](const Bytes&) { return Bytes{}; });
-  Connect(device);
-  std::thread hang_up([&] {
-    std::this_thread::sleep_for(50ms);
+  // The device hangs up once the request has reached it.
+  PNetDevice device(pty_, [&](const Bytes&) {
     pty_.CloseMaster();
+    return Bytes{};
   });
+  Connect(device);
   uint8_t byte = 0;
   EXPECT_EQ(link_.ReadRegister(30, 16, 0, std::span<uint8_t>(&byte, 1)), 0);
-  hang_up.join();
   ASSERT_TRUE(WaitUntil([&] { return link_.state() == kIoLinkClosed; }));
   EXPECT_EQ(link_.ReadRegister(30, 16, 0, std::span<uint8_t>(&byte, 1)), 0);
 }

@@ -51,6 +51,9 @@ struct ReaderServices {
   std::function<void(const std::string&)> trace;
   // How long GetReaderId waits for the thread at most.
   uint32_t id_wait_bound_ms = 3000;
+  // How long a Tarq7PNet caller waits for the link's thread at most (real
+  // time): the thread itself ends a request after 300 ms on the clock.
+  uint32_t io_request_wait_bound_ms = 2000;
   // How long the thread rests between steps that did not wait on the port
   // (standby): a raised request wakes it at once.
   uint32_t idle_rest_ms = 200;

@@ -81,12 +81,12 @@ TEST_F(IsoReaderPtyTest, OwnProtocolTagReachesTheAttachedWindow) {
   EXPECT_EQ(reader->tag_high(), 1234);
   EXPECT_EQ(reader->tag_low(), 56789);
   ASSERT_TRUE(peer.WaitFor([](const std::string& got) { return got.find("b1") != std::string::npos; },
-                           std::chrono::seconds(10)));
+                           std::chrono::seconds(60)));
 
   // The screen answers with a light; the reader sees the two bytes.
   reader->SetLight('e');
   EXPECT_TRUE(peer.WaitFor([](const std::string& got) { return got.find("Se") != std::string::npos; },
-                           std::chrono::seconds(10)));
+                           std::chrono::seconds(60)));
 }
 
 TEST_F(IsoReaderPtyTest, LostLinkIsReportedAndAttachConnectsAgain) {

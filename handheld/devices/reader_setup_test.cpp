@@ -86,7 +86,7 @@ TEST_F(ReaderSetupTest, RunningReaderThreadEndsWhenDropped) {
   SetUpReaders(Settings(kTagFormatIso), "1");  // an Allflex: it only listens
   ASSERT_NE(theIsoReader, nullptr);
   theIsoReader->Attach(1);
-  for (int i = 0; i < 500 && theIsoReader->state() != kReaderReading; ++i) {
+  for (int i = 0; i < 6000 && theIsoReader->state() != kReaderReading; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(theIsoReader->state(), kReaderReading);

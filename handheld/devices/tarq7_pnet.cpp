@@ -60,7 +60,7 @@ uint8_t Tarq7PNet::Exchange(std::vector<uint8_t> payload, std::span<uint8_t> des
   lock.unlock();
   Wake();
   lock.lock();
-  request_cv_.wait_for(lock, std::chrono::milliseconds(kCallerWaitBoundMs),
+  request_cv_.wait_for(lock, std::chrono::milliseconds(services().io_request_wait_bound_ms),
                        [&] { return !request_.pending || state() < kIoLinkReady; });
   if (request_.pending) {
     // Link closed or no end in time: given up; a late answer finds nothing.

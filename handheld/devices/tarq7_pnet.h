@@ -23,10 +23,10 @@ namespace veltrano::trugo {
 
 class Tarq7PNet final : public IoLink {
  public:
-  // A request not answered this long after it was queued has failed.
+  // A request not answered this long after it was queued has failed. The
+  // longest a caller waits, whatever the thread is doing, is the services'
+  // io_request_wait_bound_ms.
   static constexpr uint32_t kAnswerWaitMs = 300;
-  // The longest a caller waits, whatever the thread is doing.
-  static constexpr uint32_t kCallerWaitBoundMs = 2000;
   // The register the device asks for, and the answers it gets.
   static constexpr uint16_t kDeviceRegister = 1;
 

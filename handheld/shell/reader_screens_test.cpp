@@ -162,12 +162,12 @@ TEST_F(ReaderScreensTest, TestScreenWithTarq7IO) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItemText(TestScreen::kCounter) == "3"; }, 10000));
   // Each refresh polls the device.
   EXPECT_TRUE(device.WaitFor([](const std::string& got) { return got.find('\xF0') != std::string::npos; },
-                             std::chrono::seconds(5)));
+                             std::chrono::seconds(60)));
 
   dialog.CheckDlgButton(TestScreen::kLightCheck, 1);
   dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(TestScreen::kLightCheck, ui::BN_CLICKED), 0);
   EXPECT_TRUE(device.WaitFor([](const std::string& got) { return got.find("Y1") != std::string::npos; },
-                             std::chrono::seconds(5)));
+                             std::chrono::seconds(60)));
 
   dialog.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(TestScreen::kResetButton, ui::BN_CLICKED), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItemText(TestScreen::kCounter) == "0"; }, 10000));

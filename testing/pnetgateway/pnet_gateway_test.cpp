@@ -43,7 +43,7 @@ TEST(PnetGateway, AnswersAReadOfTheKnownExample) {
   const std::vector<uint8_t> request = {0x02, 0x00, 0x00, 0x00, 0x01, 0x63, 0x04, 0x70,
                                         0x81, 0x80, 0x81, 0x02, 0x03, 0x00, 0x01, 0x02};
   client.Send((*gateway)->address(), request);
-  auto answer = client.Receive(5s);
+  auto answer = client.Receive(60s);
   ASSERT_TRUE(answer.has_value());
   EXPECT_THAT(*answer, ::testing::ElementsAreArray({0x02, 0x00, 0x00, 0x00, 0x01, 0x63, 0x04, 0x01, 0x81, 0x80, 0x81,
                                                     0x22, 0x03, 0x02, 0xCA, 0xFE}));
@@ -71,7 +71,7 @@ TEST(PnetGateway, BlockWritesReachTheRegistersLastOffset) {
       {fn::TelegramTarget::Node(12), 1, 0x81, fn::kControlBlockWrite, 4, 0xFFFF, data, fn::kBlockLastPart});
   ASSERT_TRUE(t.ok());
   client.Send((*gateway)->address(), t->view());
-  EXPECT_TRUE(client.Receive(5s).has_value());
+  EXPECT_TRUE(client.Receive(60s).has_value());
   EXPECT_EQ((*gateway)->Register(12, 4).size(), 0x10001u);
 }
 

@@ -139,7 +139,7 @@ TEST_F(FeedNetLoopbackTest, AnswersFromAnotherAddressAreIgnored) {
   std::array<uint8_t, 2> read{};
   Status status;
   std::thread reader([&] { status = link_.ReadNodeRegister(kNode, 3, 0, 2, read); });
-  ASSERT_TRUE(gateway_->WaitForTelegrams(2, 5s));
+  ASSERT_TRUE(gateway_->WaitForTelegrams(2, 60s));
   const auto request = gateway_->Transcript().back();
   ASSERT_EQ(request.control, kControlRead);
   std::vector<uint8_t> forged(static_cast<size_t>(request.control_position), 0);
