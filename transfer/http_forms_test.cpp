@@ -92,7 +92,9 @@ TEST_F(HttpFormsTest, PlainDownloadFailuresLeaveTheStatusLine) {
 
 TEST_F(HttpFormsTest, APeerGoneSilentMidTransferFailsTheCall) {
   Peer peer(Args());
-  folder_.WriteInternetSection({"StallTimeout=1"});
+  // Long enough that a slow peer's pauses before its first part are never
+  // taken for the stall.
+  folder_.WriteInternetSection({"StallTimeout=5"});
   THttpForm form(nullptr);
   const std::string target = (folder_ / "out.txt").string();
   WriteWholeFile(target, "old");

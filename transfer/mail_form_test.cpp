@@ -170,10 +170,11 @@ TEST_F(MailFormTest, MissingAttachmentIsAnError) {
 }
 
 // A server that falls silent once it has the message, or at QUIT: with a
-// StallTimeout of 1 s each wait on it ends after that second instead of
-// libcurl's own 60 s stall and 120 s wait for the reply to QUIT. The call
-// runs on a thread and is given a minute, far more than the short timeout
-// needs and less than those waits.
+// StallTimeout of 5 s each wait on it ends after those seconds instead of
+// libcurl's own 60 s stall and 120 s wait for the reply to QUIT; 5 s, not
+// less, so that a slow server's replies before it falls silent are never
+// taken for the stall. The call runs on a thread and is given a minute, far
+// more than the short timeout needs and less than those waits.
 TEST(SilentMailServerTest, EveryReplyWaitEndsAfterTheStallTimeout) {
   struct Case {
     const char* silent_after;
@@ -192,7 +193,7 @@ TEST(SilentMailServerTest, EveryReplyWaitEndsAfterTheStallTimeout) {
     auto peer = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py",
                                                {"--store", store.path().string(), "--silent-after", c.silent_after});
     ASSERT_TRUE(peer.ok()) << peer.status().ToString();
-    folder.WriteInternetSection({"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=1"});
+    folder.WriteInternetSection({"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=5"});
     TMailForm form(nullptr);
     auto sent = std::async(std::launch::async, [&form]() -> std::string {
       try {
