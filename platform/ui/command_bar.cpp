@@ -71,8 +71,8 @@ int CommandBar::TrackButtonMenu(int index, std::function<MenuCharAction(int ch)>
   const QRect rect = ButtonRect(index);
   PopupRequest request;
   request.menu = menu.get();
-  request.position = owner_->ClientToScreen(rect.topLeft());
-  request.anchor_bottom = true;
+  // Downwards from under the button: the bar is at the top of the screen.
+  request.position = owner_->ClientToScreen(QPoint(rect.left(), rect.top() + rect.height()));
   request.owner = owner_;
   request.on_menu_char = std::move(on_menu_char);
   SetPressed(index, true);

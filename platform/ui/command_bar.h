@@ -46,9 +46,9 @@ class CommandBar : public QWidget {
   bool pressed(int index) const;
   const ImageList& images() const { return images_; }
 
-  // Opens the button's menu through the host, its bottom-left corner at the
-  // button's top-left corner, with the button pressed meanwhile; returns the
-  // chosen command id or 0.
+  // Opens the button's menu through the host, its top-left corner at the
+  // button's bottom-left corner (the menu opens downwards from the bar),
+  // with the button pressed meanwhile; returns the chosen command id or 0.
   int TrackButtonMenu(int index, std::function<MenuCharAction(int ch)> on_menu_char = nullptr);
 
  protected:

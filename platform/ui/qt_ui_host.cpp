@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/main_window.h"
+#include "platform/ui/screen_menu.h"
 #include "platform/ui/ui_host.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
@@ -16,13 +18,12 @@ namespace {
 
 constexpr const char* kCommandProperty = "veltrano_command";
 
-void FillMenu(QMenu& target, const Menu& menu) {
+void FillMenu(ScreenMenu& target, const Menu& menu) {
   for (const MenuItem& item : menu.items()) {
     if (item.separator) {
       target.addSeparator();
     } else if (item.submenu) {
-      QMenu* sub = target.addMenu(item.text);
-      FillMenu(*sub, *item.submenu);
+      FillMenu(*target.AddSubMenu(item.text), *item.submenu);
     } else {
       QAction* action = target.addAction(item.text);
       action->setEnabled(item.enabled);
@@ -95,13 +96,11 @@ int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& cap
 
 int QtUiHost::TrackPopupMenu(const PopupRequest& request) {
   if (request.menu == nullptr || request.menu->empty()) return 0;
-  QMenu menu(request.owner);
+  ScreenMenu menu(HandheldScreen(request.owner), request.position, request.owner);
   FillMenu(menu, *request.menu);
   MenuCharFilter filter(&menu, request.on_menu_char);
   menu.installEventFilter(&filter);
-  QPoint position = request.position;
-  if (request.anchor_bottom) position.ry() -= menu.sizeHint().height();
-  QAction* chosen = menu.exec(position);
+  QAction* chosen = menu.exec(request.position);
   if (chosen == nullptr || filter.closed_by_char()) return 0;
   return chosen->property(kCommandProperty).toInt();
 }

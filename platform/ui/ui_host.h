@@ -20,8 +20,10 @@ enum class MenuCharAction { kIgnore, kClose };
 
 struct PopupRequest {
   const Menu* menu = nullptr;
-  QPoint position;              // screen position of the menu's anchor corner
-  bool anchor_bottom = false;   // true: the menu's bottom-left corner is at `position`
+  // Screen position of the menu's top-left corner; the Qt host pushes the
+  // menu back inside the handheld's screen (main_window.h) when it would
+  // reach past an edge.
+  QPoint position;
   QWidget* owner = nullptr;
   // Called for a character typed while the menu is open; kClose closes the
   // menu with no choice (0). Null: characters are ignored.
