@@ -92,6 +92,8 @@ void MainMenuDialog::ChooseLanguage() {
   }
   UseLanguage(::veltrano::trugo::LanguageIndex);
   SetCaptions();
+  // The stations' barn captions are table texts too.
+  FillBarnSlots();
 }
 
 void MainMenuDialog::SetCaptions() {

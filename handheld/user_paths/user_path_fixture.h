@@ -35,11 +35,15 @@ class UserPathFixture : public ::testing::Test {
     sampleherd::SampleHerdOptions options;
     options.root = temp_.path();
     options.today = static_cast<int16_t>(TodayDayNumber());
+    ChooseHerd(options);
     ASSERT_TRUE(sampleherd::WriteSampleHerd(options).ok());
     app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
     ASSERT_TRUE(app_->StartUp());
   }
   void TearDown() override { LanguageIndex = saved_language_; }
+
+  // A test's own herd: called with the options before the herd is written.
+  virtual void ChooseHerd(sampleherd::SampleHerdOptions& options) { (void)options; }
 
   DataFileSet& files() { return app_->files(); }
 
