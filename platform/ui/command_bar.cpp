@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/dialog.h"
 
@@ -9,6 +10,7 @@ namespace veltrano::ui {
 
 namespace {
 constexpr int kButtonMargin = 6;
+constexpr int kControlGap = 2;  // between the last button and a control on the bar
 }
 
 CommandBar::CommandBar(Dialog* owner, ImageList images)
@@ -53,6 +55,14 @@ QRect CommandBar::ButtonRect(int index) const {
     x += w;
   }
   return QRect();
+}
+
+void CommandBar::PlaceControl(QWidget& control) {
+  int right = 0;
+  for (const CommandBarButton& button : buttons_) right += ButtonWidth(button);
+  const int height = std::min(control.height(), kHeight);
+  control.setGeometry(pos().x() + right + kControlGap, pos().y() + (kHeight - height) / 2, control.width(), height);
+  control.raise();
 }
 
 void CommandBar::SetPressed(int index, bool pressed) {

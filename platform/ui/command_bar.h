@@ -41,6 +41,10 @@ class CommandBar : public QWidget {
   const CommandBarButton& button(int index) const { return buttons_.at(index); }
   // The button's rectangle in the owner dialog's client coordinates.
   QRect ButtonRect(int index) const;
+  // Puts a control of the owner's client area that belongs on the bar (a
+  // combo box) right of the buttons, within the bar's height, and keeps it
+  // above the bar so that it takes taps and keys. Its width stays.
+  void PlaceControl(QWidget& control);
   // Shows the button pressed while its menu is open.
   void SetPressed(int index, bool pressed);
   bool pressed(int index) const;

@@ -1,9 +1,12 @@
 // The feeding screens of the networked barns on the gateway simulator's
 // sample controllers, offscreen, with a picture of each in the test output
 // folder.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -156,6 +159,34 @@ TEST_F(FeedingScreensTest, StationMonitorDrawsTheSignalsAndSendsTaps) {
   screen.picture().Hold(QPoint(5, 5));
   ASSERT_EQ(host_.questions().size(), 1u);
   EXPECT_EQ(host_.questions()[0].text, "BitsPixel=24, pixels=2");
+  screen.EndDialog(ui::IDOK);
+}
+
+TEST_F(FeedingScreensTest, StationMonitorModeIsChosenOnTheCommandBar) {
+  WriteStationPicture(temp_.path() / kStationPictureName, 205, 172);
+  StationMonitorDialog::SetPictureFolder(temp_.path());
+  StationMonitorDialog screen(node_, 1, Names("Trans"));
+  screen.Create();
+  QApplication::setActiveWindow(&screen);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  screen.RefreshNow();
+  ASSERT_EQ(screen.shown_mode(), 0);
+  EXPECT_EQ(screen.TitleText(), "Stald 3");
+
+  // The user taps where the mode shows on the bar: the combo is there, not
+  // under the bar, and opens its list; "Mode 3" is chosen with the keys.
+  QComboBox* modes = screen.Combo(ids::kModeCombo);
+  const QPoint centre = modes->geometry().center();
+  QWidget* tapped = screen.client_area()->childAt(centre);
+  ASSERT_TRUE(tapped == modes || modes->isAncestorOf(tapped));
+  EXPECT_EQ(modes->geometry().top(), 2);  // on the 24-pixel bar, beside "Stop"
+  EXPECT_LE(modes->geometry().bottom(), 23);
+  QTest::mouseClick(tapped, Qt::LeftButton, {}, tapped->mapFrom(screen.client_area(), centre));
+  ASSERT_TRUE(QTest::qWaitFor([modes] { return modes->view()->isVisible(); }, 5000));
+  for (int k = 0; k < 3; ++k) QTest::keyClick(modes->view(), Qt::Key_Down);
+  QTest::keyClick(modes->view(), Qt::Key_Return);
+  EXPECT_EQ(modes->currentText(), "Mode 3");
+  EXPECT_THAT(bench_.gateway().Register(kNode, kMonitorCommandRegister), ElementsAre(1, 13));
   screen.EndDialog(ui::IDOK);
 }
 

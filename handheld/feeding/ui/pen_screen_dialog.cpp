@@ -109,7 +109,7 @@ void PenScreenDialog::SetUpCommandBar() {
     combo->clear();
     for (int v = 0; v < table_->view_count(); ++v) combo->addItem(grid::ToDisplayText(table_->ViewText(v)));
     combo->setCurrentIndex(model_->view());
-    combo->raise();
+    bar_->PlaceControl(*combo);
   }
 }
 
