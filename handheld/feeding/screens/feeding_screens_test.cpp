@@ -268,6 +268,45 @@ TEST_F(FeedingScreensTest, ControllerAlarmListShowsTallRowsAndAcknowledges) {
   screen.EndDialog(ui::IDOK);
 }
 
+// How far right of its cell's left edge the first dark (text) pixel of a
+// cell is drawn, on the grid as the user sees it; -1 when the cell shows
+// no text.
+int TextIndentInCell(grid::CGridCtrl& g, int row, int col) {
+  grid::GridRect cell;
+  if (!g.GetCellBounds(row, col, &cell)) return -1;
+  const QImage shown = g.grab().toImage();
+  for (int x = cell.left; x < cell.right; ++x) {
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+      if (qGray(shown.pixel(x + grid::kGridEdge, y + grid::kGridEdge)) < 100) return x - cell.left;
+    }
+  }
+  return -1;
+}
+
+TEST_F(FeedingScreensTest, AlarmTextsStandClearOfTheNumberBeforeThem) {
+  veltrano::testing::SeedStationController(bench_.gateway(), kNode, 410);
+  veltrano::testing::SeedDm5020Alarms(bench_.gateway(), kNode);
+  StationTextCache cache;
+  StationAlarmDialog stations(node_, cache, Names("Trans"));
+  ControllerAlarmDialog controller(node_, Names("DM5020"));
+  struct List {
+    const char* name;
+    ui::Dialog& screen;
+    grid::CGridCtrl& grid;
+    int text_column;
+  };
+  const List lists[] = {{"station alarms: extra number, then code and text", stations, stations.alarm_grid(), 4},
+                        {"DM5020 alarms: time, then text", controller, controller.alarm_grid(), 3}};
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.name);
+    list.screen.Create();
+    const int row = list.text_column == 4 ? 1 : 0;
+    ASSERT_FALSE(list.grid.GetCellText(row, list.text_column - 1).empty());
+    EXPECT_GE(TextIndentInCell(list.grid, row, list.text_column), 3);
+    list.screen.EndDialog(ui::IDOK);
+  }
+}
+
 TEST_F(FeedingScreensTest, ClimateViewFindsTheControllersAndWritesEdits) {
   veltrano::testing::SeedClimateControllers(bench_.gateway(), kNode, 3);
   ClimateDialog screen(bench_.link(), kNode, Names("Apollo"));
