@@ -10,6 +10,7 @@
 #include "handheld/registers/gilt_card_dialog.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/file_dialog_request.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/input_box_dialog.h"
 #include "handheld/shell/pick_list_dialog.h"
@@ -353,12 +354,9 @@ void GiltWorkListDialog::AskPen(bool set) {
 
 ui::FileDialogRequest GiltWorkListDialog::ListFileRequest() {
   // The list files are "*.txp" under the description "Udvalgte polte".
-  ui::FileDialogRequest request;
-  request.owner = this;
-  request.title = Display(TableText(3, 22));
-  request.initial_path = QString::fromStdString(model_.set().root().MyDocuments().string());
-  request.filter = Display(TableText(3, 22)) + QStringLiteral(" (*.txp)");
-  return request;
+  return HandheldFileRequest(this, Display(TableText(3, 22)),
+                             QString::fromStdString(model_.set().root().MyDocuments().string()),
+                             Display(TableText(3, 22)) + QStringLiteral(" (*.txp)"));
 }
 
 void GiltWorkListDialog::SaveList() {

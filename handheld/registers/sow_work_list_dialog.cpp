@@ -16,6 +16,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/shell/file_dialog_request.h"
 #include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/input_box_dialog.h"
@@ -292,11 +293,8 @@ std::optional<std::string> SowWorkListDialog::AskText(const std::string& label, 
 }
 
 ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
-  ui::FileDialogRequest request;
-  request.owner = this;
-  request.filter = Text(3, 21) + QStringLiteral(" (*.txs)");
-  request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
-  return request;
+  return HandheldFileRequest(this, QString(), QString::fromStdString(files_.root().MyDocuments().string()),
+                             Text(3, 21) + QStringLiteral(" (*.txs)"));
 }
 
 void SowWorkListDialog::RunFunction(int command) {

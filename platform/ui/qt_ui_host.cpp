@@ -1,11 +1,11 @@
 // The real dialogs of the user-interface host.
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/main_window.h"
 #include "platform/ui/screen_menu.h"
 #include "platform/ui/ui_host.h"
@@ -58,15 +58,6 @@ class MenuCharFilter : public QObject {
   bool closed_ = false;
 };
 
-std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode accept,
-                                     QFileDialog::FileMode mode) {
-  QFileDialog dialog(request.owner, request.title, request.initial_path, request.filter);
-  dialog.setAcceptMode(accept);
-  dialog.setFileMode(mode);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
-}
-
 }  // namespace
 
 int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
@@ -106,11 +97,11 @@ int QtUiHost::TrackPopupMenu(const PopupRequest& request) {
 }
 
 std::optional<QString> QtUiHost::GetSaveFileName(const FileDialogRequest& request) {
-  return RunFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  return RunFileDialog(request, FileDialogKind::kSave);
 }
 
 std::optional<QString> QtUiHost::GetOpenFileName(const FileDialogRequest& request) {
-  return RunFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  return RunFileDialog(request, FileDialogKind::kOpen);
 }
 
 }  // namespace veltrano::ui
