@@ -7,22 +7,18 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "handheld/registers/gilt_file.h"
 #include "handheld/registers/gilt_work_list_dialog.h"
 #include "handheld/registers/sow_work_list_commands.h"
-#include "handheld/registers/sow_work_list_dialog.h"
 #include "handheld/shell/language_codec.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/main_menu_model.h"
 #include "handheld/user_paths/user_path_fixture.h"
-#include "platform/ui/command_bar.h"
 #include "platform/ui/main_window.h"
 #include "testing/support/screenshot.h"
 
@@ -91,20 +87,6 @@ class FileDialogWatcher {
   std::optional<SeenFileDialog> seen_;
 };
 
-ui::CommandBar* CommandBarOf(const ui::Dialog& screen) {
-  for (QObject* child : screen.client_area()->children()) {
-    if (auto* bar = dynamic_cast<ui::CommandBar*>(child)) return bar;
-  }
-  return nullptr;
-}
-
-// The user taps button `index` of the screen's command bar.
-void TapBarButton(ui::Dialog& screen, int index) {
-  ui::CommandBar* bar = CommandBarOf(screen);
-  ASSERT_NE(bar, nullptr);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(index).translated(-bar->pos()).center());
-}
-
 class FileDialogsTest : public UserPathFixture {
  protected:
   RealFileDialogsHost dialogs_;
@@ -114,7 +96,7 @@ struct FileDialogPath {
   const char* name;
   std::function<std::unique_ptr<ui::Dialog>()> open;
   int menu_answer;                              // the entry chosen in the menu the tap opens
-  std::function<void(ui::Dialog&)> tap;         // where the user taps
+  std::function<void(ui::Dialog&)> tap;  // where the user taps
   bool save;
 };
 
@@ -122,46 +104,16 @@ TEST_F(FileDialogsTest, BackupAndListFilesOpenOnTheHandheldsScreenInItsLanguage)
   WriteMatedSowRule("Scanning", kRepeatOncePerCycle, 0, 400);
   const std::vector<FileDialogPath> paths = {
       {"backup from the general menu",
-       [&] {
-         auto screen = std::make_unique<MainMenuDialog>(files());
-         Show(*screen);
-         return screen;
-       },
+       [&] { return ShowNew<MainMenuDialog>(); },
        general_menu::kFileBackup,
        [](ui::Dialog& screen) { QTest::mouseClick(screen.GetDlgItem(menu_ids::kGeneralIcon), Qt::LeftButton); }, true},
-      {"sow work list: Hent on the Find list",
-       [&] {
-         auto screen = std::make_unique<SowWorkListDialog>(files());
-         Show(*screen);
-         return screen;
-       },
+      {"sow work list: Hent on the Find list", [&] { return ShowSowWorkList(false); },
        work_list_commands::kLoad, [](ui::Dialog& screen) { TapBarButton(screen, 2); }, false},
-      {"sow work list: Gem on a rule's list",
-       [&] {
-         auto screen = std::make_unique<SowWorkListDialog>(files());
-         Show(*screen);
-         for (const WorkListEntry& entry : screen->list().Menu()) {
-           if (entry.kind == WorkListKind::kRule) screen->ChooseList(entry);
-         }
-         EXPECT_FALSE(screen->list().rows().empty());
-         return screen;
-       },
+      {"sow work list: Gem on a rule's list", [&] { return ShowSowWorkList(true); },
        work_list_commands::kSave, [](ui::Dialog& screen) { TapBarButton(screen, 2); }, true},
-      {"gilt work list: Gem",
-       [&] {
-         auto screen = std::make_unique<GiltWorkListDialog>(files());
-         Show(*screen);
-         EXPECT_TRUE(screen->model().AddPen(GiltFile(files()).Read(0)->pen()).ok());
-         screen->Fill();
-         return screen;
-       },
+      {"gilt work list: Gem", [&] { return ShowGiltWorkList(true); },
        gilt_work_commands::kSave, [](ui::Dialog& screen) { TapBarButton(screen, 2); }, true},
-      {"gilt work list: Hent",
-       [&] {
-         auto screen = std::make_unique<GiltWorkListDialog>(files());
-         Show(*screen);
-         return screen;
-       },
+      {"gilt work list: Hent", [&] { return ShowGiltWorkList(false); },
        gilt_work_commands::kLoad, [](ui::Dialog& screen) { TapBarButton(screen, 2); }, false},
   };
   struct Language {

@@ -172,14 +172,7 @@ TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
          ASSERT_EQ(Asked().size(), 1u);
          EXPECT_EQ(Asked()[0].text.toStdString(), TableTextUtf8(3, 30));  // "Dette vil fjerne alle dyrene"
        }},
-      {kGiltCardTemplate, "gilt card",
-       [&] {
-         CardGiltIndex = 5;
-         CardOpenMode = 0;
-         auto screen = std::make_unique<GiltCardDialog>(files());
-         Show(*screen);
-         return screen;
-       },
+      {kGiltCardTemplate, "gilt card", [&] { return ShowGiltCard(5); },
        1, [&](ui::Dialog&) { EXPECT_EQ(host_.unexpected(), 0); }},
       {kSowCardTemplate, "sow card (no OK in its template)",
        [&] {

@@ -18,12 +18,8 @@
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/link_settings.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
-#include "handheld/registers/gilt_card_dialog.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/gilt_work_list_dialog.h"
 #include "handheld/registers/order_record.h"
 #include "handheld/registers/orders_dialog.h"
-#include "handheld/registers/sow_work_list_dialog.h"
 #include "handheld/registers/young_stock_dialog.h"
 #include "handheld/shell/barn_screens.h"
 #include "handheld/shell/handover.h"
@@ -116,14 +112,6 @@ struct Opening {
   std::string digits;
 };
 
-// The screen's command bar (a child of its client area), or null.
-ui::CommandBar* CommandBarOf(const ui::Dialog& screen) {
-  for (QObject* child : screen.client_area()->children()) {
-    if (auto* bar = dynamic_cast<ui::CommandBar*>(child)) return bar;
-  }
-  return nullptr;
-}
-
 struct MenuScreen {
   const char* name;
   std::function<std::unique_ptr<ui::Dialog>()> open;
@@ -191,60 +179,20 @@ TEST_F(MenusOnScreenTest, EveryMenuOpensOnTheHandheldsScreenAndCommandBarMenusBe
          files().SetNetworkSyncMode(false);
          CardSowIndex = 3;
          CardOpenMode = -kPageOverview;
-         auto screen = std::make_unique<SowCardDialog>(files());
-         Show(*screen);
-         return screen;
+         return ShowNew<SowCardDialog>();
        },
        {{0, 0, "2"}},
        0},
       {"sow work list on a rule's list: lists, week, functions, then the edit menu by its digit",
-       [&] {
-         auto screen = std::make_unique<SowWorkListDialog>(files());
-         Show(*screen);
-         for (const WorkListEntry& entry : screen->list().Menu()) {
-           if (entry.kind == WorkListKind::kRule) screen->ChooseList(entry);
-         }
-         EXPECT_FALSE(screen->list().rows().empty());
-         return screen;
-       },
+       [&] { return ShowSowWorkList(true); },
        {{0, 0, ""}, {1, 0, ""}, {2, 0, "4"}},
        2},
-      {"gilt work list with gathered gilts",
-       [&] {
-         auto screen = std::make_unique<GiltWorkListDialog>(files());
-         Show(*screen);
-         EXPECT_TRUE(screen->model().AddPen(GiltFile(files()).Read(0)->pen()).ok());
-         screen->Fill();
-         return screen;
-       },
+      {"gilt work list with gathered gilts", [&] { return ShowGiltWorkList(true); },
        {{0, 0, ""}, {1, 0, ""}, {2, 0, ""}},
        3},
-      {"gilt card",
-       [&] {
-         CardGiltIndex = 5;
-         CardOpenMode = 0;
-         auto screen = std::make_unique<GiltCardDialog>(files());
-         Show(*screen);
-         return screen;
-       },
-       {{0, 0, ""}},
-       0},
-      {"young stock",
-       [&] {
-         auto screen = std::make_unique<YoungStockDialog>(files());
-         Show(*screen);
-         return screen;
-       },
-       {{0, 0, ""}},
-       0},
-      {"young-stock treatments",
-       [&] {
-         auto screen = std::make_unique<YoungStockTreatmentDialog>(files());
-         Show(*screen);
-         return screen;
-       },
-       {{0, 0, ""}},
-       0},
+      {"gilt card", [&] { return ShowGiltCard(5); }, {{0, 0, ""}}, 0},
+      {"young stock", [&] { return ShowNew<YoungStockDialog>(); }, {{0, 0, ""}}, 0},
+      {"young-stock treatments", [&] { return ShowNew<YoungStockTreatmentDialog>(); }, {{0, 0, ""}}, 0},
       {"animals of an order: age window, then breed by its digit",
        [&] {
          auto screen = std::make_unique<OrderAnimalsDialog>(files());
@@ -269,9 +217,7 @@ TEST_F(MenusOnScreenTest, EveryMenuOpensOnTheHandheldsScreenAndCommandBarMenusBe
                                            : "control " + std::to_string(opening.control));
       MenuWatcher watcher(opening.digits + '\x1b');
       if (opening.bar_button >= 0) {
-        ASSERT_NE(bar, nullptr);
-        const QRect button = bar->ButtonRect(opening.bar_button).translated(-bar->pos());
-        QTest::mouseClick(bar, Qt::LeftButton, {}, button.center());
+        TapBarButton(*screen, opening.bar_button);
       } else {
         QTest::mouseClick(screen->GetDlgItem(opening.control), Qt::LeftButton);
       }

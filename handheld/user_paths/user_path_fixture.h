@@ -15,9 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
+#include "handheld/registers/gilt_card_dialog.h"
+#include "handheld/registers/gilt_file.h"
+#include "handheld/registers/gilt_work_list_dialog.h"
+#include "handheld/registers/sow_work_list_dialog.h"
 #include "handheld/registers/work_list_rule.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
+#include "handheld/shell/handover.h"
+#include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
@@ -68,6 +74,54 @@ class UserPathFixture : public ::testing::Test {
     screen.Create();
     QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  }
+
+  // A screen made on the herd's files and shown.
+  template <class Screen>
+  std::unique_ptr<Screen> ShowNew() {
+    auto screen = std::make_unique<Screen>(files());
+    Show(*screen);
+    return screen;
+  }
+  // The sow work list, on the list of the first work rule (with rows) when
+  // `rule_list`, else on the list it opens with.
+  std::unique_ptr<SowWorkListDialog> ShowSowWorkList(bool rule_list) {
+    auto screen = ShowNew<SowWorkListDialog>();
+    if (rule_list) {
+      for (const WorkListEntry& entry : screen->list().Menu()) {
+        if (entry.kind == WorkListKind::kRule) screen->ChooseList(entry);
+      }
+      EXPECT_FALSE(screen->list().rows().empty());
+    }
+    return screen;
+  }
+  // The gilt work list, with the gilts of the first gilt's pen gathered
+  // when `gathered`.
+  std::unique_ptr<GiltWorkListDialog> ShowGiltWorkList(bool gathered) {
+    auto screen = ShowNew<GiltWorkListDialog>();
+    if (gathered) {
+      EXPECT_TRUE(screen->model().AddPen(GiltFile(files()).Read(0)->pen()).ok());
+      screen->Fill();
+    }
+    return screen;
+  }
+  std::unique_ptr<GiltCardDialog> ShowGiltCard(int gilt) {
+    CardGiltIndex = gilt;
+    CardOpenMode = 0;
+    return ShowNew<GiltCardDialog>();
+  }
+  // The screen's command bar (a child of its client area), or null.
+  static ui::CommandBar* CommandBarOf(const ui::Dialog& screen) {
+    for (QObject* child : screen.client_area()->children()) {
+      if (auto* bar = dynamic_cast<ui::CommandBar*>(child)) return bar;
+    }
+    return nullptr;
+  }
+  // The user taps button `index` of the screen's command bar.
+  static void TapBarButton(ui::Dialog& screen, int index) {
+    ui::CommandBar* bar = CommandBarOf(screen);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(index).translated(-bar->pos()).center());
   }
 
   // A key pressed on the keyboard: it goes to the focused control, and what
