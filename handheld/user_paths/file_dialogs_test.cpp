@@ -58,7 +58,7 @@ class FileDialogWatcher {
   void Poll() {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) {
-      QTimer::singleShot(0, [this] { Poll(); });
+      QTimer::singleShot(0, &alive_, [this] { Poll(); });
       return;
     }
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -85,6 +85,7 @@ class FileDialogWatcher {
 
   std::string picture_;
   std::optional<SeenFileDialog> seen_;
+  QObject alive_;  // a poll still queued when the watcher goes is dropped
 };
 
 class FileDialogsTest : public UserPathFixture {

@@ -67,7 +67,7 @@ class MenuWatcher {
     if (done()) return;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr || menu == last_.data()) {
-      QTimer::singleShot(0, [this] { Poll(); });
+      QTimer::singleShot(0, &alive_, [this] { Poll(); });
       return;
     }
     last_ = menu;
@@ -78,7 +78,7 @@ class MenuWatcher {
     } else {
       QTest::keyClick(menu, key);
     }
-    QTimer::singleShot(0, [this] { Poll(); });
+    QTimer::singleShot(0, &alive_, [this] { Poll(); });
   }
 
   void Measure(QMenu& menu, bool sub_menu) {
@@ -101,6 +101,7 @@ class MenuWatcher {
   std::size_t next_ = 0;
   QPointer<QMenu> last_;
   std::vector<SeenMenu> seen_;
+  QObject alive_;  // a poll still queued when the watcher goes is dropped
 };
 
 // How a menu is opened: a tap on a command-bar button or on a control of

@@ -45,11 +45,15 @@ class ToolkitTranslation {
 void MakeCompact(QFileDialog& dialog, const QString& filter) {
   QStringList parts = {QStringLiteral("sidebar"), QStringLiteral("backButton"), QStringLiteral("forwardButton"),
                        QStringLiteral("listModeButton"), QStringLiteral("detailModeButton")};
-  if (!filter.contains(QStringLiteral(";;"))) parts << QStringLiteral("fileTypeLabel") << QStringLiteral("fileTypeCombo");
+  if (!filter.contains(QStringLiteral(";;"))) {
+    parts << QStringLiteral("fileTypeLabel") << QStringLiteral("fileTypeCombo");
+  }
   for (const QString& name : parts) {
     if (QWidget* part = dialog.findChild<QWidget*>(name)) part->hide();
   }
-  if (QLayout* layout = dialog.layout()) layout->setContentsMargins(kCompactMargin, kCompactMargin, kCompactMargin, kCompactMargin);
+  if (QLayout* layout = dialog.layout()) {
+    layout->setContentsMargins(kCompactMargin, kCompactMargin, kCompactMargin, kCompactMargin);
+  }
   dialog.setSizeGripEnabled(false);
 }
 

@@ -28,7 +28,8 @@ QPoint PlaceSubMenu(const QRect& screen, const QRect& parent, int entry_top, QSi
   if (size.width() > room_right && (size.width() <= room_left || room_left > room_right)) {
     x = parent.x() - size.width();
   }
-  return QPoint(PushInside(x, size.width(), screen.x(), right), PushInside(entry_top, size.height(), screen.y(), bottom));
+  return QPoint(PushInside(x, size.width(), screen.x(), right),
+                PushInside(entry_top, size.height(), screen.y(), bottom));
 }
 
 }  // namespace veltrano::ui

@@ -319,7 +319,8 @@ TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversT
       closed = screen.ended();
     });
     QTest::mouseClick(menu.GetDlgItem(menu_ids::kBarnIcons[slot]), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !title.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 10000));
     EXPECT_TRUE(closed);
     EXPECT_EQ(title, caption);
     EXPECT_TRUE(detail_covers_list);
