@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/registers/treatment_courses.h"
+#include "handheld/registers/courses/treatment_courses.h"
 #include "handheld/sowcard/card_opening.h"
 #include "handheld/sowcard/card_test_fixture.h"
 

@@ -5,7 +5,7 @@
 // the card left in the files.
 #include "handheld/sowcard/sow_card_window_fixture.h"
 
-#include "handheld/registers/gilt_file.h"
+#include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/shell/hold_notify_wnd.h"
 
 namespace veltrano::trugo {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "platform/ui/dialog.h"
