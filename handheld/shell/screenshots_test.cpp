@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/devices/sync/sync_dialog.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"

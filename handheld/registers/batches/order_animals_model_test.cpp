@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "handheld/datastore/register_files_fixture.h"
+#include "handheld/datastore/testing/register_files_fixture.h"
 #include "handheld/registers/testing/register_test_support.h"
 #include "handheld/resources/texts/language.h"
 

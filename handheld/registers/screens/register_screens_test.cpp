@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
-#include "handheld/datastore/register_files_fixture.h"
+#include "handheld/datastore/testing/register_files_fixture.h"
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/grid/GridScreenTestSupport.h"
@@ -27,7 +27,7 @@
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_model.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 

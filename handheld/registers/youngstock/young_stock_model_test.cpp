@@ -7,7 +7,7 @@
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/power_cut_file_system.h"
-#include "handheld/datastore/register_files_fixture.h"
+#include "handheld/datastore/testing/register_files_fixture.h"
 #include "handheld/registers/testing/register_test_support.h"
 #include "handheld/resources/texts/language.h"
 

@@ -1,4 +1,4 @@
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 
 #include <cstdlib>
 

@@ -36,7 +36,7 @@
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/main_menu_model.h"
 #include "handheld/shell/pick_list_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "handheld/shell/ui_prompts.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
 #include "handheld/sowcard/pen_screens.h"

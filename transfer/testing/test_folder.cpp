@@ -1,4 +1,4 @@
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 #include <fstream>
 #include <sstream>

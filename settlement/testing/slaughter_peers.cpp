@@ -1,4 +1,4 @@
-#include "settlement/slaughter_peers.h"
+#include "settlement/testing/slaughter_peers.h"
 
 #include <fstream>
 #include <sstream>
