@@ -23,10 +23,7 @@ constexpr int kLimits[5] = {12, 1, 2, 4, 12};
 }  // namespace
 
 GiltNumberingDialog::GiltNumberingDialog(DataFileSet& files, QWidget* parent)
-    : RegisterScreen(DialogTemplateById(kGiltNumberingTemplate), files, parent),
-      gilts_(files),
-      hold_(files),
-      prompts_(this),
+    : BatchScreen(DialogTemplateById(kGiltNumberingTemplate), files, parent),
       model_(gilts_, hold_, prompts_),
       grid_(0, 0, 0, 0) {
   BindControl(ids::kGrid, grid_);
@@ -99,22 +96,6 @@ void GiltNumberingDialog::DeleteLastRow() {
   if (!deleted) return;
   SyncRows();
   if (model_.row_count() > 0) grid_.SetFocusCell(model_.row_count(), 0);
-}
-
-bool GiltNumberingDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
-  switch (id) {
-    case ids::kAddCommand:
-      AddRow();
-      return true;
-    case ids::kDeleteCommand:
-      DeleteLastRow();
-      return true;
-    case ids::kReaderCommand:
-      reader_.OnButton();
-      return true;
-    default:
-      return Dialog::OnCommand(id, code, lParam);
-  }
 }
 
 ui::LRESULT GiltNumberingDialog::OnNotify(int id, ui::NotifyHeader* header) {
@@ -226,9 +207,6 @@ void GiltNumberingDialog::OnTag() {
 
 ui::LRESULT GiltNumberingDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
-    case ui::WM_READER_TAG:
-      OnTag();
-      return 0;
     case ui::WM_READER_KEY:
       if (tag_row_ >= 0 && reader_.present() && model_.SetSexByKey(tag_row_, theIsoReader->key())) {
         FillRow(tag_row_);
@@ -236,7 +214,7 @@ ui::LRESULT GiltNumberingDialog::OnPrivateMessage(std::uint32_t message, ui::WPA
       }
       return 0;
     default:
-      return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
+      return BatchScreen::OnPrivateMessage(message, wParam, lParam);
   }
 }
 

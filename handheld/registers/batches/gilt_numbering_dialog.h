@@ -5,16 +5,14 @@
 
 #include <memory>
 
-#include "handheld/datastore/hold_file.h"
 #include "handheld/grid/GridCtrl.h"
-#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/batches/batch_screen.h"
 #include "handheld/registers/batches/gilt_numbering_model.h"
-#include "handheld/registers/common/register_screen.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class GiltNumberingDialog : public RegisterScreen {
+class GiltNumberingDialog : public BatchScreen {
  public:
   static constexpr unsigned kDropRowTimer = 12346;
   static constexpr unsigned kEditIdTimer = 12347;
@@ -31,7 +29,6 @@ class GiltNumberingDialog : public RegisterScreen {
 
  protected:
   bool OnInitDialog() override;
-  bool OnCommand(int id, int code, ui::LPARAM lParam) override;
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
@@ -44,15 +41,14 @@ class GiltNumberingDialog : public RegisterScreen {
  private:
   void FillRow(int i);
   void SyncRows();
+  void OnAdd() override { AddRow(); }
+  void OnDelete() override { DeleteLastRow(); }
   void AddRow();
   void DeleteLastRow();
   ui::LRESULT OnEndEdit(int row, int col);
-  void OnTag();
+  void OnTag() override;
   void ShowOnReader(int i);
 
-  GiltFile gilts_;
-  HoldFile hold_;
-  DialogPrompts prompts_;
   GiltNumberingModel model_;
   grid::CGridCtrl grid_;
   int tag_row_ = -1;

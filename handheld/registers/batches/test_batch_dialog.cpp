@@ -26,10 +26,7 @@ std::string Number(long value) { return Format("%ld", value); }
 }  // namespace
 
 TestBatchDialog::TestBatchDialog(DataFileSet& files, QWidget* parent)
-    : RegisterScreen(DialogTemplateById(kTestBatchTemplate), files, parent),
-      gilts_(files),
-      hold_(files),
-      prompts_(this),
+    : BatchScreen(DialogTemplateById(kTestBatchTemplate), files, parent),
       model_(gilts_, hold_, prompts_,
              [this](const std::vector<int>& offered) {
                reader_.Standby();
@@ -98,23 +95,11 @@ void TestBatchDialog::FillAnimalRow(int i) {
   animals_.RedrawRow(row);
 }
 
-bool TestBatchDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
-  switch (id) {
-    case ids::kAddCommand:
-      if (model_.is_open()) {
-        NewAnimal();
-      } else if (!batches_.m_bEditInProgress) {
-        NewBatch();
-      }
-      return true;
-    case ids::kDeleteCommand:
-      DeleteAnimal();
-      return true;
-    case ids::kReaderCommand:
-      reader_.OnButton();
-      return true;
-    default:
-      return Dialog::OnCommand(id, code, lParam);
+void TestBatchDialog::OnAdd() {
+  if (model_.is_open()) {
+    NewAnimal();
+  } else if (!batches_.m_bEditInProgress) {
+    NewBatch();
   }
 }
 
@@ -302,11 +287,8 @@ ui::LRESULT TestBatchDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM 
     case kOpenBatchMessage:
       OpenStoredBatch();
       return 0;
-    case ui::WM_READER_TAG:
-      OnTag();
-      return 0;
     default:
-      return RegisterScreen::OnPrivateMessage(message, wParam, lParam);
+      return BatchScreen::OnPrivateMessage(message, wParam, lParam);
   }
 }
 

@@ -6,16 +6,14 @@
 
 #include <memory>
 
-#include "handheld/datastore/hold_file.h"
 #include "handheld/grid/GridCtrl.h"
-#include "handheld/registers/gilts/gilt_file.h"
-#include "handheld/registers/common/register_screen.h"
+#include "handheld/registers/batches/batch_screen.h"
 #include "handheld/registers/batches/test_batch_model.h"
 #include "platform/ui/dialog.h"
 
 namespace veltrano::trugo {
 
-class TestBatchDialog : public RegisterScreen {
+class TestBatchDialog : public BatchScreen {
  public:
   // Sent to itself: open the batch of the stored row.
   static constexpr std::uint32_t kOpenBatchMessage = 0x7FF4;
@@ -31,7 +29,6 @@ class TestBatchDialog : public RegisterScreen {
 
  protected:
   bool OnInitDialog() override;
-  bool OnCommand(int id, int code, ui::LPARAM lParam) override;
   ui::LRESULT OnNotify(int id, ui::NotifyHeader* header) override;
   void OnTimer(unsigned id) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
@@ -48,13 +45,13 @@ class TestBatchDialog : public RegisterScreen {
   void OpenStoredBatch();
   void CloseBatch();
   void DeleteAnimal();
-  void OnTag();
+  // A new animal in an open batch, else a new batch.
+  void OnAdd() override;
+  void OnDelete() override { DeleteAnimal(); }
+  void OnTag() override;
   ui::LRESULT OnBatchEdit(int row, int col);
   ui::LRESULT OnAnimalEdit(int row, int col);
 
-  GiltFile gilts_;
-  HoldFile hold_;
-  DialogPrompts prompts_;
   TestBatchModel model_;
   grid::CGridCtrl batches_;
   grid::CGridCtrl animals_;

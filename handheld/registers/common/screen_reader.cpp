@@ -3,6 +3,7 @@
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
+#include "platform/ui/window_messages.h"
 
 namespace veltrano::trugo {
 
@@ -51,6 +52,19 @@ void ScreenReader::Detach(bool now) {
 
 void ScreenReader::ShowState(ui::CommandBar& bar, int button) const {
   if (button >= 0) bar.SetButtonImage(button, connected() ? ButtonImage() : kReaderPictureIdle);
+}
+
+bool ScreenReader::OnMessage(std::uint32_t message, ui::CommandBar& bar, int button,
+                             const std::function<void()>& on_tag) const {
+  if (message == ui::WM_READER_STATE) {
+    ShowState(bar, button);
+    return true;
+  }
+  if (message == ui::WM_READER_TAG) {
+    on_tag();
+    return true;
+  }
+  return false;
 }
 
 void ScreenReader::OnButton() {

@@ -4,6 +4,9 @@
 // Every call reads theIsoReader afresh and does nothing without a reader.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 
@@ -50,6 +53,10 @@ class ScreenReader {
   void OnButton();
   // The reader button `button` of `bar` (none: -1) follows the link state.
   void ShowState(ui::CommandBar& bar, int button) const;
+  // The reader's own messages to the screen: a changed state shown on the
+  // reader button `button` of `bar`, a read tag handed to `on_tag`. False
+  // for any other message.
+  bool OnMessage(std::uint32_t message, ui::CommandBar& bar, int button, const std::function<void()>& on_tag) const;
 
  private:
   ui::Dialog& screen_;

@@ -515,14 +515,7 @@ bool GiltCardDialog::PreTranslateMessage(const ui::Message& msg) {
 }
 
 ui::LRESULT GiltCardDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_READER_STATE) {
-    reader_.ShowState(*bar_, reader_button_);
-    return 0;
-  }
-  if (message == ui::WM_READER_TAG) {
-    OnReaderTag();
-    return 0;
-  }
+  if (reader_.OnMessage(message, *bar_, reader_button_, [this] { OnReaderTag(); })) return 0;
   return Dialog::OnPrivateMessage(message, wParam, lParam);
 }
 

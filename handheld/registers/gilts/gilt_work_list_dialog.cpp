@@ -573,14 +573,7 @@ bool GiltWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
 }
 
 ui::LRESULT GiltWorkListDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_READER_STATE) {
-    reader_.ShowState(*bar_, reader_button_);
-    return 0;
-  }
-  if (message == ui::WM_READER_TAG) {
-    OnReaderTag();
-    return 0;
-  }
+  if (reader_.OnMessage(message, *bar_, reader_button_, [this] { OnReaderTag(); })) return 0;
   if (message == ui::WM_READER_KEY) {
     OnReaderKey();
     return 0;
