@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "feedlink/ipcc_msg.h"
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/datastore/handheld_settings.h"
 #include "handheld/devices/reader_multi_frame.h"
 #include "handheld/devices/reader_types.h"
 #include "handheld/devices/sync/sync_wire.h"
@@ -443,6 +445,88 @@ void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
   }
 }
 
+// --- Work lists, gilts and batches -------------------------------------------
+
+// The work-list target's herd (fuzz_work_list_files.cpp) and its rules: the
+// counts and rule bytes of its settings file.
+void WorkListSeeds(CorpusWriter& out, const fs::path& scratch) {
+  sampleherd::SampleHerdOptions herd;
+  herd.root = scratch;
+  herd.sows = 24;
+  herd.appended = 3;
+  herd.events = 120;
+  herd.gilts = 0;
+  herd.pens = 0;
+  herd.today = 16800;
+  fs::remove_all(scratch);
+  auto written = sampleherd::WriteSampleHerd(herd);
+  if (!written.ok()) {
+    std::fprintf(stderr, "sample herd: %s\n", written.status().ToString().c_str());
+    return;
+  }
+  const Bytes settings = ReadBytes(written->data_folder / std::string(trugo::kSettingsFileName));
+  using namespace trugo::settings_layout;
+  const Bytes rules(settings.begin() + kWorkListRuleCounts, settings.begin() + kWorkListRules + kWorkListRulesSize);
+  const std::vector<std::string>& numbers = written->sow_numbers;
+  auto input = [&](uint8_t pick, std::string_view list_file) {
+    Bytes bytes = rules;
+    bytes.push_back(pick);
+    Append(bytes, list_file);
+    return bytes;
+  };
+  const std::string saved = numbers[2] + ";010121; Brunst, Udf\xF8rt\r\n" + numbers[5] + ";; Brunst, Ej udf\xF8rt\r\n";
+  out.Seed("fuzz_work_list_files", "seed-saved-list-on-the-find-list", input(0, saved));
+  const std::string by_hand = "  " + numbers[7] + " ;x\n" + numbers[1] + ";\nno separator\n99999;;\n" + numbers[3];
+  out.Seed("fuzz_work_list_files", "seed-line-feeds-blanks-and-unknown-numbers", input(0, by_hand + ";1\n"));
+  for (uint8_t pick : {9, 10, 11}) {
+    out.Seed("fuzz_work_list_files", "seed-rule-list-" + std::to_string(pick), input(pick, saved));
+  }
+  Bytes full_counts = input(9, saved);
+  for (int list = 0; list < kWorkListRuleCountCount; ++list) StoreLe16(full_counts.data() + 2 * list, list == 2 ? 40 : -3);
+  out.Seed("fuzz_work_list_files", "seed-counts-outside-0-to-20", full_counts);
+}
+
+// The gilt ids of a "Polte.dat".
+std::vector<std::string> GiltIds(const fs::path& polte) {
+  const Bytes bytes = ReadBytes(polte);
+  std::vector<std::string> ids;
+  for (size_t at = trugo::kDataFileHeaderSize; at + trugo::kGiltRecordSize <= bytes.size(); at += trugo::kGiltRecordSize) {
+    const auto* id = reinterpret_cast<const char*>(bytes.data() + at + 53);
+    ids.emplace_back(id, strnlen(id, 14));
+  }
+  return ids;
+}
+
+void GiltBatchSeeds(CorpusWriter& out, const fs::path& scratch) {
+  sampleherd::SampleHerdOptions herd;
+  herd.sows = 6;
+  herd.appended = 1;
+  herd.events = 20;
+  herd.gilts = 8;
+  herd.gilt_stations = true;
+  herd.pens = 0;
+  herd.stations = false;
+  herd.young_stock = 2;
+  std::vector<std::string> ids;
+  const Bytes set = SampleSet(scratch, herd, [&](const fs::path& folder) { ids = GiltIds(folder / "Polte.dat"); });
+  auto input = [&](std::string_view list_file) {
+    Bytes bytes;
+    bytes.push_back(static_cast<uint8_t>(list_file.size() & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(list_file.size() >> 8));
+    Append(bytes, list_file);
+    Append(bytes, set);
+    return bytes;
+  };
+  if (ids.size() < 4) {
+    std::fprintf(stderr, "the gilt herd has too few gilts\n");
+    return;
+  }
+  out.Seed("fuzz_gilt_batch_files", "seed-saved-list",
+           input(ids[1] + ";010121; 12, Udf\xF8rt\r\n" + ids[3] + ";; 12, Ej udf\xF8rt\r\n"));
+  out.Seed("fuzz_gilt_batch_files", "seed-line-feeds-unknown-and-long-lines",
+           input(ids[0] + ";x\n" + std::string(300, '7') + ";x\nDK0000199;;\n\n" + ids[2]));
+}
+
 // --- Registry and profiles -------------------------------------------------
 
 Bytes Parts(std::initializer_list<std::string_view> parts) {
@@ -518,6 +602,8 @@ int main(int argc, char** argv) {
   const fs::path scratch = fs::temp_directory_path() / ("make-fuzz-corpus-" + std::to_string(::getpid()));
   DataFileSetSeeds(out, scratch);
   SowCardSeeds(out, scratch);
+  WorkListSeeds(out, scratch);
+  GiltBatchSeeds(out, scratch);
   fs::remove_all(scratch);
   RegistrySeeds(out);
   ProfileSeeds(out);
