@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "feedlink/device_table.h"
+#include "fuzz/feeding_screen_runs.h"
 #include "feedlink/ipcc_msg.h"
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_set.h"
@@ -26,6 +28,8 @@
 #include "handheld/devices/sync/sync_wire.h"
 #include "handheld/feeding/link/feed_net_telegram.h"
 #include "platform/base/byte_order.h"
+#include "testing/pnetgateway/controller_samples.h"
+#include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/sampleherd/sample_herd.h"
 
 namespace veltrano::fuzz {
@@ -527,6 +531,68 @@ void GiltBatchSeeds(CorpusWriter& out, const fs::path& scratch) {
            input(ids[0] + ";x\n" + std::string(300, '7') + ";x\nDK0000199;;\n\n" + ids[2]));
 }
 
+// --- Feeding screens ---------------------------------------------------------
+
+// The simulator's sample controllers as a RegisterSource, keeping every
+// read's bytes in order: the fuzz target's input for the same run.
+class RecordingRegisters : public trugo::feeding_fuzz::RegisterSource {
+ public:
+  explicit RecordingRegisters(testing::PnetGateway& gateway) : gateway_(gateway) {}
+  std::vector<uint8_t> Read(int node, uint16_t reg, uint16_t offset, size_t count) override {
+    const Bytes held = gateway_.Register(node < 0 ? testing::PnetGateway::kGatewayNode : node, reg);
+    Bytes bytes(count, 0);
+    for (size_t i = 0; i < count && offset + i < held.size(); ++i) bytes[i] = held[offset + i];
+    std::lock_guard lock(mutex_);
+    Append(recorded_, bytes);
+    return bytes;
+  }
+  Bytes recorded() {
+    std::lock_guard lock(mutex_);
+    return recorded_;
+  }
+
+ private:
+  testing::PnetGateway& gateway_;
+  std::mutex mutex_;
+  Bytes recorded_;
+};
+
+template <typename Seed>
+void FeedingSeed(CorpusWriter& out, std::string_view name, int screen, uint8_t choice, Seed seed) {
+  auto gateway = testing::PnetGateway::Start();
+  if (!gateway.ok()) {
+    std::fprintf(stderr, "gateway simulator: %s\n", gateway.status().ToString().c_str());
+    return;
+  }
+  seed(**gateway, trugo::feeding_fuzz::kNode);
+  RecordingRegisters registers(**gateway);
+  trugo::feeding_fuzz::RunFeedingScreen(screen, choice, registers);
+  Bytes bytes{static_cast<uint8_t>(screen), choice};
+  Append(bytes, registers.recorded());
+  out.Seed("fuzz_feeding_registers", name, bytes);
+}
+
+void FeedingSeeds(CorpusWriter& out) {
+  using testing::PnetGateway;
+  FeedingSeed(out, "seed-text-display", 0, 0x52, [](PnetGateway& g, int node) { testing::SeedDm5020Panel(g, node); });
+  for (int16_t type : {4000, 602, 3000}) {
+    FeedingSeed(out, "seed-station-activity-" + std::to_string(type), 1, 0,
+                [type](PnetGateway& g, int node) { testing::SeedStationController(g, node, type); });
+    FeedingSeed(out, "seed-station-alarms-" + std::to_string(type), 2, 0,
+                [type](PnetGateway& g, int node) { testing::SeedStationController(g, node, type); });
+  }
+  FeedingSeed(out, "seed-controller-alarms", 3, 0, [](PnetGateway& g, int node) { testing::SeedDm5020Alarms(g, node); });
+  for (uint8_t view = 0; view < trugo::kClimateViews; ++view) {
+    FeedingSeed(out, "seed-climate-view-" + std::to_string(view), 4, view,
+                [](PnetGateway& g, int node) { testing::SeedClimateControllers(g, node, 3); });
+  }
+  FeedingSeed(out, "seed-station-monitor", 5, 2, [](PnetGateway& g, int node) {
+    Bytes record(8 * trugo::kMonitorRecordSize, 0);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 37);
+    g.SetRegister(node, trugo::kMonitorRegister, record);
+  });
+}
+
 // --- Registry and profiles -------------------------------------------------
 
 Bytes Parts(std::initializer_list<std::string_view> parts) {
@@ -604,6 +670,7 @@ int main(int argc, char** argv) {
   SowCardSeeds(out, scratch);
   WorkListSeeds(out, scratch);
   GiltBatchSeeds(out, scratch);
+  FeedingSeeds(out);
   fs::remove_all(scratch);
   RegistrySeeds(out);
   ProfileSeeds(out);
