@@ -156,6 +156,7 @@ void CheckBatchList(GiltFile& gilts, HoldFile& hold, const Batches& batches) {
     const BatchRecord& record = batches.test_batches[b].second;
     for (int a = 0; a < record.animal_count(); ++a) {
       const std::string id = record.animal_id(a);
+      if (id.empty()) continue;  // an empty entry is no animal
       std::optional<int32_t> first;
       for (const auto& [other_index, other] : batches.test_batches) {
         for (int k = 0; k < other.animal_count() && !first; ++k) {
