@@ -86,7 +86,7 @@ void CheckGilts(const GiltFile& gilts) {
     const Result<GiltRecord> read = gilts.Read(index);
     fuzz::Check(read.ok() && read->bytes() == g.bytes(), "a visited gilt reads otherwise");
     const std::string id = g.dyr_id();
-    fuzz::Check(id.size() < static_cast<size_t>(gilt_layout::kDyrIdSize), "an id longer than its field");
+    fuzz::Check(id.size() <= static_cast<size_t>(gilt_layout::kDyrIdSize), "an id longer than its field");
     ids.push_back(id);
     return true;
   });
@@ -115,7 +115,7 @@ Batches CheckHold(const HoldFile& hold) {
     fuzz::Check(r.litter_count() >= 0 && r.litter_count() <= batch_layout::kMaxLitterAnimals,
                 "a litter count past 32");
     for (int i = 0; i < r.animal_count(); ++i) {
-      fuzz::Check(r.animal_id(i).size() < static_cast<size_t>(batch_layout::kAnimalIdSize),
+      fuzz::Check(r.animal_id(i).size() <= static_cast<size_t>(batch_layout::kAnimalIdSize),
                   "an animal id longer than its field");
     }
     for (int i = 0; i < r.litter_count(); ++i) (void)r.litter_animal(i);
