@@ -219,7 +219,6 @@ inline constexpr int kFeedingScreens = 6;
 inline void RunFeedingScreen(int screen, uint8_t choice, RegisterSource& source) {
   const sockaddr_in gateway = GatewayAddress();
   feednet::FeedNetTiming timing;
-  timing.spin = std::chrono::microseconds(0);
   timing.give_up = std::chrono::milliseconds(50);
   SilentAlerts alerts;
   feednet::FeedNetLink link(
