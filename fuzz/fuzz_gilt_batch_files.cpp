@@ -18,7 +18,6 @@
 // files of the set (fuzz/data_file_set_input.h).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -43,7 +42,6 @@ namespace veltrano::trugo {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 // Bounds the passes that search the file once per record.
 constexpr int kSearchedRecords = 24;
@@ -52,19 +50,6 @@ class RefusingPrompts : public RegisterPrompts {
  public:
   int Show(std::string_view, std::string_view, PromptButtons) override { return kIdCancel; }
 };
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-  std::map<std::string, Bytes> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    FILE* f = std::fopen(entry.path().c_str(), "rb");
-    if (f == nullptr) fuzz::Fail("cannot read back " + entry.path().string());
-    Bytes bytes(static_cast<size_t>(entry.file_size()));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    files[entry.path().filename().string()] = std::move(bytes);
-  }
-  return files;
-}
 
 void CheckListFileLines(std::string_view bytes) {
   const auto line_feeds = std::count(bytes.begin(), bytes.end(), '\n');
@@ -210,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietPrompts prompts;
   DataFileSet set(root, PosixFileSystem(), prompts);
   if (!set.OpenDataFiles()) return 0;
-  const auto before = Snapshot(root.MyDocuments());
+  const auto before = fuzz::SnapshotFolder(root.MyDocuments());
 
   GiltFile gilts(set);
   CheckGilts(gilts);
@@ -219,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckBatchList(gilts, hold, batches);
   if (gilts.is_open()) CheckListFiles(set, list_bytes);
 
-  fuzz::Check(Snapshot(root.MyDocuments()) == before, "reading the gilt and batch files wrote to the herd");
+  fuzz::Check(fuzz::SnapshotFolder(root.MyDocuments()) == before, "reading the gilt and batch files wrote to the herd");
   set.CloseDataFiles();
   return 0;
 }

@@ -17,7 +17,6 @@
 // byte that picks the menu entry to compute, then the list file.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,60 +25,36 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/quiet_prompts.h"
+#include "fuzz/work_list_herd.h"
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/file_system.h"
 #include "handheld/registers/sow_work_list.h"
 #include "handheld/registers/sow_work_list_commands.h"
 #include "handheld/registers/work_list_menu.h"
 #include "handheld/registers/work_list_rule.h"
-#include "testing/sampleherd/sample_herd.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-constexpr int16_t kToday = 16800;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-  std::map<std::string, Bytes> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    FILE* f = std::fopen(entry.path().c_str(), "rb");
-    if (f == nullptr) fuzz::Fail("cannot read back " + entry.path().string());
-    Bytes bytes(static_cast<size_t>(entry.file_size()));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    files[entry.path().filename().string()] = std::move(bytes);
-  }
-  return files;
-}
 
 // A small herd, written and opened once for the whole run.
 struct Herd {
   Herd() {
-    sampleherd::SampleHerdOptions options;
-    options.root = folder.path();
-    options.sows = 24;
-    options.appended = 3;
-    options.events = 120;
-    options.gilts = 0;
-    options.pens = 0;
-    options.today = kToday;
-    auto written = sampleherd::WriteSampleHerd(options);
+    auto written = sampleherd::WriteSampleHerd(fuzz::WorkListHerdOptions(folder.path()));
     fuzz::Check(written.ok(), "the sample herd could not be written");
     data_folder = written->data_folder;
     set = std::make_unique<DataFileSet>(DeviceRoot{folder.path()}, PosixFileSystem(), prompts);
     fuzz::Check(set->OpenDataFiles(), "the sample herd does not open");
-    files = Snapshot(data_folder);
+    files = fuzz::SnapshotFolder(data_folder);
   }
 
   testsupport::TempDir folder;
   fuzz::QuietPrompts prompts;
   fs::path data_folder;
   std::unique_ptr<DataFileSet> set;
-  std::map<std::string, Bytes> files;
+  std::map<std::string, std::vector<uint8_t>> files;
 };
 
 Herd& TheHerd() {
@@ -128,8 +103,6 @@ std::vector<std::pair<int, bool>> CheckedRows(const SowWorkList& list, const Sow
   return rows;
 }
 
-void WriteText(const fs::path& path, std::span<const uint8_t> bytes) { fuzz::WriteFile(path, bytes); }
-
 }  // namespace
 }  // namespace veltrano::trugo
 
@@ -141,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t pick = input.Byte();
 
   Herd& herd = TheHerd();
-  SowWorkList list(*herd.set, rules, kToday);
+  SowWorkList list(*herd.set, rules, fuzz::kWorkListHerdToday);
   const std::vector<WorkListEntry> menu = list.Menu();
   fuzz::Check(!menu.empty(), "an empty list menu");
   for (const WorkListEntry& entry : menu) {
@@ -158,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const fs::path& scratch = fuzz::FreshScratchFolder();
   const fs::path loaded_file = scratch / "loaded.txs";
-  WriteText(loaded_file, input.Rest());
+  fuzz::WriteFile(loaded_file, input.Rest());
   fuzz::Check(LoadListFile(list, loaded_file).ok(), "a list file that is there could not be loaded");
   const auto loaded = CheckedRows(list, herd.set->sow_table());
 
@@ -166,6 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(SaveListFile(list, saved_file).ok(), "the list could not be saved");
   fuzz::Check(LoadListFile(list, saved_file).ok(), "the saved list could not be loaded");
   fuzz::Check(CheckedRows(list, herd.set->sow_table()) == loaded, "the saved list loads as other rows or ticks");
-  fuzz::Check(Snapshot(herd.data_folder) == herd.files, "the lists wrote to the herd's files");
+  fuzz::Check(fuzz::SnapshotFolder(herd.data_folder) == herd.files, "the lists wrote to the herd's files");
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "feedlink/device_table.h"
 #include "fuzz/feeding_screen_runs.h"
+#include "fuzz/work_list_herd.h"
 #include "feedlink/ipcc_msg.h"
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_set.h"
@@ -451,19 +452,11 @@ void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
 
 // --- Work lists, gilts and batches -------------------------------------------
 
-// The work-list target's herd (fuzz_work_list_files.cpp) and its rules: the
-// counts and rule bytes of its settings file.
+// The work-list target's herd and its rules: the counts and rule bytes of its
+// settings file.
 void WorkListSeeds(CorpusWriter& out, const fs::path& scratch) {
-  sampleherd::SampleHerdOptions herd;
-  herd.root = scratch;
-  herd.sows = 24;
-  herd.appended = 3;
-  herd.events = 120;
-  herd.gilts = 0;
-  herd.pens = 0;
-  herd.today = 16800;
   fs::remove_all(scratch);
-  auto written = sampleherd::WriteSampleHerd(herd);
+  auto written = sampleherd::WriteSampleHerd(WorkListHerdOptions(scratch));
   if (!written.ok()) {
     std::fprintf(stderr, "sample herd: %s\n", written.status().ToString().c_str());
     return;
