@@ -28,6 +28,7 @@
 #include "handheld/devices/reader_types.h"
 #include "handheld/devices/sync/sync_wire.h"
 #include "handheld/feeding/link/feed_net_telegram.h"
+#include "handheld/registers/gilt_record.h"
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/pnet_gateway.h"
@@ -488,8 +489,8 @@ std::vector<std::string> GiltIds(const fs::path& polte) {
   const Bytes bytes = ReadBytes(polte);
   std::vector<std::string> ids;
   for (size_t at = trugo::kDataFileHeaderSize; at + trugo::kGiltRecordSize <= bytes.size(); at += trugo::kGiltRecordSize) {
-    const auto* id = reinterpret_cast<const char*>(bytes.data() + at + 53);
-    ids.emplace_back(id, strnlen(id, 14));
+    const auto* id = reinterpret_cast<const char*>(bytes.data() + at + trugo::gilt_layout::kDyrId);
+    ids.emplace_back(id, strnlen(id, trugo::gilt_layout::kDyrIdSize));
   }
   return ids;
 }
