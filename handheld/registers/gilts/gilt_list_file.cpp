@@ -1,5 +1,7 @@
 #include "handheld/registers/gilts/gilt_list_file.h"
 
+#include "handheld/datastore/text_helpers.h"
+
 namespace veltrano::trugo {
 
 namespace {
@@ -14,7 +16,7 @@ std::string FormatGiltListLine(std::string_view dyr_id, std::string_view done_da
   line += ';';
   line += done_day;
   line += "; ";
-  line += third.substr(0, kThirdFieldMax);
+  line += OnOneLine(third.substr(0, kThirdFieldMax));  // a pen from the files must not break the line
   line += ", ";
   line += done_text;
   line += "\r\n";

@@ -19,7 +19,8 @@ struct GiltListLine {
   bool done = false;
 };
 
-// One saved line, CR LF included. `third` is cut to 39 bytes.
+// One saved line, CR LF included. `third` is cut to 39 bytes, its CR and LF
+// made blanks.
 std::string FormatGiltListLine(std::string_view dyr_id, std::string_view done_day, std::string_view third,
                                std::string_view done_text);
 

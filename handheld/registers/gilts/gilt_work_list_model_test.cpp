@@ -207,5 +207,19 @@ TEST_F(GiltWorkListModelTest, ListFilesRoundTripAndLoadLfOnlyAndBoundedLines) {
   EXPECT_EQ(ParseGiltListFile(std::string(5000, 'B'))[0].dyr_id.size(), kGiltListLineMax);
 }
 
+TEST_F(GiltWorkListModelTest, APenWithALineBreakStaysOnItsGiltsLine) {
+  GiltFile gilts(files());
+  GiltRecord g = Gilt(4);
+  g.set_pen("1\nX;");
+  ASSERT_TRUE(gilts.Write(4, g).ok());
+  List({Gilt(4).dyr_id().c_str(), Gilt(7).dyr_id().c_str()});
+  const auto file = temp_.path() / "list.txp";
+  ASSERT_TRUE(model_->Save(file).ok());
+  std::ifstream in(file, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), Gilt(4).dyr_id() + ";; 1 X;, Not done\r\n");
+  EXPECT_EQ(ParseGiltListFile(saved).size(), 2u);
+}
+
 }  // namespace
 }  // namespace veltrano::trugo

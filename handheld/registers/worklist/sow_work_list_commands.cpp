@@ -121,8 +121,9 @@ Status SaveListFile(SowWorkList& list, const std::filesystem::path& path) {
       }
       date = std::string(FormatDayNumber(day, herd_day_base).view());
     }
-    // The free text: the list's name, without a trailing " *" mark.
-    std::string note = list.current().text.substr(0, 39);
+    // The free text: the list's name, without a trailing " *" mark, on the
+    // line (a rule's name comes from the settings file).
+    std::string note = OnOneLine(list.current().text.substr(0, 39));
     if (!note.empty() && note.back() == '*') note.erase(note.size() >= 2 ? note.size() - 2 : 0);
     out << sow.number() << ';' << date << "; " << note << ", " << T(1, row.checked() ? 20 : 21) << "\r\n";
   }
