@@ -31,12 +31,12 @@
 #include "handheld/datastore/batch_record.h"
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/hold_file.h"
-#include "handheld/registers/batch_animal_index.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/gilt_list_file.h"
-#include "handheld/registers/gilt_work_list_model.h"
-#include "handheld/registers/register_prompts.h"
-#include "handheld/registers/test_batch_model.h"
+#include "handheld/registers/batches/batch_animal_index.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/gilts/gilt_list_file.h"
+#include "handheld/registers/gilts/gilt_work_list_model.h"
+#include "handheld/registers/common/register_prompts.h"
+#include "handheld/registers/batches/test_batch_model.h"
 
 namespace veltrano::trugo {
 namespace {

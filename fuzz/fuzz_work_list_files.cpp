@@ -28,10 +28,10 @@
 #include "fuzz/work_list_herd.h"
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/file_system.h"
-#include "handheld/registers/sow_work_list.h"
-#include "handheld/registers/sow_work_list_commands.h"
-#include "handheld/registers/work_list_menu.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/worklist/sow_work_list.h"
+#include "handheld/registers/worklist/sow_work_list_commands.h"
+#include "handheld/registers/worklist/work_list_menu.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo {

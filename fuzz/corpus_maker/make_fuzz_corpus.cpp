@@ -28,7 +28,7 @@
 #include "handheld/devices/reader_types.h"
 #include "handheld/devices/sync/sync_wire.h"
 #include "handheld/feeding/link/feed_net_telegram.h"
-#include "handheld/registers/gilt_record.h"
+#include "handheld/registers/gilts/gilt_record.h"
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/pnet_gateway.h"
