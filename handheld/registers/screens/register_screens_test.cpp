@@ -161,7 +161,9 @@ class RegisterScreensTest : public SampleHerdFixture {
       QApplication::sendPostedEvents();
       EXPECT_FALSE(grid.m_bEditInProgress) << "key " << key;
       ASSERT_EQ(host_.questions().size(), asked + (first_menu.empty() ? 0 : 1)) << "key " << key;
-      if (!first_menu.empty()) EXPECT_EQ(host_.questions().back().menu_ids, first_menu) << "key " << key;
+      if (!first_menu.empty()) {
+        EXPECT_EQ(host_.questions().back().menu_ids, first_menu) << "key " << key;
+      }
     }
     // F2 (press and release: every second hot key) sends the list a Tab;
     // on the field it moves the focus on.
@@ -171,7 +173,9 @@ class RegisterScreensTest : public SampleHerdFixture {
     QTest::keyClick(&grid, Qt::Key_F2);
     QApplication::sendPostedEvents();
     EXPECT_FALSE(grid.m_bEditInProgress);
-    if (grid.GetRowCount() > 1) EXPECT_GT(grid.GetFocusCell().col, before.col);
+    if (grid.GetRowCount() > 1) {
+      EXPECT_GT(grid.GetFocusCell().col, before.col);
+    }
     field.setFocus();
     QTest::keyClick(&field, Qt::Key_F2);
     QApplication::sendPostedEvents();
