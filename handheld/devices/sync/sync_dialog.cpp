@@ -28,9 +28,9 @@ constexpr grid::COLORREF kTransferColour = grid::Rgb(0, 221, 0);
 constexpr int kHeaderHeight = 20;
 constexpr int kRowHeight = 18;
 // The three columns side by side in the list's 183 pixels: the date column
-// keeps its full width, the device and state columns give up what the
-// 240-pixel layout of a wider screen had.
-constexpr int kColumnWidths[3] = {48, 62, 70};
+// shows a whole "15-12-26 07:14", the state column the states up to about
+// 66 pixels, the device column a short device name.
+constexpr int kColumnWidths[3] = {40, 69, 74};
 
 QString Text(int table, int row) { return QString::fromStdString(::veltrano::trugo::TableTextUtf8(table, row)); }
 
