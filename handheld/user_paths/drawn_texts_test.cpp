@@ -110,20 +110,15 @@ class DrawnTextsTest : public UserPathFixture {
     UserPathFixture::TearDown();
   }
 
-  // A sow whose card shows farrowings and statistics.
-  int SowWithHistory() {
-    SowCardModel model(files());
-    for (int i = 0; i < files().sow_table().size(); ++i) {
-      model.set_sow_index(i);
-      if (model.LoadEvents(true).ok() && model.lists().main.count() >= 4) return i;
-    }
-    return 0;
-  }
-
   template <class Screen>
   static std::unique_ptr<Screen> Opened(std::unique_ptr<Screen> screen) {
     screen->Create();
     return screen;
+  }
+  // The open screen `screen`, taken over, with its grids to check.
+  template <class Screen>
+  static OpenScreen Showing(std::unique_ptr<Screen>& screen, std::vector<ShownGrid> grids) {
+    return OpenScreen{std::move(screen), std::move(grids)};
   }
 
   using Opener = std::function<OpenScreen()>;
@@ -141,9 +136,7 @@ class DrawnTextsTest : public UserPathFixture {
       rows.push_back({"sow work list " + std::to_string(k), [this, k] {
                         auto list = Opened(std::make_unique<SowWorkListDialog>(files()));
                         list->ChooseList(list->list().Menu()[k]);
-                        OpenScreen open{nullptr, {{"list", &list->list_grid()}}};
-                        open.dialog = std::move(list);
-                        return open;
+                        return Showing(list, {{"list", &list->list_grid()}});
                       }});
     }
     rows.push_back({"sow work list station overlay", [this] {
@@ -151,25 +144,19 @@ class DrawnTextsTest : public UserPathFixture {
                       list->ChooseList(list->list().Menu()[1]);
                       host_.AnswerMenu(work_list_commands::kTransponder);
                       list->WindowProc(ui::WM_COMMAND, ui::MAKEWPARAM(SowWorkListDialog::kFunctionsMenu, 0), 0);
-                      OpenScreen open{nullptr, {{"overlay", &list->overlay_grid()}}};
-                      open.dialog = std::move(list);
-                      return open;
+                      return Showing(list, {{"overlay", &list->overlay_grid()}});
                     }});
     for (const GiltList kind : {GiltList::kFind, GiltList::kGilts, GiltList::kRestFeed, GiltList::kMedicine}) {
       rows.push_back({"gilt work list " + std::to_string(static_cast<int>(kind)), [this, kind] {
                         auto list = Opened(std::make_unique<GiltWorkListDialog>(files()));
                         list->ChooseList(kind);
-                        OpenScreen open{nullptr, {{"list", &list->list_grid()}}};
-                        open.dialog = std::move(list);
-                        return open;
+                        return Showing(list, {{"list", &list->list_grid()}});
                       }});
     }
     rows.push_back({"gilt work list overlay", [this] {
                       auto list = Opened(std::make_unique<GiltWorkListDialog>(files()));
                       list->RunFunction(gilt_work_commands::kOverlay);
-                      OpenScreen open{nullptr, {{"overlay", &list->overlay_grid()}}};
-                      open.dialog = std::move(list);
-                      return open;
+                      return Showing(list, {{"overlay", &list->overlay_grid()}});
                     }});
     for (const GiltView view : {GiltView::kSupplementary, GiltView::kMedicine, GiltView::kVisits}) {
       rows.push_back({"gilt card view " + std::to_string(static_cast<int>(view)), [this, view] {
@@ -177,74 +164,54 @@ class DrawnTextsTest : public UserPathFixture {
                         CardOpenMode = 0;
                         auto card = Opened(std::make_unique<GiltCardDialog>(files()));
                         card->ChooseView(view);
-                        OpenScreen open{nullptr, {{"list", &card->list_grid()}}};
-                        open.dialog = std::move(card);
-                        return open;
+                        return Showing(card, {{"list", &card->list_grid()}});
                       }});
     }
     for (int kind = kYoungNone; kind <= kYoungSlaughtered; ++kind) {
       rows.push_back({"young stock kind " + std::to_string(kind), [this, kind] {
                         auto young = Opened(std::make_unique<YoungStockDialog>(files()));
                         young->ChooseKind(kind);
-                        OpenScreen open{nullptr, {{"list", &young->grid()}}};
-                        open.dialog = std::move(young);
-                        return open;
+                        return Showing(young, {{"list", &young->grid()}});
                       }});
     }
     rows.push_back({"young stock treatments", [this] {
                       auto treatments = Opened(std::make_unique<YoungStockTreatmentDialog>(files()));
-                      OpenScreen open{nullptr, {{"list", &treatments->grid()}}};
-                      open.dialog = std::move(treatments);
-                      return open;
+                      return Showing(treatments, {{"list", &treatments->grid()}});
                     }});
     rows.push_back({"orders", [this] {
                       auto orders = Opened(std::make_unique<OrdersDialog>(files()));
-                      OpenScreen open{nullptr, {{"list", &orders->grid()}}};
-                      open.dialog = std::move(orders);
-                      return open;
+                      return Showing(orders, {{"list", &orders->grid()}});
                     }});
     rows.push_back({"order animals", [this] {
                       auto animals = std::make_unique<OrderAnimalsDialog>(files());
                       animals->SetOrder(0, *OrderFile(files()).Read(0));
                       animals->Create();
-                      OpenScreen open{nullptr, {{"list", &animals->grid()}, {"statistics", &animals->statistics()}}};
-                      open.dialog = std::move(animals);
-                      return open;
+                      return Showing(animals, {{"list", &animals->grid()}, {"statistics", &animals->statistics()}});
                     }});
     rows.push_back({"test batches", [this] {
                       auto batches = Opened(std::make_unique<TestBatchDialog>(files()));
-                      OpenScreen open{nullptr, {{"batches", &batches->batch_grid()}, {"animals", &batches->animal_grid()}}};
-                      open.dialog = std::move(batches);
-                      return open;
+                      return Showing(batches, {{"batches", &batches->batch_grid()}, {"animals", &batches->animal_grid()}});
                     }});
     rows.push_back({"date check", [this] {
                       auto dates = Opened(std::make_unique<IntervalSettingsDialog>(files()));
-                      OpenScreen open{nullptr, {{"windows", &dates->window_grid(), {}, true}}};
-                      open.dialog = std::move(dates);
-                      return open;
+                      return Showing(dates, {{"windows", &dates->window_grid(), {}, true}});
                     }});
     rows.push_back({"synchronisation", [this] {
                       auto sync = Opened(std::make_unique<sync::SyncDialog>(files()));
-                      OpenScreen open{nullptr, {{"job list", &sync->job_list(), {}, true}}};
-                      open.dialog = std::move(sync);
-                      return open;
+                      return Showing(sync, {{"job list", &sync->job_list(), {}, true}});
                     }});
     rows.push_back({"DM5020 pens", [this] {
                       auto pens = std::make_unique<DM5020PenDialog>(files());
                       pens->SetNames("DM5020", "Stald 1");
                       pens->Create();
                       pens->OnListActivate(2, 3);
-                      OpenScreen open{nullptr, {{"list", &pens->list_grid()}, {"detail", &pens->detail_grid()}}};
-                      open.dialog = std::move(pens);
-                      return open;
+                      return Showing(pens, {{"list", &pens->list_grid()}, {"detail", &pens->detail_grid()}});
                     }});
     rows.push_back({"sow card", [this] {
-                      CardSowIndex = SowWithHistory();
+                      CardSowIndex = SowWithAFarrowing();
                       CardOpenMode = -kPageOverview;
                       auto card = Opened(std::make_unique<SowCardDialog>(files()));
-                      OpenScreen open{nullptr, {{"events", &card->event_grid()}, {"statistics", &card->stats_grid(), {0, 2}}}};
-                      open.dialog = std::move(card);
-                      return open;
+                      return Showing(card, {{"events", &card->event_grid()}, {"statistics", &card->stats_grid(), {0, 2}}});
                     }});
     return rows;
   }
