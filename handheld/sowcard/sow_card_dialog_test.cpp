@@ -314,7 +314,7 @@ TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
 
 TEST_F(SowCardDialogTest, PictureOfTheCardItsFieldEditorAndTheUnknownTagDialog) {
   const int index = SowWithKnownHistory();
-  for (int language : {0, 1}) {
+  for (int language : {0, 1, 5}) {  // Danish, English and German, a long-text language
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
     CardSowIndex = index;

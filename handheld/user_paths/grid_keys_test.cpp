@@ -31,19 +31,6 @@ class GridKeysTest : public UserPathFixture {
     UserPathFixture::TearDown();
   }
 
-  // A sow with a farrowing in her history.
-  int SowWithAFarrowing() {
-    SowCardModel model(files());
-    for (int i = 0; i < files().sow_table().size(); ++i) {
-      model.set_sow_index(i);
-      EXPECT_TRUE(model.LoadEvents(true).ok());
-      for (const EventRecord& e : model.lists().main.rows) {
-        if (e.EditedKind() == kEventFarrowing) return i;
-      }
-    }
-    return -1;
-  }
-
   // "Haen.dat" record `position`, as bytes.
   std::string EventAt(int64_t position) {
     return FileBytes("Haen.dat").substr(static_cast<std::size_t>(12 + position * 44), 44);

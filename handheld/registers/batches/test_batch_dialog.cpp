@@ -46,7 +46,9 @@ bool TestBatchDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   NewCommandBar().AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
   SetUpRegisterGrid(batches_, {89, 14, 83, 25, 90}, {84, 36, 32, 32, 46}, kHeaderHeight);
-  SetUpRegisterGrid(animals_, {15, 26, 12, 82, -1}, {68, 38, 46, 42, 8}, kHeaderHeight);
+  // The id column holds an 11-character id inside the focus frame too; the
+  // age column (three digits) gives it the pixels.
+  SetUpRegisterGrid(animals_, {15, 26, 12, 82, -1}, {72, 38, 46, 38, 8}, kHeaderHeight);
   if (!model_.Load().ok()) MessageBox(QStringLiteral("Hold.dat"));
   batches_.SetRowCount(static_cast<int>(model_.rows().size()) + 1);
   for (int i = 0; i < static_cast<int>(model_.rows().size()); ++i) FillBatchRow(i);

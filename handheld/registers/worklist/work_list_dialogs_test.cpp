@@ -300,6 +300,19 @@ TEST_F(WorkListDialogsTest, OpensOnAnEmptyFindListAndListsARuleFromTheMenu) {
   EXPECT_EQ(host_.unexpected(), 0);
 }
 
+// The rule list of the Danish picture in German, a long-text language.
+TEST_F(WorkListDialogsTest, PictureOfARuleListInGerman) {
+  LanguageIndex = 5;
+  SowWorkListDialog dialog(*files_);
+  dialog.Create();
+  host_.AnswerMenu(40009);
+  Command(dialog, SowWorkListDialog::kListMenu);
+  ASSERT_EQ(dialog.list().current().kind, WorkListKind::kRule);
+  EXPECT_EQ(dialog.list_grid().GetCellText(0, kColSowNumber), "Sau");
+  testsupport::SaveScreenshot(dialog, "sow_work_list_DE.png");
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
 TEST_F(WorkListDialogsTest, ClosingAListOfGatheredSowsAsksFirst) {
   SowWorkListDialog dialog(*files_);
   dialog.Create();
