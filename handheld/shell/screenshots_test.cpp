@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "handheld/devices/sync/sync_dialog.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
+#include "handheld/grid/GridTextFit.h"
 #include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
@@ -41,6 +42,8 @@ constexpr Language kLanguages[] = {{0, "DK", "Hent", "Test"}, {1, "GB", "Load", 
 
 class ScreenshotsTest : public ::testing::Test {
  protected:
+  // Before the fixture's main window is made, also when this test runs alone.
+  static void SetUpTestSuite() { ui::TestApplication(); }
   ScreenshotsTest() : files_(DeviceRoot{root_.path()}, PosixFileSystem(), prompts_) {
     ui::TestApplication();
     ui::SoftInputPanel::Reset();
@@ -128,6 +131,9 @@ TEST_F(ScreenshotsTest, SyncScreenInStatusMode) {
     EXPECT_TRUE(dialog.IsControlVisible(ids::kJobList));
     EXPECT_EQ(dialog.GetDlgItemText(ids::kLoad), language.load);
     EXPECT_EQ(dialog.job_list().GetCellText(1, 0), kDevice);
+    // The date column shows the server's date whole, inside the list's window.
+    EXPECT_EQ(grid::CellTextProblem(dialog.job_list(), 1, 2), std::nullopt) << dialog.job_list().GetCellText(1, 2);
+    EXPECT_EQ(grid::ColumnsFitProblem(dialog.job_list()), std::nullopt);
     testsupport::SaveScreenshot(dialog, std::string("sync_status_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }

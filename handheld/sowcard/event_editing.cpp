@@ -6,8 +6,8 @@
 
 #include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/treatment_courses.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/courses/treatment_courses.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/sowcard/card_opening.h"
 #include "handheld/sowcard/cycle_history.h"

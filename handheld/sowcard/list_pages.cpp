@@ -4,8 +4,8 @@
 
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/treatment_courses.h"
-#include "handheld/registers/work_rule_engine.h"
+#include "handheld/registers/courses/treatment_courses.h"
+#include "handheld/registers/worklist/work_rule_engine.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "handheld/registers/gilt_work_list_dialog.h"
-#include "handheld/registers/sow_work_list_commands.h"
+#include "handheld/registers/gilts/gilt_work_list_dialog.h"
+#include "handheld/registers/worklist/sow_work_list_commands.h"
 #include "handheld/shell/language_codec.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/main_menu_model.h"

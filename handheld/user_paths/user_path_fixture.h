@@ -15,14 +15,16 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/gilt_card_dialog.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/gilt_work_list_dialog.h"
-#include "handheld/registers/sow_work_list_dialog.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/datastore/event_record.h"
+#include "handheld/registers/gilts/gilt_card_dialog.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/gilts/gilt_work_list_dialog.h"
+#include "handheld/registers/worklist/sow_work_list_dialog.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
+#include "handheld/sowcard/sow_card_model.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_ui_host.h"
@@ -67,6 +69,19 @@ class UserPathFixture : public ::testing::Test {
     rule.SetDaysTo(static_cast<uint16_t>(days_to));
     rule.SetWeekdays(0x7F);
     ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
+  }
+
+  // A sow with a farrowing in her history; -1 when the herd has none.
+  int SowWithAFarrowing() {
+    SowCardModel model(files());
+    for (int i = 0; i < files().sow_table().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      for (const EventRecord& e : model.lists().main.rows) {
+        if (e.EditedKind() == kEventFarrowing) return i;
+      }
+    }
+    return -1;
   }
 
   // Shows `screen` as the active window, as it is when the user works on it.

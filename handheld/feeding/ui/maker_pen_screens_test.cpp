@@ -27,7 +27,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "platform/ui/modal_test_support.h"
 #include "platform/ui/title_bar.h"
 #include "testing/pnetgateway/controller_samples.h"
