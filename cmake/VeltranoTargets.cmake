@@ -2,6 +2,8 @@
 # the same way.
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+set(VELTRANO_UNITY_TESTS OFF CACHE BOOL "")
+set(VELTRANO_UNITY_BATCH 8 CACHE STRING "")
 
 # veltrano_library(name SOURCES ... [LIBS ...] [QT])
 # A static library of our own code with the project's warnings.
@@ -32,6 +34,12 @@ function(veltrano_test name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A test source is compiled far more often than its program runs, and the
+  # code under test keeps the preset's optimisation: in the optimised preset
+  # the test sources themselves are compiled unoptimised with line tables
+  # only, which halves their compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELTRANO_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${VELTRANO_UNITY_BATCH})
   if(ARG_DBUS)
     add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
   else()
