@@ -2,8 +2,24 @@
 # the same way.
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
-set(VELTRANO_UNITY_TESTS OFF CACHE BOOL "")
-set(VELTRANO_UNITY_BATCH 8 CACHE STRING "")
+
+# Each target compiles its sources in units of up to 16 files (a unity build):
+# the heavy headers (Qt Widgets, GoogleTest/GMock) are then read once a unit
+# instead of once a file, which takes most of the processor time out of a
+# cold build. Names local to a source file must therefore differ between the
+# files of a target. The libraries listed here still share such names and
+# compile file by file. VELTRANO_UNITY_BUILD=OFF compiles every file on its
+# own, to check that each one includes what it uses.
+option(VELTRANO_UNITY_BUILD "Compile each target's sources in units of up to 16 files" ON)
+set(VELTRANO_FILE_BY_FILE_LIBRARIES
+  trugo_datastore trugo_dialogs trugo_feeding trugo_feeding_screens trugo_pen_screens trugo_register_screens
+  trugo_registers trugo_registers_ui trugo_shell trugo_sowcard trugo_sowcard_ui trugo_sync trugo_worklist_ui)
+
+function(veltrano_unity_build name)
+  if(VELTRANO_UNITY_BUILD AND NOT name IN_LIST VELTRANO_FILE_BY_FILE_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
 
 # veltrano_library(name SOURCES ... [LIBS ...] [QT])
 # A static library of our own code with the project's warnings.
@@ -13,6 +29,7 @@ function(veltrano_library name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  veltrano_unity_build(${name})
 endfunction()
 
 # veltrano_program(name SOURCES ... [LIBS ...])
@@ -39,7 +56,7 @@ function(veltrano_test name)
   # the test sources themselves are compiled unoptimised with line tables
   # only, which halves their compile time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELTRANO_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${VELTRANO_UNITY_BATCH})
+  veltrano_unity_build(${name})
   if(ARG_DBUS)
     add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
   else()
