@@ -27,7 +27,7 @@ namespace veltrano::trugo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace ids = sync::sync_ids;
+namespace sync_ids = sync::sync_ids;
 using namespace std::chrono_literals;
 
 constexpr const char* kDevice = "PDA1";
@@ -110,9 +110,9 @@ TEST_F(ScreenshotsTest, SyncScreenInSetUpMode) {
     dialog.setUpMode = 1;
     dialog.Create();
     ExpectOnTheMainWindow(dialog);
-    EXPECT_TRUE(dialog.IsControlVisible(ids::kTest));
-    EXPECT_FALSE(dialog.IsControlVisible(ids::kJobList));
-    EXPECT_EQ(dialog.GetDlgItemText(ids::kTest), language.test);
+    EXPECT_TRUE(dialog.IsControlVisible(sync_ids::kTest));
+    EXPECT_FALSE(dialog.IsControlVisible(sync_ids::kJobList));
+    EXPECT_EQ(dialog.GetDlgItemText(sync_ids::kTest), language.test);
     testsupport::SaveScreenshot(dialog, std::string("sync_setup_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
@@ -126,10 +126,10 @@ TEST_F(ScreenshotsTest, SyncScreenInStatusMode) {
     sync::SyncDialog dialog(files_);
     dialog.Create();
     ExpectOnTheMainWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.IsControlVisible(ids::kLoad); }, 20000)) << language.code;
-    EXPECT_FALSE(dialog.IsControlVisible(ids::kTest));
-    EXPECT_TRUE(dialog.IsControlVisible(ids::kJobList));
-    EXPECT_EQ(dialog.GetDlgItemText(ids::kLoad), language.load);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.IsControlVisible(sync_ids::kLoad); }, 20000)) << language.code;
+    EXPECT_FALSE(dialog.IsControlVisible(sync_ids::kTest));
+    EXPECT_TRUE(dialog.IsControlVisible(sync_ids::kJobList));
+    EXPECT_EQ(dialog.GetDlgItemText(sync_ids::kLoad), language.load);
     EXPECT_EQ(dialog.job_list().GetCellText(1, 0), kDevice);
     // The date column shows the server's date whole, inside the list's window.
     EXPECT_EQ(grid::CellTextProblem(dialog.job_list(), 1, 2), std::nullopt) << dialog.job_list().GetCellText(1, 2);

@@ -12,7 +12,7 @@ namespace {
 using namespace veltrano::trugo::testing;
 namespace fs = std::filesystem;
 
-Bytes CourseBytes(int animal, int due, int32_t journal, int step, int follow_up, int32_t created, int32_t carried) {
+Bytes SowCourseBytes(int animal, int due, int32_t journal, int step, int follow_up, int32_t created, int32_t carried) {
   Bytes b;
   PutLe16(b, animal);
   PutLe16(b, due);
@@ -124,7 +124,7 @@ TEST_F(TreatmentCoursesTest, AFirstTreatmentStartsACourseWhoseStepsFollowOnTheir
 }
 
 TEST_F(TreatmentCoursesTest, ATreatmentBeforeTheLastIsRefusedAndAnEntryWithoutStepsMakesNoRecords) {
-  DataFileSet& set = Open({CourseBytes(1, 103, 500, 2, 0, 1, 0)});  // made by the treatment on day 103
+  DataFileSet& set = Open({SowCourseBytes(1, 103, 500, 2, 0, 1, 0)});  // made by the treatment on day 103
   EXPECT_EQ(*RegisterSowTreatment(set, prompts_, 1, 100, 500, 0), kTreatmentRefused);
   EXPECT_EQ(prompts_.shown.back(), kTreatmentBeforeLast);
   EXPECT_FALSE(Course(0).done());
@@ -139,7 +139,7 @@ TEST_F(TreatmentCoursesTest, ATreatmentBeforeTheLastIsRefusedAndAnEntryWithoutSt
 TEST_F(TreatmentCoursesTest, UndoDropsAFollowUpAtTheEndAndBlanksOneElsewhere) {
   // Desktop record 0 (step 2 carried out by event 1, follow-up 1), its
   // follow-up 1 at the file's end.
-  DataFileSet& set = Open({CourseBytes(1, 103, 500, 2, 1, 0, 1), CourseBytes(1, 107, 500, 3, 0, 1, 0)}, 1);
+  DataFileSet& set = Open({SowCourseBytes(1, 103, 500, 2, 1, 0, 1), SowCourseBytes(1, 107, 500, 3, 0, 1, 0)}, 1);
   TreatmentCourseRecord r = Course(0);
   ASSERT_TRUE(UndoSowTreatment(set, 0, r).ok());
   EXPECT_FALSE(Course(0).done());
@@ -148,8 +148,8 @@ TEST_F(TreatmentCoursesTest, UndoDropsAFollowUpAtTheEndAndBlanksOneElsewhere) {
   EXPECT_EQ(AddedOnFile(), 0);
   EXPECT_EQ(TreatmentChanged, 1);
 
-  DataFileSet& again = Open({CourseBytes(1, 103, 500, 2, 1, 0, 1), CourseBytes(1, 107, 500, 3, 0, 1, 0),
-                             CourseBytes(2, 90, 501, 2, 0, 3, 0)});
+  DataFileSet& again = Open({SowCourseBytes(1, 103, 500, 2, 1, 0, 1), SowCourseBytes(1, 107, 500, 3, 0, 1, 0),
+                             SowCourseBytes(2, 90, 501, 2, 0, 3, 0)});
   r = Course(0);
   ASSERT_TRUE(UndoSowTreatment(again, 0, r).ok());
   EXPECT_EQ(CourseCount(), 3);
@@ -160,8 +160,8 @@ TEST_F(TreatmentCoursesTest, UndoDropsAFollowUpAtTheEndAndBlanksOneElsewhere) {
 TEST_F(TreatmentCoursesTest, TakingBackATreatmentTouchesOnlyItsOwnAnimalsRecords) {
   // A blank record, another sow's due step made by event 0, sow 1's step made
   // by event 0 and carried out by event 1, its follow-up made by event 1.
-  DataFileSet& set = Open({Bytes(20, 0), CourseBytes(2, 103, 500, 2, 0, 0, 0), CourseBytes(1, 103, 500, 2, 3, 0, 1),
-                           CourseBytes(1, 107, 500, 3, 0, 1, 0)});
+  DataFileSet& set = Open({Bytes(20, 0), SowCourseBytes(2, 103, 500, 2, 0, 0, 0), SowCourseBytes(1, 103, 500, 2, 3, 0, 1),
+                           SowCourseBytes(1, 107, 500, 3, 0, 1, 0)});
   // The treatment at event 1 carried out record 2: reopened, follow-up dropped.
   ASSERT_TRUE(TakeBackSowTreatment(set, 1, 500, 1).ok());
   EXPECT_FALSE(Course(2).done());
@@ -178,8 +178,8 @@ TEST_F(TreatmentCoursesTest, TakingBackATreatmentTouchesOnlyItsOwnAnimalsRecords
 }
 
 TEST_F(TreatmentCoursesTest, StepNumbersOutsideTheStepTableMakeNoFollowUp) {
-  DataFileSet& set = Open({CourseBytes(1, 103, 500, 0, 0, 0, 0), CourseBytes(1, 103, 500, 25, 0, 0, 0),
-                           CourseBytes(1, 103, 500, -4, 0, 0, 0)});
+  DataFileSet& set = Open({SowCourseBytes(1, 103, 500, 0, 0, 0, 0), SowCourseBytes(1, 103, 500, 25, 0, 0, 0),
+                           SowCourseBytes(1, 103, 500, -4, 0, 0, 0)});
   for (int position = 0; position < 3; ++position) {
     TreatmentCourseRecord r = Course(position);
     ASSERT_TRUE(AdvanceSowTreatment(set, position, r, 1).ok());

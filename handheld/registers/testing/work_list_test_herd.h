@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,12 @@
 namespace veltrano::trugo::testing {
 
 inline constexpr int kToday = 15000;
+
+// The 8-bit text the Danish column holds for a UTF-8 literal.
+inline std::string Latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
+
+// Each test's herd lives in a folder named after the test.
+inline std::string CurrentTestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 struct TestSow {
   int file_number;

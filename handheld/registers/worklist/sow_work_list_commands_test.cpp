@@ -16,10 +16,7 @@ using namespace veltrano::trugo::testing;
 using ::testing::ElementsAre;
 namespace cmd = work_list_commands;
 
-std::string Latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind) {
+WorkListEntry FirstEntryOfKind(SowWorkList& list, WorkListKind kind) {
   for (const WorkListEntry& e : list.Menu()) {
     if (e.kind == kind) return e;
   }
@@ -41,35 +38,35 @@ std::vector<std::string> Texts(const std::vector<FunctionsMenuItem>& items) {
 }
 
 TEST(SowWorkListCommandsTest, FunctionsMenuFollowsTheListAndTheFiles) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFind)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kFind)).ok());
   EXPECT_THAT(Texts(BuildFunctionsMenu(list)), ElementsAre("Hent", "Hent sti"));
   list.AddRow(0, -1, 0, "");
   const std::vector<FunctionsMenuItem> menu = BuildFunctionsMenu(list);
   EXPECT_THAT(Texts(menu), ElementsAre("Fjern", Latin1("Udført"), "Gem", "-", "Hent", "Hent sti", "-",
                                        Latin1("Sæt sti"), Latin1("Sæt bes.")));
   EXPECT_THAT(Texts(menu[1].items), ElementsAre("Sup.Reg.", "Medicin"));
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kSows)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kSows)).ok());
   EXPECT_THAT(Texts(BuildFunctionsMenu(list)), ElementsAre("Opret"));
 }
 
 TEST(SowWorkListCommandsTest, StationFilesReplaceSetPenByTheOverlay) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.trans = std::vector<Bytes>(6, TransBytes(0, 0, 0, 0));
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kCull)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kCull)).ok());
   EXPECT_THAT(Texts(BuildFunctionsMenu(list)), ElementsAre("Fjern", Latin1("Udført"), "Gem", "-", "Transp.", "-",
                                                            Latin1("Sæt bes.")));
 }
 
 TEST(SowWorkListCommandsTest, ListFilesRoundTripWithTheirTicks) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kHeatNotServed)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kHeatNotServed)).ok());
   list.AddRow(2, -1, 0, "");
   ASSERT_TRUE(list.TickRow(0, true).ok());
   const auto path = herd.Data() / "list.txs";
@@ -80,7 +77,7 @@ TEST(SowWorkListCommandsTest, ListFilesRoundTripWithTheirTicks) {
                       Latin1("Udført") + "\r\n3;; " + Latin1("Brunst, ikke løbet") + ", " + Latin1("Ej udført") +
                       "\r\n");
 
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFind)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kFind)).ok());
   ASSERT_TRUE(LoadListFile(list, path).ok());
   EXPECT_THAT(Numbers(list), ElementsAre("4+", "3"));
   EXPECT_EQ(list.done(), 1);
@@ -95,10 +92,10 @@ TEST(SowWorkListCommandsTest, ListFilesRoundTripWithTheirTicks) {
 }
 
 TEST(SowWorkListCommandsTest, RemovingRowsKeepsThePigletCounters) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFind)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kFind)).ok());
   for (int i : {0, 3, 5}) list.AddRow(i, -1, 0, "");
   list.set_total(3);
   ASSERT_TRUE(list.TickRow(1, true).ok());
@@ -113,12 +110,12 @@ TEST(SowWorkListCommandsTest, RemovingRowsKeepsThePigletCounters) {
 }
 
 TEST(SowWorkListCommandsTest, LoadByPenAddsUnlistedSowsOfThatPenInFileOrder) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.sows[4].pen = "12";
   herd.sows[0].pen = "12";
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFind)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kFind)).ok());
   list.AddRow(1, -1, 0, "");  // sow 2, pen 12, listed already
   LoadByPen(list, "12");
   EXPECT_THAT(Numbers(list), ElementsAre("2", "1", "5"));
@@ -127,10 +124,10 @@ TEST(SowWorkListCommandsTest, LoadByPenAddsUnlistedSowsOfThatPenInFileOrder) {
 }
 
 TEST(SowWorkListCommandsTest, SettingPenAndFarmWritesEveryListedSow) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kCull)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kCull)).ok());
   ASSERT_TRUE(SetPenOfListed(list, "77777").ok());
   ASSERT_TRUE(SetFarmOfListed(list, 12).ok());
   const Bytes soer = ReadFile(herd.Data() / "Soer.dat");
@@ -142,11 +139,11 @@ TEST(SowWorkListCommandsTest, SettingPenAndFarmWritesEveryListedSow) {
 }
 
 TEST(SowWorkListCommandsTest, CreatingASeriesCopiesFromTheSowBeforeAndKeepsRowsOnTheirSows) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.sows[5].number = "600";  // sorts after the new sows
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kSows)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kSows)).ok());
   // Rows of sows whose table index moves up when 501.. are inserted before them.
   list.AddRow(5, -1, 0, "");
   list.AddRow(0, -1, 0, "");
@@ -182,10 +179,10 @@ TEST(SowWorkListCommandsTest, CreatingASeriesCopiesFromTheSowBeforeAndKeepsRowsO
 }
 
 TEST(SowWorkListCommandsTest, CancellingTheCardEndsTheSeries) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kSows)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kSows)).ok());
   int calls = 0;
   ASSERT_TRUE(CreateSows(list, {700, 3, true}, [&](int) { return ++calls < 2; }).ok());
   EXPECT_EQ(calls, 2);
@@ -193,12 +190,12 @@ TEST(SowWorkListCommandsTest, CancellingTheCardEndsTheSeries) {
 }
 
 TEST(SowWorkListCommandsTest, BulkRegistrationsWriteEachSowAndSkipProductsBeyondSixteenBits) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.sows[3].piglets = 11;
   herd.sows[0].piglets = 30;
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFind)).ok());
+  ASSERT_TRUE(list.BuildList(FirstEntryOfKind(list, WorkListKind::kFind)).ok());
   list.AddRow(3, -1, 0, "");
   list.AddRow(0, -1, 0, "");
   std::vector<SkippedSow> skipped;

@@ -14,11 +14,6 @@ namespace {
 using namespace veltrano::trugo::testing;
 using ::testing::ElementsAre;
 
-// The 8-bit text the Danish column holds for a UTF-8 literal.
-std::string Latin1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
-
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 std::vector<std::string> SowNumbers(const SowWorkList& list) {
   std::vector<std::string> numbers;
   for (const WorkListRow& row : list.rows()) numbers.push_back(row.cells[kColSowNumber].text);
@@ -40,7 +35,7 @@ WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind, int rule_list = 0, i
 }
 
 TEST(SowWorkListTest, OpensOnAnEmptyFindList) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   EXPECT_EQ(list.current().kind, WorkListKind::kFind);
@@ -51,7 +46,7 @@ TEST(SowWorkListTest, OpensOnAnEmptyFindList) {
 }
 
 TEST(SowWorkListTest, MenuOffersTheListsTheFilesAndRulesAllow) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.courses = {CourseBytes(4, kToday, 1001)};
   herd.trans = std::vector<Bytes>(6, TransBytes(0, 0, 0, 0));
   herd.AddRule(3, "Off", 0, 5, 0, 1, /*litter=*/0);  // inactive: no entry
@@ -74,7 +69,7 @@ TEST(SowWorkListTest, MenuOffersTheListsTheFilesAndRulesAllow) {
 }
 
 TEST(SowWorkListTest, MenuShowsANextDateInsteadOfTheWeekdayStar) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   herd.rules.rule(2, 0).SetNextDay(kToday + 2);  // 28 January 2021
   herd.rules.rule(2, 1).SetWeekdays(0x01);       // Monday only; today is a Sunday
@@ -86,7 +81,7 @@ TEST(SowWorkListTest, MenuShowsANextDateInsteadOfTheWeekdayStar) {
 }
 
 TEST(SowWorkListTest, RuleListMarksRowsDoneFromDesktopAndHandheldItems) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 2, 0)).ok());
@@ -109,7 +104,7 @@ TEST(SowWorkListTest, RuleListMarksRowsDoneFromDesktopAndHandheldItems) {
 }
 
 TEST(SowWorkListTest, WeekShiftMovesTheWindow) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   list.set_week_shift(-1);
@@ -121,7 +116,7 @@ TEST(SowWorkListTest, WeekShiftMovesTheWindow) {
 }
 
 TEST(SowWorkListTest, MarkListsTakeTheirMarkBit) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   struct Case {
@@ -137,7 +132,7 @@ TEST(SowWorkListTest, MarkListsTakeTheirMarkBit) {
 }
 
 TEST(SowWorkListTest, RestFeedListTakesStationSowsAboveBothLimits) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.trans = {TransBytes(0, 3, 2.0f, 2.0f), TransBytes(1, 3, 2.0f, 1.5f), TransBytes(1, 4, 0.5f, 1.5f),
                 TransBytes(1, 5, 1.0f, 0.9f), TransBytes(1, 0, 1.0f, 1.0f)};  // sow 6 has no record
   DataFileSet& set = herd.Open();
@@ -150,7 +145,7 @@ TEST(SowWorkListTest, RestFeedListTakesStationSowsAboveBothLimits) {
 }
 
 TEST(SowWorkListTest, MedicineListShowsTheCoursesDueOnTheShiftedDay) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.handheld_events.push_back(EventBytes(4, 7, kToday - 1, {0, 0xE9, 0x03, 0, 0, 25, 0, 3, 0, 'O', 'l', 'e'}));
   herd.courses = {CourseBytes(4, kToday, 1001), CourseBytes(2, kToday + 1, 1002, 2),
                   CourseBytes(4, kToday, 1003, 1, 0, 0, /*done=*/5), CourseBytes(99, kToday, 1001)};
@@ -175,7 +170,7 @@ TEST(SowWorkListTest, MedicineListShowsTheCoursesDueOnTheShiftedDay) {
 }
 
 TEST(SowWorkListTest, MedicineTickCopiesTheOpeningEventAndUntickTakesItBack) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   // The opening treatment of sow 4, as the desktop flagged it (deleted, changed).
   herd.desktop_events.push_back(EventBytes(4, 7 | 0x10 | 0x20, kToday - 5, {0, 0xE9, 0x03, 0, 0, 30, 0}));
   herd.courses = {CourseBytes(4, kToday, 1001, 2, 0, /*start=*/4)};
@@ -217,7 +212,7 @@ TEST(SowWorkListTest, MedicineTickCopiesTheOpeningEventAndUntickTakesItBack) {
 }
 
 TEST(SowWorkListTest, TickingAppendsAWorkItemAndUntickingRemovesIt) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   set.remembered_texts().LastPerson = "Kim";
   SowWorkList list(set, herd.rules, kToday);
@@ -260,7 +255,7 @@ TEST(SowWorkListTest, TickingAppendsAWorkItemAndUntickingRemovesIt) {
 }
 
 TEST(SowWorkListTest, TickThenUntickLeavesCountersAndFileAsTheyWere) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.sows[1].status = 3;  // sow 2 farrowed, with piglets
   herd.sows[1].piglets = 9;
   herd.settings[7] = 50;  // piglet-code range 50..52
@@ -283,7 +278,7 @@ TEST(SowWorkListTest, TickThenUntickLeavesCountersAndFileAsTheyWere) {
 }
 
 TEST(SowWorkListTest, PersonEditRewritesTheWorkItemWithTheChangedFlag) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 2, 0)).ok());

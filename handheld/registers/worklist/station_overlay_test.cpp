@@ -10,8 +10,6 @@ namespace {
 
 using namespace veltrano::trugo::testing;
 
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 const std::vector<std::string> kColours = {"Red", "Blue", "Green"};
 
 // Zeroed per-sow records for the six sows of the herd.
@@ -39,7 +37,7 @@ size_t At(int sow, size_t size, size_t offset) { return 12 + static_cast<size_t>
 
 class StationOverlayTest : public ::testing::Test {
  protected:
-  StationOverlayTest() : herd_(TestName()) {}
+  StationOverlayTest() : herd_(CurrentTestName()) {}
 
   // The cull list holds sow 1; sow 4 is added by hand.
   SowWorkList& Open() {

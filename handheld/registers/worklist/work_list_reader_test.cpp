@@ -12,8 +12,6 @@ namespace {
 
 using namespace veltrano::trugo::testing;
 
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 // A MultiReader's display and lights, as the reader would show them.
 class FakePanel : public ReaderPanel {
  public:
@@ -31,7 +29,7 @@ class FakePanel : public ReaderPanel {
   std::string lights, indicator;
 };
 
-WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind, int rule_list = 0) {
+WorkListEntry EntryOfRuleList(SowWorkList& list, WorkListKind kind, int rule_list = 0) {
   for (const WorkListEntry& e : list.Menu()) {
     if (e.kind == kind && e.rule_list == rule_list) return e;
   }
@@ -40,7 +38,7 @@ WorkListEntry EntryOf(SowWorkList& list, WorkListKind kind, int rule_list = 0) {
 }
 
 TEST(WorkListReaderTagTest, MalformedOrEmptyTagsMatchNoSow) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   set.sow_table().at(1).set_transponder(0);
   set.sow_table().at(2).set_transponder(777);
@@ -55,12 +53,12 @@ TEST(WorkListReaderTagTest, MalformedOrEmptyTagsMatchNoSow) {
 }
 
 TEST(WorkListReaderTest, ATagAddsARowOnlyOnTheScannedListsAndTicksARuleRow) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
   FakePanel panel;
   WorkListReader reader(list, panel);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 2)).ok());
+  ASSERT_TRUE(list.BuildList(EntryOfRuleList(list, WorkListKind::kRule, 2)).ok());
   EXPECT_EQ(*reader.OnKnownSow(3), -1);  // sow 4 is not on the scan list
   EXPECT_EQ(list.rows().size(), 3u);
   EXPECT_EQ(panel.At(0, kAlignRight), "4");
@@ -70,7 +68,7 @@ TEST(WorkListReaderTest, ATagAddsARowOnlyOnTheScannedListsAndTicksARuleRow) {
   EXPECT_EQ(*reader.OnKnownSow(1), 1);  // again: already ticked, the light flashes
   EXPECT_EQ(panel.lights, "ef");
 
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kSows)).ok());
+  ASSERT_TRUE(list.BuildList(EntryOfRuleList(list, WorkListKind::kSows)).ok());
   EXPECT_EQ(*reader.OnKnownSow(3), 0);
   EXPECT_TRUE(list.rows()[0].checked());
   EXPECT_EQ(list.done(), 1);
@@ -78,7 +76,7 @@ TEST(WorkListReaderTest, ATagAddsARowOnlyOnTheScannedListsAndTicksARuleRow) {
 }
 
 TEST(WorkListReaderTest, FeedingAdjustmentKeysStepTheDeviationByFiveWithinItsRange) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   Bytes record = TransBytes(1, 3, 0, 0);
   record[5] = 45;
   herd.trans = std::vector<Bytes>(6, record);
@@ -86,7 +84,7 @@ TEST(WorkListReaderTest, FeedingAdjustmentKeysStepTheDeviationByFiveWithinItsRan
   SowWorkList list(set, herd.rules, kToday);
   FakePanel panel;
   WorkListReader reader(list, panel);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kFeedingAdjustment)).ok());
+  ASSERT_TRUE(list.BuildList(EntryOfRuleList(list, WorkListKind::kFeedingAdjustment)).ok());
   ASSERT_EQ(*reader.OnKnownSow(0), 0);
   EXPECT_TRUE(reader.showing_values());
   EXPECT_EQ(panel.At(2, kAlignLeft), "0  0.00   45");
@@ -107,7 +105,7 @@ TEST(WorkListReaderTest, FeedingAdjustmentKeysStepTheDeviationByFiveWithinItsRan
 }
 
 TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.sows[3].piglets = 29;  // sow 4, farrowed 12 days ago
   Bytes farrowing = EventBytes(4, 3, kToday - 12, {0, 12, 0, 0, 0, 0, 0, 2, 0});
   herd.desktop_events.push_back(farrowing);  // the desktop's records stay sorted by sow
@@ -117,7 +115,7 @@ TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
   SowWorkList list(set, herd.rules, kToday);
   FakePanel panel;
   WorkListReader reader(list, panel);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kRule, 3)).ok());
+  ASSERT_TRUE(list.BuildList(EntryOfRuleList(list, WorkListKind::kRule, 3)).ok());
   ASSERT_EQ(*reader.OnKnownSow(3), 0);
   ASSERT_TRUE(reader.pending_event().has_value());
   EXPECT_EQ(reader.card_mode(), 0);  // the MultiReader takes the input: no card
@@ -135,7 +133,7 @@ TEST(WorkListReaderTest, FarrowedSowsPigletsStayWithinOneToTwentyNine) {
 }
 
 TEST(WorkListReaderTest, ATagOpensTheCardOnlyForTheWorkItemItAppends) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   herd.AddRule(2, "Loeb", 10, 20, kRepeatNotTracked, kActionMating);
   DataFileSet& set = herd.Open();
   SowWorkList list(set, herd.rules, kToday);
@@ -159,7 +157,7 @@ TEST(WorkListReaderTest, ATagOpensTheCardOnlyForTheWorkItemItAppends) {
 // the MultiReader; the right key registers the one shown, the left key shows
 // the next; a sow with nothing due is offered her card.
 TEST(WorkListReaderTest, MedicineCandidatesRegisterFromTheReaderKeys) {
-  WorkListHerd herd(TestName());
+  WorkListHerd herd(CurrentTestName());
   // The opening treatment of sow 4, after the desktop's other records.
   herd.desktop_events.push_back(EventBytes(4, 7, kToday - 5, {0, 0xE9, 0x03, 0, 0, 30, 0}));
   herd.courses = {CourseBytes(4, kToday, 1001, 2, 0, /*start=*/4), CourseBytes(4, kToday, 1002, 2, 0, 4),
@@ -168,7 +166,7 @@ TEST(WorkListReaderTest, MedicineCandidatesRegisterFromTheReaderKeys) {
   SowWorkList list(set, herd.rules, kToday);
   FakePanel panel;
   WorkListReader reader(list, panel);
-  ASSERT_TRUE(list.BuildList(EntryOf(list, WorkListKind::kMedicine)).ok());
+  ASSERT_TRUE(list.BuildList(EntryOfRuleList(list, WorkListKind::kMedicine)).ok());
   ASSERT_EQ(list.rows().size(), 3u);
   ASSERT_EQ(list.done(), 1);
 
