@@ -3,6 +3,24 @@
 
 set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
+# Each target compiles its sources in units of up to 16 files (a unity build):
+# the heavy headers (Qt Widgets, GoogleTest/GMock) are then read once a unit
+# instead of once a file, which takes most of the processor time out of a
+# cold build. Names local to a source file must therefore differ between the
+# files of a target. The libraries listed here still share such names and
+# compile file by file. VELTRANO_UNITY_BUILD=OFF compiles every file on its
+# own, to check that each one includes what it uses.
+option(VELTRANO_UNITY_BUILD "Compile each target's sources in units of up to 16 files" ON)
+set(VELTRANO_FILE_BY_FILE_LIBRARIES
+  trugo_pen_screens trugo_sowcard_ui trugo_worklist trugo_worklist_ui trugo_gilts trugo_gilts_ui trugo_batches
+  trugo_batches_ui)
+
+function(veltrano_unity_build name)
+  if(VELTRANO_UNITY_BUILD AND NOT name IN_LIST VELTRANO_FILE_BY_FILE_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # veltrano_library(name SOURCES ... [LIBS ...] [QT])
 # A static library of our own code with the project's warnings.
 function(veltrano_library name)
@@ -11,6 +29,7 @@ function(veltrano_library name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  veltrano_unity_build(${name})
 endfunction()
 
 # veltrano_program(name SOURCES ... [LIBS ...])
@@ -32,6 +51,12 @@ function(veltrano_test name)
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A test source is compiled far more often than its program runs, and the
+  # code under test keeps the preset's optimisation: in the optimised preset
+  # the test sources themselves are compiled unoptimised with line tables
+  # only, which halves their compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  veltrano_unity_build(${name})
   if(ARG_DBUS)
     add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
   else()

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "farrowimport/fault_injecting_vfs.h"
-#include "farrowimport/registration_import_fixture.h"
+#include "farrowimport/testing/registration_import_fixture.h"
 
 namespace veltrano::brovik {
 namespace {

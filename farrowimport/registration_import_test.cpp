@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "farrowimport/registration_import_fixture.h"
+#include "farrowimport/testing/registration_import_fixture.h"
 
 namespace veltrano::brovik {
 namespace {

@@ -11,7 +11,6 @@
 // then the files of the set (fuzz/data_file_set_input.h).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,22 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadWhole(const fs::path& path) {
-  Bytes bytes(static_cast<size_t>(fs::file_size(path)));
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) fuzz::Fail("cannot read back " + path.string());
-  const size_t read = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(read);
-  return bytes;
-}
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-  std::map<std::string, Bytes> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadWhole(entry.path());
-  return files;
-}
 
 // Her records of the kinds the card loads, read plainly from the whole file.
 std::vector<int64_t> PositionsOfHerRecords(const Bytes& haen, int16_t animal) {
@@ -119,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataFileSet set(root, PosixFileSystem(), prompts);
   if (!set.OpenDataFiles() || set.sow_table().size() == 0) return 0;
   const fs::path folder = root.MyDocuments();
-  const auto before = Snapshot(folder);
+  const auto before = fuzz::SnapshotFolder(folder);
 
   SowCardModel card(set);
   card.set_sow_index(pick % set.sow_table().size());
@@ -133,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CycleGridLayout layout;
   (void)card.DeriveCycle(page, &layout);
   fuzz::Check(card.sow().number() == number, "the shown sow changed her number");
-  CheckOnlyHerRecordChanged(before, Snapshot(folder), own, card.sow());
+  CheckOnlyHerRecordChanged(before, fuzz::SnapshotFolder(folder), own, card.sow());
   set.CloseDataFiles();
   return 0;
 }

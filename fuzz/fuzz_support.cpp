@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "testing/support/temp_dir.h"
 
@@ -37,6 +38,17 @@ const std::filesystem::path& FreshScratchFolder() {
     std::filesystem::remove_all(entry.path(), ignored);
   }
   return folder.path();
+}
+
+std::map<std::string, std::vector<uint8_t>> SnapshotFolder(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    Check(in.good(), "cannot read back " + entry.path().string());
+    files[entry.path().filename().string()] =
+        std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
 }
 
 void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrano::fuzz {
 
@@ -53,6 +55,9 @@ inline void Check(bool condition, std::string_view what) {
 // An empty folder of this process's own (made at the first call, emptied at
 // each call, removed at exit).
 const std::filesystem::path& FreshScratchFolder();
+
+// Every file of `folder` by name, with its bytes: what a run may not change.
+std::map<std::string, std::vector<uint8_t>> SnapshotFolder(const std::filesystem::path& folder);
 
 // Writes `bytes` as the file `path` (replacing it).
 void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);

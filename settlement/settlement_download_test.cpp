@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/base/clock.h"
-#include "settlement/slaughter_peers.h"
+#include "settlement/testing/slaughter_peers.h"
 #include "testing/support/file_text.h"
 #include "testing/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "transfer/dial_keeper.h"
 #include "transfer/echo_client.h"
 #include "transfer/forb_dat.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "testing/support/python_peer.h"
 #include "transfer/automation_error.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

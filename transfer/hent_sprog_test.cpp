@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/base/clock.h"
 #include "transfer/hent_sprog.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

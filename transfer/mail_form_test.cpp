@@ -15,7 +15,7 @@
 #include "testing/support/temp_dir.h"
 #include "transfer/automation_error.h"
 #include "transfer/mail_form.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

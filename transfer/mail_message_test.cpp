@@ -5,7 +5,7 @@
 
 #include "testing/support/temp_dir.h"
 #include "transfer/mail_message.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

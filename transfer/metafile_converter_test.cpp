@@ -13,7 +13,7 @@
 #include "transfer/metafile_converter.h"
 #include "transfer/print_pdf_form.h"
 #include "transfer/report_fixtures.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/profile/profile.h"
 #include "transfer/program_folder.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -7,7 +7,7 @@
 #include "transfer/print_pdf_form.h"
 #include "transfer/report_fixtures.h"
 #include "transfer/report_script.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

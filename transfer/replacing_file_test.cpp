@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/support/temp_dir.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -6,7 +6,7 @@
 #include "testing/support/temp_dir.h"
 #include "transfer/report_numbers.h"
 #include "transfer/report_script.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

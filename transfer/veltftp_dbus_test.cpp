@@ -17,7 +17,7 @@
 #include "testing/httppeer/test_ca.h"
 #include "testing/support/python_peer.h"
 #include "testing/support/temp_dir.h"
-#include "transfer/test_folder.h"
+#include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "bench/silent_prompts.h"
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/test_batch_model.h"
+#include "handheld/registers/batches/test_batch_model.h"
 #include "platform/base/byte_order.h"
 #include "testing/sampleherd/sample_herd.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "handheld/devices/sync/sync_client.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "platform/process/process.h"
 #include "testing/support/loopback_port.h"
 

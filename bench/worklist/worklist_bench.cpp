@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/silent_prompts.h"
-#include "handheld/registers/sow_work_list.h"
-#include "handheld/registers/treatment_course_record.h"
+#include "handheld/registers/worklist/sow_work_list.h"
+#include "handheld/registers/courses/treatment_course_record.h"
 #include "platform/base/byte_order.h"
 #include "testing/sampleherd/sample_herd.h"
 

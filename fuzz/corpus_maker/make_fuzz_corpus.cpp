@@ -6,24 +6,32 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "feedlink/device_table.h"
+#include "fuzz/feeding_screen_runs.h"
+#include "fuzz/work_list_herd.h"
 #include "feedlink/ipcc_msg.h"
 #include "handheld/datastore/data_file_header.h"
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/datastore/handheld_settings.h"
 #include "handheld/devices/reader_multi_frame.h"
 #include "handheld/devices/reader_types.h"
 #include "handheld/devices/sync/sync_wire.h"
 #include "handheld/feeding/link/feed_net_telegram.h"
+#include "handheld/registers/gilts/gilt_record.h"
 #include "platform/base/byte_order.h"
+#include "testing/pnetgateway/controller_samples.h"
+#include "testing/pnetgateway/pnet_gateway.h"
 #include "testing/sampleherd/sample_herd.h"
 
 namespace veltrano::fuzz {
@@ -443,6 +451,142 @@ void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
   }
 }
 
+// --- Work lists, gilts and batches -------------------------------------------
+
+// The work-list target's herd and its rules: the counts and rule bytes of its
+// settings file.
+void WorkListSeeds(CorpusWriter& out, const fs::path& scratch) {
+  fs::remove_all(scratch);
+  auto written = sampleherd::WriteSampleHerd(WorkListHerdOptions(scratch));
+  if (!written.ok()) {
+    std::fprintf(stderr, "sample herd: %s\n", written.status().ToString().c_str());
+    return;
+  }
+  const Bytes settings = ReadBytes(written->data_folder / std::string(trugo::kSettingsFileName));
+  using namespace trugo::settings_layout;
+  const Bytes rules(settings.begin() + kWorkListRuleCounts, settings.begin() + kWorkListRules + kWorkListRulesSize);
+  const std::vector<std::string>& numbers = written->sow_numbers;
+  auto input = [&](uint8_t pick, std::string_view list_file) {
+    Bytes bytes = rules;
+    bytes.push_back(pick);
+    Append(bytes, list_file);
+    return bytes;
+  };
+  const std::string saved = numbers[2] + ";010121; Brunst, Udf\xF8rt\r\n" + numbers[5] + ";; Brunst, Ej udf\xF8rt\r\n";
+  out.Seed("fuzz_work_list_files", "seed-saved-list-on-the-find-list", input(0, saved));
+  const std::string by_hand = "  " + numbers[7] + " ;x\n" + numbers[1] + ";\nno separator\n99999;;\n" + numbers[3];
+  out.Seed("fuzz_work_list_files", "seed-line-feeds-blanks-and-unknown-numbers", input(0, by_hand + ";1\n"));
+  for (uint8_t pick : {9, 10, 11}) {
+    out.Seed("fuzz_work_list_files", "seed-rule-list-" + std::to_string(pick), input(pick, saved));
+  }
+  Bytes full_counts = input(9, saved);
+  for (int list = 0; list < kWorkListRuleCountCount; ++list) StoreLe16(full_counts.data() + 2 * list, list == 2 ? 40 : -3);
+  out.Seed("fuzz_work_list_files", "seed-counts-outside-0-to-20", full_counts);
+}
+
+// The gilt ids of a "Polte.dat".
+std::vector<std::string> GiltIds(const fs::path& polte) {
+  const Bytes bytes = ReadBytes(polte);
+  std::vector<std::string> ids;
+  for (size_t at = trugo::kDataFileHeaderSize; at + trugo::kGiltRecordSize <= bytes.size(); at += trugo::kGiltRecordSize) {
+    const auto* id = reinterpret_cast<const char*>(bytes.data() + at + trugo::gilt_layout::kDyrId);
+    ids.emplace_back(id, strnlen(id, trugo::gilt_layout::kDyrIdSize));
+  }
+  return ids;
+}
+
+void GiltBatchSeeds(CorpusWriter& out, const fs::path& scratch) {
+  sampleherd::SampleHerdOptions herd;
+  herd.sows = 6;
+  herd.appended = 1;
+  herd.events = 20;
+  herd.gilts = 8;
+  herd.gilt_stations = true;
+  herd.pens = 0;
+  herd.stations = false;
+  herd.young_stock = 2;
+  std::vector<std::string> ids;
+  const Bytes set = SampleSet(scratch, herd, [&](const fs::path& folder) { ids = GiltIds(folder / "Polte.dat"); });
+  auto input = [&](std::string_view list_file) {
+    Bytes bytes;
+    bytes.push_back(static_cast<uint8_t>(list_file.size() & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(list_file.size() >> 8));
+    Append(bytes, list_file);
+    Append(bytes, set);
+    return bytes;
+  };
+  if (ids.size() < 4) {
+    std::fprintf(stderr, "the gilt herd has too few gilts\n");
+    return;
+  }
+  out.Seed("fuzz_gilt_batch_files", "seed-saved-list",
+           input(ids[1] + ";010121; 12, Udf\xF8rt\r\n" + ids[3] + ";; 12, Ej udf\xF8rt\r\n"));
+  out.Seed("fuzz_gilt_batch_files", "seed-line-feeds-unknown-and-long-lines",
+           input(ids[0] + ";x\n" + std::string(300, '7') + ";x\nDK0000199;;\n\n" + ids[2]));
+}
+
+// --- Feeding screens ---------------------------------------------------------
+
+// The simulator's sample controllers as a RegisterSource, keeping every
+// read's bytes in order: the fuzz target's input for the same run.
+class RecordingRegisters : public trugo::feeding_fuzz::RegisterSource {
+ public:
+  explicit RecordingRegisters(testing::PnetGateway& gateway) : gateway_(gateway) {}
+  std::vector<uint8_t> Read(int node, uint16_t reg, uint16_t offset, size_t count) override {
+    const Bytes held = gateway_.Register(node < 0 ? testing::PnetGateway::kGatewayNode : node, reg);
+    Bytes bytes(count, 0);
+    for (size_t i = 0; i < count && offset + i < held.size(); ++i) bytes[i] = held[offset + i];
+    std::lock_guard lock(mutex_);
+    Append(recorded_, bytes);
+    return bytes;
+  }
+  Bytes recorded() {
+    std::lock_guard lock(mutex_);
+    return recorded_;
+  }
+
+ private:
+  testing::PnetGateway& gateway_;
+  std::mutex mutex_;
+  Bytes recorded_;
+};
+
+template <typename Seed>
+void FeedingSeed(CorpusWriter& out, std::string_view name, int screen, uint8_t choice, Seed seed) {
+  auto gateway = testing::PnetGateway::Start();
+  if (!gateway.ok()) {
+    std::fprintf(stderr, "gateway simulator: %s\n", gateway.status().ToString().c_str());
+    return;
+  }
+  seed(**gateway, trugo::feeding_fuzz::kNode);
+  RecordingRegisters registers(**gateway);
+  trugo::feeding_fuzz::RunFeedingScreen(screen, choice, registers);
+  Bytes bytes{static_cast<uint8_t>(screen), choice};
+  Append(bytes, registers.recorded());
+  out.Seed("fuzz_feeding_registers", name, bytes);
+}
+
+void FeedingSeeds(CorpusWriter& out) {
+  using testing::PnetGateway;
+  FeedingSeed(out, "seed-text-display", 0, 0x52, [](PnetGateway& g, int node) { testing::SeedDm5020Panel(g, node); });
+  for (int16_t type : {4000, 602, 3000}) {
+    FeedingSeed(out, "seed-station-activity-" + std::to_string(type), 1, 0,
+                [type](PnetGateway& g, int node) { testing::SeedStationController(g, node, type); });
+    FeedingSeed(out, "seed-station-alarms-" + std::to_string(type), 2, 0,
+                [type](PnetGateway& g, int node) { testing::SeedStationController(g, node, type); });
+  }
+  FeedingSeed(out, "seed-controller-alarms", 3, 0, [](PnetGateway& g, int node) { testing::SeedDm5020Alarms(g, node); });
+  for (uint8_t view = 0; view < trugo::kClimateViews; ++view) {
+    FeedingSeed(out, "seed-climate-view-" + std::to_string(view), 4, view,
+                [](PnetGateway& g, int node) { testing::SeedClimateControllers(g, node, 3); });
+  }
+  FeedingSeed(out, "seed-station-monitor", 5, 2, [](PnetGateway& g, int node) {
+    Bytes record(8 * trugo::kMonitorRecordSize, 0);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 37);
+    g.SetRegister(node, trugo::kMonitorRegister, record);
+  });
+}
+
 // --- Registry and profiles -------------------------------------------------
 
 Bytes Parts(std::initializer_list<std::string_view> parts) {
@@ -518,6 +662,9 @@ int main(int argc, char** argv) {
   const fs::path scratch = fs::temp_directory_path() / ("make-fuzz-corpus-" + std::to_string(::getpid()));
   DataFileSetSeeds(out, scratch);
   SowCardSeeds(out, scratch);
+  WorkListSeeds(out, scratch);
+  GiltBatchSeeds(out, scratch);
+  FeedingSeeds(out);
   fs::remove_all(scratch);
   RegistrySeeds(out);
   ProfileSeeds(out);

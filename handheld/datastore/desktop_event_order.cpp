@@ -9,7 +9,7 @@ namespace veltrano::trugo {
 namespace {
 
 // Records read per block while the animals are read.
-constexpr int64_t kBlockRecords = 4096;
+constexpr int64_t kOrderBlockRecords = 4096;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ Result<DesktopEventOrder> DesktopEventOrder::Read(RandomAccessFile& file, int64_
   std::vector<uint8_t> block;
   bool sorted = true;
   for (int64_t at = 0; at < count;) {
-    const int64_t n = std::min(kBlockRecords, count - at);
+    const int64_t n = std::min(kOrderBlockRecords, count - at);
     block.resize(static_cast<size_t>(n * record_size));
     Result<size_t> read = file.ReadAt(static_cast<uint64_t>(records_start + at * record_size), block.data(), block.size());
     if (!read.ok()) return read.status();

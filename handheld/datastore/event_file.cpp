@@ -10,7 +10,7 @@ namespace veltrano::trugo {
 namespace {
 
 // Records read per block while a run of one animal is walked.
-constexpr int64_t kBlockRecords = 64;
+constexpr int64_t kEventBlockRecords = 64;
 
 std::string PositionText(const char* what, int64_t position, int64_t base, int64_t added) {
   return std::string(what) + ": " + std::to_string(position) + ", " + std::to_string(base) + ", " +
@@ -62,7 +62,7 @@ Status EventFile::VisitRun(int64_t first, int64_t end, int16_t animal, bool stop
                            const Visitor& visit) const {
   std::vector<uint8_t> block;
   for (int64_t at = first; at < end;) {
-    const int64_t n = stop_at_other ? std::min(kBlockRecords, end - at) : end - at;
+    const int64_t n = stop_at_other ? std::min(kEventBlockRecords, end - at) : end - at;
     block.resize(static_cast<size_t>(n) * kEventRecordSize);
     Result<size_t> read = set_.ReadRecord(id_, at, block);
     if (!read.ok()) return read.status();

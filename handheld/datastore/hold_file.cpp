@@ -13,7 +13,7 @@ namespace veltrano::trugo {
 namespace {
 
 constexpr int kIdDigits = 7;
-constexpr int kBlockRecords = 64;
+constexpr int kHoldBlockRecords = 64;
 constexpr int32_t kTopRunningNumber = 99999;
 
 }  // namespace
@@ -76,8 +76,8 @@ Result<int64_t> HoldFile::Append(const BatchRecord& record) { return set_.Append
 Status HoldFile::ForEach(const Visitor& visit) const {
   std::vector<uint8_t> block;
   const int64_t count = batch_count();
-  for (int64_t first = 0; first < count; first += kBlockRecords) {
-    const int64_t n = std::min<int64_t>(kBlockRecords, count - first);
+  for (int64_t first = 0; first < count; first += kHoldBlockRecords) {
+    const int64_t n = std::min<int64_t>(kHoldBlockRecords, count - first);
     block.resize(static_cast<size_t>(n) * kHoldBatchRecordSize);
     Result<size_t> read = set_.ReadRecord(DataFileId::kHold, first, block);
     if (!read.ok()) return read.status();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/datastore/register_files_fixture.h"
+#include "handheld/datastore/testing/register_files_fixture.h"
 
 namespace veltrano::trugo {
 namespace {

@@ -1,5 +1,6 @@
 #include "handheld/datastore/text_helpers.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,12 @@ void TrimSpaces(char* text) {
 void TrimSpaces(std::string& text) {
   TrimSpaces(text.data());
   text.resize(std::strlen(text.c_str()));
+}
+
+std::string OnOneLine(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return line;
 }
 
 double ParseDecimal(std::string_view text) {

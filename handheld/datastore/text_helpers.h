@@ -23,6 +23,10 @@ size_t CopyOemText(std::span<char> destination, std::span<uint8_t> source);
 void TrimSpaces(char* text);
 void TrimSpaces(std::string& text);
 
+// The text with every CR and LF made a blank: a free-text field of a line
+// of a list file, which a name from the files must not break into lines.
+std::string OnOneLine(std::string_view text);
+
 // A decimal typed with a comma or a point: the first comma counts as the
 // point, then the text is read as the C library's atof does in the "C"
 // locale (0.0 when nothing converts).

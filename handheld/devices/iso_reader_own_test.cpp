@@ -21,7 +21,7 @@ std::string Record(size_t size, const std::string& digits) {
 }
 
 // Brings the reader to state 3: it answers the first poll with `battery`.
-void Connect(ReaderRig& rig, char battery = '3') {
+void ConnectOwnReader(ReaderRig& rig, char battery = '3') {
   rig.line->SetResponder([battery](const std::vector<uint8_t>& written, FakeSerialLine& line) {
     if (written.size() == 1 && written[0] == 'b') line.Feed(std::string(1, battery));
   });
@@ -31,7 +31,7 @@ void Connect(ReaderRig& rig, char battery = '3') {
 
 TEST(IsoReaderOwnTest, FirstPollAnsweredWithBatteryDigit) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig, '3');
+  ConnectOwnReader(rig, '3');
   EXPECT_EQ(rig.reader->state(), kReaderReading);
   EXPECT_EQ(rig.reader->battery(), 3);
   EXPECT_EQ(rig.line->baud, 38400);
@@ -64,7 +64,7 @@ TEST(IsoReaderOwnTest, TagRecordsGiveTheirNumbers) {
   };
   for (const Case& c : cases) {
     ReaderRig rig(kReaderOwnProtocol, c.format);
-    Connect(rig);
+    ConnectOwnReader(rig);
     rig.line->TakeWritten();
     rig.messenger.Take();
 
@@ -90,7 +90,7 @@ TEST(IsoReaderOwnTest, TagRecordsGiveTheirNumbers) {
 
 TEST(IsoReaderOwnTest, ShortRecordLosesTheLink) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig);
+  ConnectOwnReader(rig);
   rig.messenger.Take();
   rig.line->Feed("BA");
   rig.Steps(2);
@@ -102,7 +102,7 @@ TEST(IsoReaderOwnTest, ShortRecordLosesTheLink) {
 
 TEST(IsoReaderOwnTest, NoTagLetterReturnsToReading) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig);
+  ConnectOwnReader(rig);
   rig.line->Feed("BAN");
   rig.Steps(3);
   EXPECT_EQ(rig.reader->state(), kReaderReading);
@@ -111,7 +111,7 @@ TEST(IsoReaderOwnTest, NoTagLetterReturnsToReading) {
 
 TEST(IsoReaderOwnTest, AcknowledgementIsRepeatedOnceThenTheLinkIsLost) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig);
+  ConnectOwnReader(rig);
   rig.line->TakeWritten();
   rig.messenger.Take();
   rig.line->Feed("B");
@@ -129,7 +129,7 @@ TEST(IsoReaderOwnTest, AcknowledgementIsRepeatedOnceThenTheLinkIsLost) {
 
 TEST(IsoReaderOwnTest, RecordLetterIsAwaitedFiveSeconds) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig);
+  ConnectOwnReader(rig);
   rig.messenger.Take();
   rig.line->Feed("B");
   rig.Steps(1);
@@ -147,7 +147,7 @@ TEST(IsoReaderOwnTest, RecordLetterIsAwaitedFiveSeconds) {
 
 TEST(IsoReaderOwnTest, ReadingPollsEverySecondAndReportsBatteryChanges) {
   ReaderRig rig(kReaderOwnProtocol);
-  Connect(rig, '5');
+  ConnectOwnReader(rig, '5');
   rig.messenger.Take();
   rig.line->TakeWritten();
   char battery = '5';
@@ -204,7 +204,7 @@ TEST(IsoReaderOwnTest, IdentificationRequestEndsWhenTheLinkIsDown) {
   ReaderRig rig(kReaderOwnProtocol);
   EXPECT_EQ(rig.reader->GetReaderId(), "Error");  // state 0: no waiting
   // A link that is up but whose thread never answers: bounded by the manual clock.
-  Connect(rig);
+  ConnectOwnReader(rig);
   EXPECT_EQ(rig.reader->GetReaderId(), "Error");
 }
 
@@ -212,7 +212,7 @@ TEST(IsoReaderOwnTest, LightsAreTwoBytes) {
   ReaderRig rig(kReaderOwnProtocol);
   rig.reader->SetLight('e');  // link closed: nothing is written
   EXPECT_EQ(rig.line->TakeWrittenText(), "");
-  Connect(rig);
+  ConnectOwnReader(rig);
   rig.line->TakeWritten();
   rig.reader->SetLight('e');
   rig.reader->SetIndicator('f');

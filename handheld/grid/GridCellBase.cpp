@@ -121,6 +121,23 @@ GridRect Grown(GridRect r) { return {r.left, r.top, r.right + 1, r.bottom + 1}; 
 
 }  // namespace
 
+void CGridCellBase::InsetByMargin(GridRect* rect) const {
+  const auto margin = static_cast<int32_t>(GetTextMargin());
+  rect->left += margin;
+  rect->right -= margin;
+}
+
+GridRect CGridCellBase::TextRect(GridRect rect, bool focused) const {
+  const GridCore* grid = GetOwnerGrid();
+  // The focus frame and a fixed cell's raised edge each take a pixel a side.
+  if (focused || (IsFixedCell() && grid && grid->m_nGridLineMode != 0)) {
+    rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  }
+  InsetByMargin(&rect);
+  GetTextArea(&rect);
+  return rect;
+}
+
 bool CGridCellBase::DrawCell(QPainter* painter, int32_t row, int32_t col, GridRect rect,
                              bool erase) {
   GridCore* grid = GetOwnerGrid();
@@ -195,8 +212,7 @@ bool CGridCellBase::DrawCell(QPainter* painter, int32_t row, int32_t col, GridRe
   }
 
   const uint32_t margin = GetTextMargin();
-  rect.left += static_cast<int32_t>(margin);
-  rect.right -= static_cast<int32_t>(margin);
+  InsetByMargin(&rect);
 
   if (row == 0 && col == grid->GetSortedColumn()) {
     const GridLogFont* desc = GetFontDesc();

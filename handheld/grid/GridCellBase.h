@@ -89,6 +89,10 @@ class CGridCellBase {
   virtual bool DrawCell(QPainter* painter, int32_t row, int32_t col, GridRect rect, bool erase);
   // Narrows `rect` to where the text goes. Always true.
   virtual bool GetTextArea(GridRect* rect) const;
+  // Where the text of this cell, drawn in `rect` (inclusive, as DrawCell
+  // takes it), goes: inside a fixed cell's edges or the focus frame, the
+  // margins and the image. The text is clipped to it.
+  GridRect TextRect(GridRect rect, bool focused = false) const;
   virtual bool GetTipArea(GridRect* rect) const { return GetTextArea(rect); }
   // Size of `text` in this cell's font with its margins; without a text, the
   // default cell's default size.
@@ -116,6 +120,8 @@ class CGridCellBase {
  protected:
   // The grid's image list size of an image, false when there is none.
   bool ImageSize(QSize* size) const;
+  // Moves the left and right edges of `rect` in by the text margin.
+  void InsetByMargin(GridRect* rect) const;
 
  private:
   uint32_t m_state = 0;

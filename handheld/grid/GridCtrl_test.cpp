@@ -16,6 +16,7 @@
 #include "handheld/grid/CellComboList.h"
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/grid/GridTestSupport.h"
+#include "handheld/grid/GridTextFit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/tap_hold.h"
@@ -587,6 +588,38 @@ TEST_F(GridCtrlTest, ScreenshotWithHeadersChecksComboAndEditor) {
   // Grid lines in light grey at the right end of a scrollable column.
   ASSERT_TRUE(g.GetCellBounds(6, 3, &r));
   EXPECT_EQ(shot.pixelColor(r.right + kGridEdge, r.top + 5 + kGridEdge), QColor(192, 192, 192));
+}
+
+// The fit check's room is what the drawing leaves a heading: the column less
+// the fixed cell's two edge pixels, its last pixel (the grid line) and both
+// margins. A right-aligned heading one pixel too wide is reported, and so is
+// a wrapped label that needs more lines than its row holds.
+TEST_F(GridCtrlTest, TextFitCheckMeasuresTheRoomTheCellDrawsIn) {
+  CGridCtrl& g = grid();
+  const QFontMetrics metrics(g.GridFont());
+  const QString heading = QStringLiteral("Farrow");
+  const int need = metrics.boundingRect(QRect(0, 0, 1000, 100), 0, heading).width();
+  g.SetDefaultCellMargin(2);
+  g.SetCellText(0, 0, heading.toStdString());
+  g.SetCellText(0, 1, heading.toStdString());
+  g.SetCellText(1, 2, "Antal faresoer i alt");
+  g.SetCellFormat(1, 2, fmt::kWordBreak);
+  g.SetColumnWidth(0, need + 3 + 4);      // just room
+  g.SetColumnWidth(1, need + 3 + 4 - 1);  // one pixel short
+  g.SetColumnWidth(2, 50);
+  const std::vector<CellTextFault> headings = CheckLabelTexts(g);
+  ASSERT_EQ(headings.size(), 1u);
+  EXPECT_EQ(headings[0].col, 1);
+  EXPECT_EQ(headings[0].text, "Farrow");
+  EXPECT_EQ(CheckLabelTexts(g, {2}).size(), 2u);  // three lines in a 20-px row
+  g.SetRowHeight(1, 3 * metrics.lineSpacing() + 4);
+  EXPECT_EQ(CheckLabelTexts(g, {2}).size(), 1u);
+
+  // The columns fit the grid's window until one more, half its width, comes.
+  EXPECT_FALSE(ColumnsFitProblem(g).has_value());
+  g.SetColumnCount(5);
+  g.SetColumnWidth(4, g.GetClientRect().Width() / 2);
+  EXPECT_TRUE(ColumnsFitProblem(g).has_value());
 }
 
 }  // namespace

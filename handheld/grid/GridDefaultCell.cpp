@@ -39,6 +39,9 @@ QFont FontFromDesc(const GridLogFont& desc) {
   font.setItalic(desc.italic != 0);
   font.setUnderline(desc.underline != 0);
   font.setStrikeOut(desc.strikeOut != 0);
+  // Unhinted, as the dialog face: the advances come from the face alone, so
+  // a heading measured to fit its column fits on every screen.
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

@@ -7,7 +7,7 @@
 
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/main_menu_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "platform/ui/test_dialogs.h"
 
 namespace veltrano::trugo {

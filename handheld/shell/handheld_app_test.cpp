@@ -20,7 +20,7 @@
 #include "handheld/shell/language_dialog.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "platform/registry/registry.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "testing/tagreader/own_protocol_script.h"
 #include "testing/tagreader/pty_reader_peer.h"
 

@@ -12,7 +12,7 @@
 #include "handheld/resources/texts/language.h"
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/shell/handheld_app.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "testing/support/screenshot.h"
 
 namespace veltrano::trugo {

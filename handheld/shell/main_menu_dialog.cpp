@@ -13,6 +13,7 @@
 #include "handheld/shell/error_log_dialog.h"
 #include "handheld/shell/feed_net_alert_poster.h"
 #include "handheld/shell/file_backup.h"
+#include "handheld/shell/file_dialog_request.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/hold_notify_wnd.h"
 #include "handheld/shell/interval_settings_dialog.h"
@@ -92,6 +93,8 @@ void MainMenuDialog::ChooseLanguage() {
   }
   UseLanguage(::veltrano::trugo::LanguageIndex);
   SetCaptions();
+  // The stations' barn captions are table texts too.
+  FillBarnSlots();
 }
 
 void MainMenuDialog::SetCaptions() {
@@ -284,11 +287,8 @@ void MainMenuDialog::ShowGeneralMenu() {
 
 void MainMenuDialog::FileBackup() {
   files_.CloseDataFiles();
-  ui::FileDialogRequest request;
-  request.owner = this;
-  request.title = QString::fromStdString(MenuText(34));
-  request.initial_path = QString::fromStdString(files_.root().MyDocuments().string());
-  request.path_must_exist = true;
+  const ui::FileDialogRequest request = HandheldFileRequest(
+      this, QString::fromStdString(MenuText(34)), QString::fromStdString(files_.root().MyDocuments().string()));
   const std::optional<QString> chosen = ui::CurrentUiHost().GetSaveFileName(request);
   if (chosen.has_value() && !chosen->isEmpty()) {
     const Status status =

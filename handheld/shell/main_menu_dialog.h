@@ -62,7 +62,8 @@ class MainMenuDialog : public ui::Dialog {
  private:
   void StartFeedingWorker();
   // The language screen; afterwards the texts and the grids follow the
-  // language it leaves in force.
+  // language it leaves in force, and every caption of the menu is written
+  // again in it.
   void ChooseLanguage();
   void OnIconTap(int id);
   void OnIconHold(int id);

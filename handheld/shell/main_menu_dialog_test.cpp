@@ -110,7 +110,7 @@ class MainMenuDialogTest : public ::testing::Test {
   void TearDown() override { ::veltrano::trugo::LanguageIndex = saved_language_; }
 };
 
-TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
+TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInEachLanguage) {
   WriteHerd();
   auto app = Start();
   ASSERT_NE(app, nullptr);
@@ -137,8 +137,11 @@ TEST_F(MainMenuDialogTest, SampleHerdShowsItsCellsAndBarnsInDanishAndEnglish) {
     std::vector<std::string> barns;
     const char* general;
   };
+  // German and Russian: the long-text languages, beside the Danish picture.
   const Language languages[] = {{0, "DK", {"Stald 1", "Søer", "Apollo-Multi"}, "Generelt"},
-                                {1, "GB", {"Stald 1", "Sows", "Apollo-Multi"}, "General"}};
+                                {1, "GB", {"Stald 1", "Sows", "Apollo-Multi"}, "General"},
+                                {5, "DE", {"Stald 1", "Sauen", "Apollo-Multi"}, "Allgemein"},
+                                {13, "RU", {"Stald 1", "Свиноматки", "Apollo-Multi"}, "Общие"}};
   for (const Language& language : languages) {
     ::veltrano::trugo::LanguageIndex = language.index;
     menu.SetCaptions();

@@ -55,14 +55,25 @@ void FillBarnSlots(const MenuFileState& state, BarnSlotTable& table) {
   table.Clear();
   if (state.sti_data) table.Add("DM5020", kBarnDm5020, kBitmapDm5020, state.controller_name1);
   if (state.sti_data && state.sti_data2) table.Add("DM5020_2", kBarnDm5020, kBitmapDm5020, state.controller_name2);
-  if (state.funki_pen) table.Add("", kBarnFunki, kBitmapPens, "Funki");
-  if (state.big_du_sti) table.Add("", kBarnBigDutchman, kBitmapPens, "BigDutch");
-  if (state.schauer_p) table.Add("", kBarnSchauer, kBitmapPens, "Schauer");
-  if (state.pellon_p) table.Add("", kBarnPellon, kBitmapPens, "PellonPaja");
-  if (state.dm6000) table.Add("", kBarnDm6000, kBitmapPens, "DM6000");
+  if (state.funki_pen) table.Add("", kBarnFunki, kBitmapPens, PenBarnCaption(kBarnFunki));
+  if (state.big_du_sti) table.Add("", kBarnBigDutchman, kBitmapPens, PenBarnCaption(kBarnBigDutchman));
+  if (state.schauer_p) table.Add("", kBarnSchauer, kBitmapPens, PenBarnCaption(kBarnSchauer));
+  if (state.pellon_p) table.Add("", kBarnPellon, kBitmapPens, PenBarnCaption(kBarnPellon));
+  if (state.dm6000) table.Add("", kBarnDm6000, kBitmapPens, PenBarnCaption(kBarnDm6000));
   if (state.trans) table.Add("Trans", kBarnStations, kBitmapStations, MenuText(1));
   if (state.p_trans) table.Add("PolteTrans", kBarnStations, kBitmapStations, MenuText(17));
   if (state.sti_data || state.trans) table.Add("Apollo", kBarnClimate, kBitmapClimate, "Apollo-Multi");
+}
+
+std::string PenBarnCaption(int16_t kind) {
+  switch (kind) {
+    case kBarnFunki: return "Funki";
+    case kBarnBigDutchman: return "BigDutch";
+    case kBarnSchauer: return "Schauer";
+    case kBarnPellon: return "PellonPaja";
+    case kBarnDm6000: return "DM6000";
+    default: return {};
+  }
 }
 
 std::string MenuText(int row) { return ::veltrano::trugo::TableTextUtf8(1, row); }

@@ -129,6 +129,11 @@ MenuCells VisibleCells(const MenuFileState& state);
 // the current language).
 void FillBarnSlots(const MenuFileState& state, BarnSlotTable& table);
 
+// The caption of a pen barn's button (kinds -1..-5: "Funki", "BigDutch",
+// "Schauer", "PellonPaja", "DM6000"), which its pen screen also shows as
+// its title; empty for any other kind.
+std::string PenBarnCaption(int16_t kind);
+
 // The eight captions the language decides: control id and TextTable 1 row.
 struct CaptionRow {
   int control;

@@ -13,7 +13,7 @@
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/reader_setup_dialog.h"
 #include "handheld/shell/reader_test_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 #include "testing/tagreader/pty_reader_peer.h"

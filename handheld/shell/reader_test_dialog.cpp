@@ -20,7 +20,7 @@ constexpr int32_t kLineFontHeight = 40;
 constexpr int32_t kLineFontWidth = 16;
 constexpr uint8_t kLightOn = 0x80;
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin1Text(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 void SetFixedText(grid::CGridCtrl& grid, int row, const std::string& text) {
   grid::GridItem item;
@@ -101,14 +101,14 @@ void ReaderTestDialog::OnReaderState() {
   if (IsoReader* reader = theIsoReader; reader != nullptr && reader->state() != shown_reader_state_) {
     shown_reader_state_ = reader->state();
     if (auto text = LinkStateText(shown_reader_state_, [reader] { return reader->GetReaderId(); })) {
-      SetDlgItemText(kReaderStatus, Latin1(*text));
+      SetDlgItemText(kReaderStatus, Latin1Text(*text));
     }
   }
   IoLink* link = theTarq7PNet != nullptr ? static_cast<IoLink*>(theTarq7PNet) : theTarq7IO;
   if (link != nullptr && link->state() != shown_io_state_) {
     shown_io_state_ = link->state();
     if (auto text = LinkStateText(shown_io_state_, [link] { return link->GetStatusText(); })) {
-      SetDlgItemText(kIoStatus, Latin1(*text));
+      SetDlgItemText(kIoStatus, Latin1Text(*text));
     }
   }
 }

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "handheld/devices/sync/sync_dialog.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
+#include "handheld/grid/GridTextFit.h"
 #include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/about_dialog.h"
@@ -26,7 +27,7 @@ namespace veltrano::trugo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace ids = sync::sync_ids;
+namespace sync_ids = sync::sync_ids;
 using namespace std::chrono_literals;
 
 constexpr const char* kDevice = "PDA1";
@@ -41,6 +42,8 @@ constexpr Language kLanguages[] = {{0, "DK", "Hent", "Test"}, {1, "GB", "Load", 
 
 class ScreenshotsTest : public ::testing::Test {
  protected:
+  // Before the fixture's main window is made, also when this test runs alone.
+  static void SetUpTestSuite() { ui::TestApplication(); }
   ScreenshotsTest() : files_(DeviceRoot{root_.path()}, PosixFileSystem(), prompts_) {
     ui::TestApplication();
     ui::SoftInputPanel::Reset();
@@ -107,9 +110,9 @@ TEST_F(ScreenshotsTest, SyncScreenInSetUpMode) {
     dialog.setUpMode = 1;
     dialog.Create();
     ExpectOnTheMainWindow(dialog);
-    EXPECT_TRUE(dialog.IsControlVisible(ids::kTest));
-    EXPECT_FALSE(dialog.IsControlVisible(ids::kJobList));
-    EXPECT_EQ(dialog.GetDlgItemText(ids::kTest), language.test);
+    EXPECT_TRUE(dialog.IsControlVisible(sync_ids::kTest));
+    EXPECT_FALSE(dialog.IsControlVisible(sync_ids::kJobList));
+    EXPECT_EQ(dialog.GetDlgItemText(sync_ids::kTest), language.test);
     testsupport::SaveScreenshot(dialog, std::string("sync_setup_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }
@@ -123,11 +126,14 @@ TEST_F(ScreenshotsTest, SyncScreenInStatusMode) {
     sync::SyncDialog dialog(files_);
     dialog.Create();
     ExpectOnTheMainWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.IsControlVisible(ids::kLoad); }, 20000)) << language.code;
-    EXPECT_FALSE(dialog.IsControlVisible(ids::kTest));
-    EXPECT_TRUE(dialog.IsControlVisible(ids::kJobList));
-    EXPECT_EQ(dialog.GetDlgItemText(ids::kLoad), language.load);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.IsControlVisible(sync_ids::kLoad); }, 20000)) << language.code;
+    EXPECT_FALSE(dialog.IsControlVisible(sync_ids::kTest));
+    EXPECT_TRUE(dialog.IsControlVisible(sync_ids::kJobList));
+    EXPECT_EQ(dialog.GetDlgItemText(sync_ids::kLoad), language.load);
     EXPECT_EQ(dialog.job_list().GetCellText(1, 0), kDevice);
+    // The date column shows the server's date whole, inside the list's window.
+    EXPECT_EQ(grid::CellTextProblem(dialog.job_list(), 1, 2), std::nullopt) << dialog.job_list().GetCellText(1, 2);
+    EXPECT_EQ(grid::ColumnsFitProblem(dialog.job_list()), std::nullopt);
     testsupport::SaveScreenshot(dialog, std::string("sync_status_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }

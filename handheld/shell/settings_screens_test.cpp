@@ -10,7 +10,7 @@
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/interval_settings_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "handheld/shell/sow_entry_option_dialog.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"

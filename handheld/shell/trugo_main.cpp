@@ -12,11 +12,11 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "handheld/registers/gilt_screens.h"
-#include "handheld/registers/work_list_screens.h"
+#include "handheld/registers/gilts/gilt_screens.h"
+#include "handheld/registers/worklist/work_list_screens.h"
 #include "handheld/feeding/ui/card_pen_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
-#include "handheld/registers/register_screens.h"
+#include "handheld/registers/screens/register_screens.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "platform/ui/dialog_font.h"

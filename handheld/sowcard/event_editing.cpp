@@ -6,8 +6,8 @@
 
 #include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/treatment_courses.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/courses/treatment_courses.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/sowcard/card_opening.h"
 #include "handheld/sowcard/cycle_history.h"
@@ -19,7 +19,7 @@ namespace {
 
 using F = EditorField;
 
-constexpr int kMessageTable = 3;
+constexpr int kEditMessageTable = 3;
 constexpr int kTagTakenRow = 17;  // "Transponder %s findes allerede ved %s"
 constexpr std::string_view kTagCaption = "Trans.";
 
@@ -591,7 +591,7 @@ EditOutcome EventEditing::EndEditorField(const EditorFieldSpec& spec, std::strin
           const int other = FindSowByTag(table, true, 0, tag);
           if (other >= 0 && other != model_.sow_index()) {
             char message[160];
-            std::snprintf(message, sizeof message, std::string(TableText(kMessageTable, kTagTakenRow)).c_str(),
+            std::snprintf(message, sizeof message, std::string(TableText(kEditMessageTable, kTagTakenRow)).c_str(),
                           tag.c_str(), std::string(table.at(other).number()).c_str());
             prompts_.MessageBox(message, kTagCaption, PromptButtons::kOk);
             return Refused();
@@ -610,7 +610,7 @@ EditOutcome EventEditing::EndEditorField(const EditorFieldSpec& spec, std::strin
           const int other = FindSowByTag(table, false, *number, {});
           if (other >= 0 && other != model_.sow_index()) {
             char message[160];
-            std::snprintf(message, sizeof message, std::string(TableText(kMessageTable, kTagTakenRow)).c_str(),
+            std::snprintf(message, sizeof message, std::string(TableText(kEditMessageTable, kTagTakenRow)).c_str(),
                           FormatAnimalId(*number).c_str(), std::string(table.at(other).number()).c_str());
             prompts_.MessageBox(message, kTagCaption, PromptButtons::kOk);
             return Refused();

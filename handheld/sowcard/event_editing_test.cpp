@@ -5,7 +5,7 @@
 
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/sowcard/card_opening.h"
-#include "handheld/sowcard/card_test_fixture.h"
+#include "handheld/sowcard/testing/card_test_fixture.h"
 #include "handheld/sowcard/cycle_history.h"
 
 namespace veltrano::trugo {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "handheld/sowcard/card_test_fixture.h"
+#include "handheld/sowcard/testing/card_test_fixture.h"
 
 namespace veltrano::trugo {
 namespace {

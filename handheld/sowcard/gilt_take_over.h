@@ -17,7 +17,7 @@
 #include "handheld/datastore/data_store_prompts.h"
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/datastore/sow_record.h"
-#include "handheld/registers/gilt_file.h"
+#include "handheld/registers/gilts/gilt_file.h"
 #include "platform/base/status.h"
 
 namespace veltrano::trugo {

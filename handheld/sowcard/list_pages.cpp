@@ -4,8 +4,8 @@
 
 #include "handheld/datastore/code_lists.h"
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/treatment_courses.h"
-#include "handheld/registers/work_rule_engine.h"
+#include "handheld/registers/courses/treatment_courses.h"
+#include "handheld/registers/worklist/work_rule_engine.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
@@ -16,7 +16,7 @@ constexpr int kWorkPageExtraRows = 54;
 
 std::string Label6(int row) { return std::string(TableText(6, row)); }
 
-std::string Number(int32_t value) { return value == 0 ? std::string() : std::to_string(value); }
+std::string NumberOrBlank(int32_t value) { return value == 0 ? std::string() : std::to_string(value); }
 
 std::string Tenths(int32_t value) {
   if (value == 0) return {};
@@ -84,7 +84,7 @@ PageLayout BuildSupplementaryPage(const SowCardModel& model, bool scroll) {
     cells.set_row_height(kPageRowHeight);
     cells.Date(ShownDay(model, e.day()), !Desktop(model, list, i));
     cells.Text(e.code(), 6, true, false);
-    cells.Number(Number(e.count()), 4, true);
+    cells.Number(NumberOrBlank(e.count()), 4, true);
     cells.Label(LookupCodeText(model.set().code_list(), e.code(), kCodeNameLength).value_or(""));
   }
   const int target = cells.row();
@@ -110,11 +110,11 @@ PageLayout BuildMedicinePage(const SowCardModel& model, bool scroll) {
       cells.Label(std::to_string(e.journal_number()), kPageTint);
     } else {
       cells.Date(ShownDay(model, e.day()), !desktop);
-      cells.Number(Number(e.journal_number()), 4, !in_course);
+      cells.Number(NumberOrBlank(e.journal_number()), 4, !in_course);
     }
     cells.Number(Tenths(e.amount()), 4, true);
-    cells.Number(Number(e.pigs()), 2, true);
-    cells.Number(Number(e.voucher()), 4, true);
+    cells.Number(NumberOrBlank(e.pigs()), 2, true);
+    cells.Number(NumberOrBlank(e.voucher()), 4, true);
     cells.Text(e.medicine_person(), 9, true, true);
     cells.Text(e.remark(), 7, true, true);
     if (e.withdrawal_days() > 0) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/sowcard/event_editing.h"
 #include "handheld/sowcard/page_layout.h"
 #include "handheld/sowcard/sow_card_model.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/registers/treatment_courses.h"
+#include "handheld/registers/courses/treatment_courses.h"
 #include "handheld/sowcard/card_opening.h"
-#include "handheld/sowcard/card_test_fixture.h"
+#include "handheld/sowcard/testing/card_test_fixture.h"
 
 namespace veltrano::trugo {
 namespace {

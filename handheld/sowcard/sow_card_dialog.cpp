@@ -6,7 +6,7 @@
 #include "handheld/datastore/day_number.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
-#include "handheld/registers/screen_reader.h"
+#include "handheld/registers/common/screen_reader.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"

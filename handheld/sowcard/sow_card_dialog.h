@@ -24,7 +24,7 @@
 #include <string>
 
 #include "handheld/grid/GridCtrl.h"
-#include "handheld/registers/gilt_file.h"
+#include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/shell/hold_notify_wnd.h"
 #include "handheld/shell/ui_prompts.h"
 #include "handheld/feeding/common/record_files.h"

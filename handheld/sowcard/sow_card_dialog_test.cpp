@@ -5,7 +5,7 @@
 // page grid shows, registering a treatment at once, a picture of the medicine
 // page. The feeding rows of every feeding system: what they show, typing and
 // clicking into them, with the records read back from their files.
-#include "handheld/sowcard/sow_card_window_fixture.h"
+#include "handheld/sowcard/testing/sow_card_window_fixture.h"
 
 namespace veltrano::trugo {
 namespace {
@@ -314,7 +314,7 @@ TEST_F(SowCardDialogTest, EditRemovalWithoutASowDoesNothing) {
 
 TEST_F(SowCardDialogTest, PictureOfTheCardItsFieldEditorAndTheUnknownTagDialog) {
   const int index = SowWithKnownHistory();
-  for (int language : {0, 1}) {
+  for (int language : {0, 1, 5}) {  // Danish, English and German, a long-text language
     LanguageIndex = language;
     const std::string code(LanguageCode(language));
     CardSowIndex = index;

@@ -6,7 +6,7 @@
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridCellCheck.h"
-#include "handheld/registers/work_list_rule_dialog.h"
+#include "handheld/registers/worklist/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/pick_list_dialog.h"

@@ -3,7 +3,7 @@
 // piglets the sow has (SowRecord +27) in step while the piglet-loss codes
 // are in use; the statistics stay with the cycle grid; the work-list rule
 // cells are pick lists. Pictures of pages 4-7 go to the test output folder.
-#include "handheld/sowcard/sow_card_window_fixture.h"
+#include "handheld/sowcard/testing/sow_card_window_fixture.h"
 
 #include "handheld/grid/CellComboList.h"
 

@@ -3,9 +3,9 @@
 // sow by typing a pen, with and without pen order; the tap-and-hold on the
 // pen field; the recompute run over the whole herd. Each checks the bytes
 // the card left in the files.
-#include "handheld/sowcard/sow_card_window_fixture.h"
+#include "handheld/sowcard/testing/sow_card_window_fixture.h"
 
-#include "handheld/registers/gilt_file.h"
+#include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/shell/hold_notify_wnd.h"
 
 namespace veltrano::trugo {

@@ -5,7 +5,7 @@
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/grid/GridCellCheck.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"

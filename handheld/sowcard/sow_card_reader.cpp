@@ -7,7 +7,7 @@
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridText.h"
-#include "handheld/registers/screen_reader.h"
+#include "handheld/registers/common/screen_reader.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/sowcard/gilt_take_over.h"
 #include "handheld/sowcard/no_transponder_dialog.h"

@@ -18,7 +18,7 @@ constexpr int kLockField = 11;
 constexpr int kTimeFactorField = 11;
 constexpr int kFeedRowHeight = 19;
 
-std::string Label6(int row) { return std::string(TableText(6, row)); }
+std::string StationLabel(int row) { return std::string(TableText(6, row)); }
 std::string FeedHead() { return std::string(TableText(4, 11)); }  // "Foder"
 std::string LockHead() { return std::string(TableText(2, 4)); }   // "Låst"
 
@@ -72,7 +72,7 @@ Result<PageLayout> StationPage::Visits() const {
   page.fixed_rows = 1;
   page.widths = {0, 48, 42, 42, 42, 54};
   const int heads[] = {12, 12, 106, 48, 74};
-  for (int c = 0; c < 5; ++c) page.Head(0, c, Label6(heads[c]));
+  for (int c = 0; c < 5; ++c) page.Head(0, c, StationLabel(heads[c]));
   page.Head(0, 5, "");
   PageCells cells(page, 1, 1);
   if (model_.has_sow() && files_.IsOpen(DataFileId::kBesog)) {
@@ -104,7 +104,7 @@ PageLayout StationPage::FeedTable(StationSystem system, int feeds) const {
   page.Head(0, 0, FeedHead());
   page.Head(0, 1, LockHead());
   for (int f = 0; f < feeds; ++f) page.Head(0, 2 + f, "F" + std::to_string(f + 1) + " Kg");
-  for (int r = 0; r < kFeedRows; ++r) page.Head(r + 1, 0, Label6(144 + r));
+  for (int r = 0; r < kFeedRows; ++r) page.Head(r + 1, 0, StationLabel(144 + r));
   const FeedingView view = rows_.Show();
   const bool shown = view.shown[system == S::kNedap ? kNedapRow : kVelosRow];
   const StationRecord& record = rows_.record(system);
@@ -138,9 +138,9 @@ PageLayout StationPage::BigDutchman() const {
   page.columns = 2;
   page.fixed_columns = 1;
   page.widths = {80, 42};
-  page.Head(0, 0, Label6(148));
-  page.Head(1, 0, Label6(149));
-  for (int d = 1; d <= 3; ++d) page.Head(1 + d, 0, Label6(78) + " -" + std::to_string(d));
+  page.Head(0, 0, StationLabel(148));
+  page.Head(1, 0, StationLabel(149));
+  for (int d = 1; d <= 3; ++d) page.Head(1 + d, 0, StationLabel(78) + " -" + std::to_string(d));
   page.row_heights = {0, kPageRowHeight, kPageRowHeight, kPageRowHeight, kPageRowHeight};
   PageCells cells(page, 0, 1);
   if (!rows_.Show().shown[kBigDutchmanRow]) {
@@ -168,7 +168,7 @@ PageLayout StationPage::ManneBck() const {
   page.widths = {30, 34, 36, 28, 32, 36, 40};
   page.Head(0, 0, FeedHead());
   const int heads[] = {140, 97, 142, 121, 143, 78};
-  for (int c = 0; c < 6; ++c) page.Head(0, c + 1, Label6(heads[c]));
+  for (int c = 0; c < 6; ++c) page.Head(0, c + 1, StationLabel(heads[c]));
   const bool shown = rows_.Show().shown[kManneBckRow];
   const StationRecord& r = rows_.record(S::kManneBck);
   PageCells cells(page, 1, 1);

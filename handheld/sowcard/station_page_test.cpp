@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handheld/sowcard/card_test_fixture.h"
+#include "handheld/sowcard/testing/card_test_fixture.h"
 
 namespace veltrano::trugo {
 namespace {

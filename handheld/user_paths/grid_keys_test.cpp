@@ -5,10 +5,10 @@
 // title bar's "ok" stores the field editor's values (and is ignored while a
 // cell is edited).
 #include "handheld/datastore/event_record.h"
-#include "handheld/registers/sow_work_list.h"
-#include "handheld/registers/sow_work_list_commands.h"
-#include "handheld/registers/sow_work_list_dialog.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/registers/worklist/sow_work_list.h"
+#include "handheld/registers/worklist/sow_work_list_commands.h"
+#include "handheld/registers/worklist/sow_work_list_dialog.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_opening.h"
 #include "handheld/sowcard/cycle_history.h"
@@ -29,19 +29,6 @@ class GridKeysTest : public UserPathFixture {
     SetSowCardRunner(nullptr);
     SetUnknownTagRunner(nullptr);
     UserPathFixture::TearDown();
-  }
-
-  // A sow with a farrowing in her history.
-  int SowWithAFarrowing() {
-    SowCardModel model(files());
-    for (int i = 0; i < files().sow_table().size(); ++i) {
-      model.set_sow_index(i);
-      EXPECT_TRUE(model.LoadEvents(true).ok());
-      for (const EventRecord& e : model.lists().main.rows) {
-        if (e.EditedKind() == kEventFarrowing) return i;
-      }
-    }
-    return -1;
   }
 
   // "Haen.dat" record `position`, as bytes.

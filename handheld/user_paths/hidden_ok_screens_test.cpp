@@ -11,12 +11,12 @@
 #include "handheld/datastore/sow_record.h"
 #include "handheld/feeding/pens/dm5020_pen_table.h"
 #include "handheld/feeding/ui/dm5020_pen_dialog.h"
-#include "handheld/registers/gilt_card_dialog.h"
-#include "handheld/registers/gilt_file.h"
-#include "handheld/registers/gilt_work_list_dialog.h"
-#include "handheld/registers/sow_work_list_dialog.h"
-#include "handheld/registers/work_list_rule.h"
-#include "handheld/registers/work_list_rule_dialog.h"
+#include "handheld/registers/gilts/gilt_card_dialog.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/gilts/gilt_work_list_dialog.h"
+#include "handheld/registers/worklist/sow_work_list_dialog.h"
+#include "handheld/registers/worklist/work_list_rule.h"
+#include "handheld/registers/worklist/work_list_rule_dialog.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/dialogs/work_list_ids.h"
@@ -172,14 +172,7 @@ TEST_F(HiddenOkScreensTest, OkInTheTitleBarDoesWhatEachScreensHiddenOkDoes) {
          ASSERT_EQ(Asked().size(), 1u);
          EXPECT_EQ(Asked()[0].text.toStdString(), TableTextUtf8(3, 30));  // "Dette vil fjerne alle dyrene"
        }},
-      {kGiltCardTemplate, "gilt card",
-       [&] {
-         CardGiltIndex = 5;
-         CardOpenMode = 0;
-         auto screen = std::make_unique<GiltCardDialog>(files());
-         Show(*screen);
-         return screen;
-       },
+      {kGiltCardTemplate, "gilt card", [&] { return ShowGiltCard(5); },
        1, [&](ui::Dialog&) { EXPECT_EQ(host_.unexpected(), 0); }},
       {kSowCardTemplate, "sow card (no OK in its template)",
        [&] {

@@ -15,9 +15,17 @@
 #include <gtest/gtest.h>
 
 #include "handheld/datastore/day_number.h"
-#include "handheld/registers/work_list_rule.h"
+#include "handheld/datastore/event_record.h"
+#include "handheld/registers/gilts/gilt_card_dialog.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/gilts/gilt_work_list_dialog.h"
+#include "handheld/registers/worklist/sow_work_list_dialog.h"
+#include "handheld/registers/worklist/work_list_rule.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
+#include "handheld/shell/handover.h"
+#include "handheld/sowcard/sow_card_model.h"
+#include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/test_application.h"
@@ -35,11 +43,15 @@ class UserPathFixture : public ::testing::Test {
     sampleherd::SampleHerdOptions options;
     options.root = temp_.path();
     options.today = static_cast<int16_t>(TodayDayNumber());
+    ChooseHerd(options);
     ASSERT_TRUE(sampleherd::WriteSampleHerd(options).ok());
     app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
     ASSERT_TRUE(app_->StartUp());
   }
   void TearDown() override { LanguageIndex = saved_language_; }
+
+  // A test's own herd: called with the options before the herd is written.
+  virtual void ChooseHerd(sampleherd::SampleHerdOptions& options) { (void)options; }
 
   DataFileSet& files() { return app_->files(); }
 
@@ -59,11 +71,72 @@ class UserPathFixture : public ::testing::Test {
     ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
   }
 
+  // A sow with a farrowing in her history; -1 when the herd has none.
+  int SowWithAFarrowing() {
+    SowCardModel model(files());
+    for (int i = 0; i < files().sow_table().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      for (const EventRecord& e : model.lists().main.rows) {
+        if (e.EditedKind() == kEventFarrowing) return i;
+      }
+    }
+    return -1;
+  }
+
   // Shows `screen` as the active window, as it is when the user works on it.
   static void Show(ui::Dialog& screen) {
     screen.Create();
     QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  }
+
+  // A screen made on the herd's files and shown.
+  template <class Screen>
+  std::unique_ptr<Screen> ShowNew() {
+    auto screen = std::make_unique<Screen>(files());
+    Show(*screen);
+    return screen;
+  }
+  // The sow work list, on the list of the first work rule (with rows) when
+  // `rule_list`, else on the list it opens with.
+  std::unique_ptr<SowWorkListDialog> ShowSowWorkList(bool rule_list) {
+    auto screen = ShowNew<SowWorkListDialog>();
+    if (rule_list) {
+      for (const WorkListEntry& entry : screen->list().Menu()) {
+        if (entry.kind == WorkListKind::kRule) screen->ChooseList(entry);
+      }
+      EXPECT_FALSE(screen->list().rows().empty());
+    }
+    return screen;
+  }
+  // The gilt work list, with the gilts of the first gilt's pen gathered
+  // when `gathered`.
+  std::unique_ptr<GiltWorkListDialog> ShowGiltWorkList(bool gathered) {
+    auto screen = ShowNew<GiltWorkListDialog>();
+    if (gathered) {
+      EXPECT_TRUE(screen->model().AddPen(GiltFile(files()).Read(0)->pen()).ok());
+      screen->Fill();
+    }
+    return screen;
+  }
+  std::unique_ptr<GiltCardDialog> ShowGiltCard(int gilt) {
+    CardGiltIndex = gilt;
+    CardOpenMode = 0;
+    return ShowNew<GiltCardDialog>();
+  }
+  // The screen's command bar (a child of its client area), or null.
+  static ui::CommandBar* CommandBarOf(const ui::Dialog& screen) {
+    for (QObject* child : screen.client_area()->children()) {
+      if (auto* bar = dynamic_cast<ui::CommandBar*>(child)) return bar;
+    }
+    return nullptr;
+  }
+  // The user taps button `index` of the screen's command bar.
+  static void TapBarButton(ui::Dialog& screen, int index) {
+    ui::CommandBar* bar = CommandBarOf(screen);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(index).translated(-bar->pos()).center());
   }
 
   // A key pressed on the keyboard: it goes to the focused control, and what

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/dialog.h"
 
@@ -9,6 +10,7 @@ namespace veltrano::ui {
 
 namespace {
 constexpr int kButtonMargin = 6;
+constexpr int kControlGap = 2;  // between the last button and a control on the bar
 }
 
 CommandBar::CommandBar(Dialog* owner, ImageList images)
@@ -55,6 +57,14 @@ QRect CommandBar::ButtonRect(int index) const {
   return QRect();
 }
 
+void CommandBar::PlaceControl(QWidget& control) {
+  int right = 0;
+  for (const CommandBarButton& button : buttons_) right += ButtonWidth(button);
+  const int height = std::min(control.height(), kHeight);
+  control.setGeometry(pos().x() + right + kControlGap, pos().y() + (kHeight - height) / 2, control.width(), height);
+  control.raise();
+}
+
 void CommandBar::SetPressed(int index, bool pressed) {
   if (index < 0 || index >= button_count()) return;
   pressed_[static_cast<size_t>(index)] = pressed;
@@ -71,8 +81,8 @@ int CommandBar::TrackButtonMenu(int index, std::function<MenuCharAction(int ch)>
   const QRect rect = ButtonRect(index);
   PopupRequest request;
   request.menu = menu.get();
-  request.position = owner_->ClientToScreen(rect.topLeft());
-  request.anchor_bottom = true;
+  // Downwards from under the button: the bar is at the top of the screen.
+  request.position = owner_->ClientToScreen(QPoint(rect.left(), rect.top() + rect.height()));
   request.owner = owner_;
   request.on_menu_char = std::move(on_menu_char);
   SetPressed(index, true);

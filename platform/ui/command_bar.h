@@ -41,14 +41,18 @@ class CommandBar : public QWidget {
   const CommandBarButton& button(int index) const { return buttons_.at(index); }
   // The button's rectangle in the owner dialog's client coordinates.
   QRect ButtonRect(int index) const;
+  // Puts a control of the owner's client area that belongs on the bar (a
+  // combo box) right of the buttons, within the bar's height, and keeps it
+  // above the bar so that it takes taps and keys. Its width stays.
+  void PlaceControl(QWidget& control);
   // Shows the button pressed while its menu is open.
   void SetPressed(int index, bool pressed);
   bool pressed(int index) const;
   const ImageList& images() const { return images_; }
 
-  // Opens the button's menu through the host, its bottom-left corner at the
-  // button's top-left corner, with the button pressed meanwhile; returns the
-  // chosen command id or 0.
+  // Opens the button's menu through the host, its top-left corner at the
+  // button's bottom-left corner (the menu opens downwards from the bar),
+  // with the button pressed meanwhile; returns the chosen command id or 0.
   int TrackButtonMenu(int index, std::function<MenuCharAction(int ch)> on_menu_char = nullptr);
 
  protected:

@@ -45,10 +45,10 @@ QRect ButtonContents(const QAbstractButton& button, QStyle::SubElement element) 
 
 // The part of `widget` its text is drawn in, and how; nullopt for controls
 // that show no text.
-std::optional<TextRoom> RoomOf(const QWidget& widget, const ControlTemplate& ct) {
+std::optional<TextRoom> RoomOf(const QWidget& widget) {
   const int single = Qt::TextSingleLine;
-  if (ct.kind == ControlKind::kStatic) {
-    const auto& label = static_cast<const QLabel&>(widget);
+  if (const auto* shown = dynamic_cast<const QLabel*>(&widget)) {
+    const QLabel& label = *shown;
     QRect room = label.contentsRect();
     // A framed label indents its text by half an 'x' (QLabel's own rule).
     if (label.frameWidth() > 0 && label.indent() < 0) {
@@ -94,6 +94,12 @@ std::optional<TextRoom> RoomOf(const QWidget& widget, const ControlTemplate& ct)
     return TextRoom{field, Qt::AlignLeft | single};
   }
   return std::nullopt;
+}
+
+// The room of a template entry: a bitmap is a label that shows no text.
+std::optional<TextRoom> TemplateRoomOf(const QWidget& widget, const ControlTemplate& ct) {
+  if (ct.kind == ControlKind::kBitmap) return std::nullopt;
+  return RoomOf(widget);
 }
 
 std::optional<std::string> MissingCharacter(const QFontMetrics& metrics, const QString& text) {
@@ -150,11 +156,36 @@ std::vector<PlaceFault> LayoutCheck::CheckPlaces() const {
 std::optional<std::string> LayoutCheck::CheckText(std::size_t index, const QString& text) const {
   if (index >= template_.controls.size() || text.isEmpty()) return std::nullopt;
   const QWidget& widget = *dialog_->TemplateControl(index);
-  const std::optional<TextRoom> room = RoomOf(widget, template_.controls[index]);
+  const std::optional<TextRoom> room = TemplateRoomOf(widget, template_.controls[index]);
   if (!room) return std::nullopt;
   const QFontMetrics metrics(widget.font());
   if (auto missing = MissingCharacter(metrics, text)) return missing;
   return Fits(metrics, room->rect, room->flags, text);
+}
+
+std::optional<QRect> LayoutCheck::TextPlace(std::size_t index, const QString& text) const {
+  if (index >= template_.controls.size() || text.isEmpty()) return std::nullopt;
+  const QWidget& widget = *dialog_->TemplateControl(index);
+  const std::optional<TextRoom> room = TemplateRoomOf(widget, template_.controls[index]);
+  if (!room) return std::nullopt;
+  const QRect drawn = QFontMetrics(widget.font()).boundingRect(room->rect, room->flags, text) & widget.rect();
+  return drawn.translated(widget.geometry().topLeft());
+}
+
+std::optional<std::string> ShownTextProblem(const QWidget& control) {
+  QString text;
+  if (const auto* label = dynamic_cast<const QLabel*>(&control)) {
+    if (!label->pixmap().isNull()) return std::nullopt;
+    text = label->text();
+  }
+  if (const auto* button = dynamic_cast<const QAbstractButton*>(&control)) text = button->text();
+  if (const auto* group = dynamic_cast<const QGroupBox*>(&control)) text = group->title();
+  if (const auto* edit = dynamic_cast<const QLineEdit*>(&control)) text = edit->text();
+  if (const auto* area = dynamic_cast<const QPlainTextEdit*>(&control)) text = area->toPlainText();
+  if (const auto* combo = dynamic_cast<const QComboBox*>(&control)) text = combo->currentText();
+  const std::optional<TextRoom> room = RoomOf(control);
+  if (!room || text.isEmpty()) return std::nullopt;
+  return Fits(QFontMetrics(control.font()), room->rect, room->flags, text);
 }
 
 std::optional<std::string> LayoutCheck::CheckTitle(const QString& title) const {

@@ -6,11 +6,14 @@
 // other control shows its text on one line, and so does the title bar.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 #include "platform/ui/dialog_template.h"
 
@@ -22,6 +25,11 @@ struct PlaceFault {
   int control_id;       // the template entry's id (-1 for unnamed statics)
   std::string problem;  // e.g. "reaches x 250, beyond the 240-pixel client area"
 };
+
+// Why the text a control shows now (a label's, a button's, an edit's, a
+// combo box's current text) does not show whole in it, measured as
+// LayoutCheck measures a template's texts; nullopt when it does.
+std::optional<std::string> ShownTextProblem(const QWidget& control);
 
 class LayoutCheck {
  public:
@@ -39,6 +47,11 @@ class LayoutCheck {
   // a character the dialog font lacks); nullopt when it fits. Controls that
   // show no text (bitmaps, progress bars, grids) take any text.
   std::optional<std::string> CheckText(std::size_t index, const QString& text) const;
+
+  // Where `text` is drawn in template entry `index`, in client-area pixels:
+  // the lines as the control lays them out, cut to the control. nullopt for
+  // controls that show no text, and for an empty text.
+  std::optional<QRect> TextPlace(std::size_t index, const QString& text) const;
 
   // Why `title` does not fit the dialog's title bar (beside its "ok" when the
   // bar shows one), or why "ok" does not fit its button; nullopt when both fit.

@@ -174,6 +174,27 @@ TEST_F(LayoutTest, CheckTellsWhetherATitleFitsTheTitleBar) {
   EXPECT_NE(alone.CheckTitle(title), std::nullopt);
 }
 
+TEST_F(LayoutTest, TextPlaceIsWhereACentredCaptionIsDrawn) {
+  // Two centred captions side by side, 40 units (48 px) each.
+  LayoutCheck check(DialogTemplate{909, "Menu", 100, 40, {
+      {ControlKind::kStatic, 10, "", 0, 0, 40, 16, kAlignCenter},
+      {ControlKind::kStatic, 11, "", 40, 0, 40, 16, kAlignCenter},
+  }});
+  const QRect hold = check.TextPlace(0, QStringLiteral("Hold")).value();
+  const QRect orders = check.TextPlace(1, QStringLiteral("Bestilling")).value();
+  EXPECT_NEAR(hold.center().x(), 24, 1);  // centred in its 48-px control
+  EXPECT_NEAR(orders.center().x(), 48 + 24, 1);
+  EXPECT_LT(hold.width(), orders.width());
+  EXPECT_FALSE(hold.intersects(orders));
+  // Two words wider than the control take two lines, each within it.
+  const QRect work_list = check.TextPlace(0, QStringLiteral("Lista de trabajo")).value();
+  EXPECT_GT(work_list.height(), QFontMetrics(DialogFont()).height());
+  EXPECT_LE(work_list.right(), 47);
+  // A word wider than the control is cut to it.
+  EXPECT_EQ(check.TextPlace(0, QStringLiteral("Arbejdslisterneforalle")).value().width(), 48);
+  EXPECT_EQ(check.TextPlace(0, QString()), std::nullopt);
+}
+
 TEST_F(LayoutTest, CheckFindsControlsOffTheDialogAndTheScreen) {
   LayoutCheck check(CheckedTemplate());
   std::vector<int> ids;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/title_bar.h"
 
 namespace veltrano::ui {
 
@@ -31,6 +33,14 @@ QRect ClientAreaOnScreen(const QWidget& window) {
   const auto* dialog = dynamic_cast<const Dialog*>(&window);
   const QWidget& client = dialog != nullptr ? *dialog->client_area() : window;
   return QRect(client.mapToGlobal(QPoint(0, 0)), client.size());
+}
+
+QRect HandheldScreen(const QWidget* owner) {
+  QRect client = MainClientArea();
+  if (client.isEmpty() && owner != nullptr) client = ClientAreaOnScreen(*owner->window());
+  if (client.isEmpty()) return QRect();
+  return QRect(client.left(), client.top() - TitleBar::kHeight, kScreenClientWidth,
+               TitleBar::kHeight + kScreenClientHeight);
 }
 
 QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred) {

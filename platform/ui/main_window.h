@@ -22,6 +22,13 @@ QRect MainClientArea();
 // title bar, any other widget's whole area.
 QRect ClientAreaOnScreen(const QWidget& window);
 
+// The handheld's screen as the program draws it, in screen coordinates:
+// the title bar over the 240 x 268 client area of the main window, or,
+// before there is one, of `owner`'s window (the device's bottom menu bar is
+// not drawn). Pop-up menus and file dialogs stay inside it. Empty when
+// neither window exists.
+QRect HandheldScreen(const QWidget* owner);
+
 // Where a dialog's client area of `size` opens: at the top-left of
 // `area`, or, with `centred`, in its middle, never left of or above it.
 QRect PlaceInClientArea(const QRect& area, const QSize& size, bool centred);

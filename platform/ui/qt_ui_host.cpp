@@ -1,11 +1,13 @@
 // The real dialogs of the user-interface host.
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/screen_menu.h"
 #include "platform/ui/ui_host.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
@@ -16,13 +18,12 @@ namespace {
 
 constexpr const char* kCommandProperty = "veltrano_command";
 
-void FillMenu(QMenu& target, const Menu& menu) {
+void FillMenu(ScreenMenu& target, const Menu& menu) {
   for (const MenuItem& item : menu.items()) {
     if (item.separator) {
       target.addSeparator();
     } else if (item.submenu) {
-      QMenu* sub = target.addMenu(item.text);
-      FillMenu(*sub, *item.submenu);
+      FillMenu(*target.AddSubMenu(item.text), *item.submenu);
     } else {
       QAction* action = target.addAction(item.text);
       action->setEnabled(item.enabled);
@@ -57,15 +58,6 @@ class MenuCharFilter : public QObject {
   bool closed_ = false;
 };
 
-std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode accept,
-                                     QFileDialog::FileMode mode) {
-  QFileDialog dialog(request.owner, request.title, request.initial_path, request.filter);
-  dialog.setAcceptMode(accept);
-  dialog.setFileMode(mode);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
-}
-
 }  // namespace
 
 int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
@@ -95,23 +87,21 @@ int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& cap
 
 int QtUiHost::TrackPopupMenu(const PopupRequest& request) {
   if (request.menu == nullptr || request.menu->empty()) return 0;
-  QMenu menu(request.owner);
+  ScreenMenu menu(HandheldScreen(request.owner), request.position, request.owner);
   FillMenu(menu, *request.menu);
   MenuCharFilter filter(&menu, request.on_menu_char);
   menu.installEventFilter(&filter);
-  QPoint position = request.position;
-  if (request.anchor_bottom) position.ry() -= menu.sizeHint().height();
-  QAction* chosen = menu.exec(position);
+  QAction* chosen = menu.exec(request.position);
   if (chosen == nullptr || filter.closed_by_char()) return 0;
   return chosen->property(kCommandProperty).toInt();
 }
 
 std::optional<QString> QtUiHost::GetSaveFileName(const FileDialogRequest& request) {
-  return RunFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  return RunFileDialog(request, FileDialogKind::kSave);
 }
 
 std::optional<QString> QtUiHost::GetOpenFileName(const FileDialogRequest& request) {
-  return RunFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  return RunFileDialog(request, FileDialogKind::kOpen);
 }
 
 }  // namespace veltrano::ui

@@ -20,8 +20,10 @@ enum class MenuCharAction { kIgnore, kClose };
 
 struct PopupRequest {
   const Menu* menu = nullptr;
-  QPoint position;              // screen position of the menu's anchor corner
-  bool anchor_bottom = false;   // true: the menu's bottom-left corner is at `position`
+  // Screen position of the menu's top-left corner; the Qt host pushes the
+  // menu back inside the handheld's screen (main_window.h) when it would
+  // reach past an edge.
+  QPoint position;
   QWidget* owner = nullptr;
   // Called for a character typed while the menu is open; kClose closes the
   // menu with no choice (0). Null: characters are ignored.
@@ -34,6 +36,13 @@ struct FileDialogRequest {
   QString initial_path;   // folder or file
   QString filter;         // "Text files (*.txt)"; empty = all files
   bool path_must_exist = true;
+  // The accept button's text in the program's language, for a save and for
+  // an open dialog; empty leaves the toolkit's own.
+  QString save_label;
+  QString open_label;
+  // The language of the toolkit's own words in the dialog ("da", "de"): its
+  // translations are used where they are installed. Empty: as they stand.
+  QString language;
 };
 
 class UiHost {
@@ -63,7 +72,8 @@ class ScopedUiHost {
   UiHost* previous_;
 };
 
-// The real dialogs: QMessageBox, QMenu, QFileDialog.
+// The real dialogs: QMessageBox, QMenu (screen_menu.h), QFileDialog
+// (file_dialog.h).
 class QtUiHost : public UiHost {
  public:
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "handheld/devices/sync/sync_file_set.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "testing/support/file_text.h"
 #include "testing/support/loopback_port.h"
 #include "testing/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "handheld/resources/dialogs/sync_ids.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/test_application.h"

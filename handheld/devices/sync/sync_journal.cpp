@@ -11,7 +11,7 @@ constexpr std::string_view kJournalBeingWritten = "Sync.journal~";
 // Far above any journal of 50 names of 60 bytes: a bigger file is damage.
 constexpr uint64_t kMaxJournalSize = 64 * 1024;
 
-std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) {
+std::filesystem::path PathIn(const std::filesystem::path& folder, std::string_view name) {
   return folder / std::filesystem::path(std::string(name));
 }
 
@@ -47,7 +47,7 @@ Result<FolderChange> Decode(std::string_view bytes, const std::filesystem::path&
 }  // namespace
 
 Status WriteJournal(FileSystem& fs, const std::filesystem::path& folder, const FolderChange& change) {
-  const std::filesystem::path beside = Join(folder, kJournalBeingWritten);
+  const std::filesystem::path beside = PathIn(folder, kJournalBeingWritten);
   const std::string bytes = Encode(change);
   {
     auto file = fs.Create(beside);
@@ -55,12 +55,12 @@ Status WriteJournal(FileSystem& fs, const std::filesystem::path& folder, const F
     if (Status written = (*file)->WriteAt(0, bytes.data(), bytes.size()); !written.ok()) return written;
     if (Status flushed = (*file)->Flush(); !flushed.ok()) return flushed;
   }
-  if (Status moved = fs.Replace(beside, Join(folder, kJournalName)); !moved.ok()) return moved;
+  if (Status moved = fs.Replace(beside, PathIn(folder, kJournalName)); !moved.ok()) return moved;
   return fs.FlushFolder(folder);
 }
 
 Result<std::optional<FolderChange>> ReadJournal(FileSystem& fs, const std::filesystem::path& folder) {
-  const std::filesystem::path path = Join(folder, kJournalName);
+  const std::filesystem::path path = PathIn(folder, kJournalName);
   const std::optional<uint64_t> size = fs.FileSize(path);
   if (!size) return std::optional<FolderChange>();
   if (*size > kMaxJournalSize) return Status::IoError(path.string() + ": the journal is damaged");
@@ -78,7 +78,7 @@ Result<std::optional<FolderChange>> ReadJournal(FileSystem& fs, const std::files
 Status RemoveJournal(FileSystem& fs, const std::filesystem::path& folder) {
   bool removed_any = false;
   for (std::string_view name : {kJournalName, kJournalBeingWritten}) {
-    const std::filesystem::path path = Join(folder, name);
+    const std::filesystem::path path = PathIn(folder, name);
     if (!fs.FileSize(path)) continue;
     if (Status removed = fs.Remove(path); !removed.ok()) return removed;
     removed_any = true;

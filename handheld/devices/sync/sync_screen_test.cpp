@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "testing/support/file_text.h"
 #include "testing/support/loopback_port.h"
 #include "testing/support/temp_dir.h"
@@ -21,7 +21,7 @@ using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 using namespace std::chrono_literals;
 
-constexpr const char* kDevice = "PDA1";
+constexpr const char* kScreenDevice = "PDA1";
 
 class RecordingView : public SyncScreenView {
  public:
@@ -58,7 +58,7 @@ class SyncScreenTest : public ::testing::Test {
  protected:
   SyncScreenTest() : files_(DeviceRoot{root_.path()}, PosixFileSystem(), prompts_), registry_(DeviceRoot{root_.path()}.RegistryFile()) {
     fs::create_directories(DeviceRoot{root_.path()}.WindowsFolder());
-    EXPECT_TRUE(registry_.SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String(kDevice)).ok());
+    EXPECT_TRUE(registry_.SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String(kScreenDevice)).ok());
     link_.Timeout = 60;  // long: only the tests of the time-out shorten it
   }
 
@@ -80,7 +80,7 @@ class SyncScreenTest : public ::testing::Test {
     testing::WriteSampleSet(folder.empty() ? DeviceRoot{root_.path()}.DataFolder(network) : folder, 40);
   }
   fs::path Data() const { return DeviceRoot{root_.path()}.ProgramFolder(); }
-  fs::path Desk() const { return desk_.path() / kDevice; }
+  fs::path Desk() const { return desk_.path() / kScreenDevice; }
   int PeerState() const { return std::stoi(ReadFileBytes(Desk() / "state")); }
 
   TempDir root_;
@@ -98,11 +98,11 @@ class SyncScreenTest : public ::testing::Test {
 int HelloCommand(const std::string& line) { return line.starts_with("HELLO ") ? std::stoi(line.substr(6)) : -1; }
 
 TEST_F(SyncScreenTest, ANewDeviceDownloadsTheSetReadyForItAndCloses) {
-  StartPeer({"--device", "Other=0", "--device", std::string(kDevice) + "=2"});
+  StartPeer({"--device", "Other=0", "--device", std::string(kScreenDevice) + "=2"});
   Configure();
   WriteHerd(true, Desk() / "outbox");
   screen_.InitDialog({});
-  EXPECT_EQ(screen_.DeviceNameText(), kDevice);
+  EXPECT_EQ(screen_.DeviceNameText(), kScreenDevice);
   EXPECT_EQ(view_.timer, kFirstStepMs);
   EXPECT_FALSE(view_.setup_mode.value_or(false));
 
@@ -114,7 +114,7 @@ TEST_F(SyncScreenTest, ANewDeviceDownloadsTheSetReadyForItAndCloses) {
   ASSERT_EQ(view_.rows.size(), 3u);
   EXPECT_EQ(view_.rows[1].device, "Other");
   EXPECT_FALSE(view_.rows[1].own);
-  EXPECT_EQ(view_.rows[2].device, kDevice);
+  EXPECT_EQ(view_.rows[2].device, kScreenDevice);
   EXPECT_TRUE(view_.rows[2].own);
   EXPECT_EQ(view_.rows[2].state, "Ready for PDA");
   EXPECT_EQ(view_.green, (std::vector<std::pair<int, std::string>>{{2, "PDA is receiving"}}));
@@ -126,7 +126,7 @@ TEST_F(SyncScreenTest, ANewDeviceDownloadsTheSetReadyForItAndCloses) {
 }
 
 TEST_F(SyncScreenTest, LocalDataIsUploadedFirstAndLoadFetchesItBack) {
-  StartPeer({"--device", std::string(kDevice) + "=4"});
+  StartPeer({"--device", std::string(kScreenDevice) + "=4"});
   Configure();
   WriteHerd(true);
   ASSERT_TRUE(files_.OpenDataFiles());
@@ -177,7 +177,7 @@ TEST_F(SyncScreenTest, ADeviceTheListDoesNotNameKeepsPolling) {
 }
 
 TEST_F(SyncScreenTest, BackupStartsWhateverTheStateAndKeepsTheData) {
-  StartPeer({"--device", std::string(kDevice) + "=0"});
+  StartPeer({"--device", std::string(kScreenDevice) + "=0"});
   Configure();
   WriteHerd(true);
   files_.SetLocalDataPending(true);
@@ -192,7 +192,7 @@ TEST_F(SyncScreenTest, BackupStartsWhateverTheStateAndKeepsTheData) {
 }
 
 TEST_F(SyncScreenTest, AFailureEndsInSetUpModeWithTheLinkClosed) {
-  StartPeer({"--device", std::string(kDevice) + "=0"});
+  StartPeer({"--device", std::string(kScreenDevice) + "=0"});
   Configure();
   link_.SyncServerAddress = testsupport::LoopbackAddress(testsupport::FreeLoopbackPort());
   screen_.InitDialog({});

@@ -13,7 +13,7 @@
 #include "handheld/devices/sync/sync_file_set.h"
 #include "handheld/devices/sync/sync_journal.h"
 #include "handheld/devices/sync/sync_screen.h"
-#include "handheld/devices/sync/sync_test_support.h"
+#include "handheld/devices/sync/testing/sync_test_support.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "platform/registry/registry.h"

@@ -16,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using veltrano::testing::GatewayLink;
 
-constexpr uint8_t kNode = 14;
+constexpr uint8_t kAlarmNode = 14;
 
 TEST(AlarmTimeTest, DecodesTheNegatedTimeStamp) {
   struct Case {
@@ -47,8 +47,8 @@ TEST(AlarmTimeTest, DecodesTheNegatedTimeStamp) {
 
 class StationAlarmTest : public ::testing::Test {
  protected:
-  StationAlarmTest() : bench_(kNode), node_(bench_.link(), kNode) {
-    veltrano::testing::SeedStationController(bench_.gateway(), kNode, 4000);
+  StationAlarmTest() : bench_(kAlarmNode), node_(bench_.link(), kAlarmNode) {
+    veltrano::testing::SeedStationController(bench_.gateway(), kAlarmNode, 4000);
   }
   GatewayLink bench_;
   ControllerNode node_;
@@ -81,7 +81,7 @@ TEST_F(StationAlarmTest, CodesOutsideTheFaultTextsEndInUnknown) {
 }
 
 TEST_F(StationAlarmTest, OpeningReadsFiveAtATimeUpToTheMostTheListFollows) {
-  veltrano::testing::PutInt16(bench_.gateway(), kNode, 108, 0, 99);
+  veltrano::testing::PutInt16(bench_.gateway(), kAlarmNode, 108, 0, 99);
   StationAlarmList list(node_, cache_);
   ASSERT_TRUE(list.Open().ok());
   const auto reads = bench_.To(107);
@@ -91,7 +91,7 @@ TEST_F(StationAlarmTest, OpeningReadsFiveAtATimeUpToTheMostTheListFollows) {
   EXPECT_THAT(reads.front().data, ElementsAre(50));
 
   // A count beyond the list's 99 is bounded; the count is then not reread.
-  veltrano::testing::PutInt16(bench_.gateway(), kNode, 108, 0, 30000);
+  veltrano::testing::PutInt16(bench_.gateway(), kAlarmNode, 108, 0, 30000);
   StationAlarmList bounded(node_, cache_);
   ASSERT_TRUE(bounded.Open().ok());
   EXPECT_EQ(bounded.count(), 99);
@@ -101,7 +101,7 @@ TEST_F(StationAlarmTest, OpeningReadsFiveAtATimeUpToTheMostTheListFollows) {
   EXPECT_FALSE(count_changed);
   EXPECT_EQ(bench_.To(108).size(), count_reads);
 
-  veltrano::testing::PutInt16(bench_.gateway(), kNode, 108, 0, -5);
+  veltrano::testing::PutInt16(bench_.gateway(), kAlarmNode, 108, 0, -5);
   StationAlarmList negative(node_, cache_);
   ASSERT_TRUE(negative.Open().ok());
   EXPECT_EQ(negative.count(), 0);
@@ -116,8 +116,8 @@ TEST_F(StationAlarmTest, RefreshReportsChangedEntriesAndNewCounts) {
   EXPECT_TRUE(changed->empty());
   EXPECT_FALSE(count_changed);
 
-  veltrano::testing::PutByte(bench_.gateway(), kNode, 107, 14, 33);  // entry 1's code
-  veltrano::testing::PutInt16(bench_.gateway(), kNode, 108, 0, 4);
+  veltrano::testing::PutByte(bench_.gateway(), kAlarmNode, 107, 14, 33);  // entry 1's code
+  veltrano::testing::PutInt16(bench_.gateway(), kAlarmNode, 108, 0, 4);
   changed = list.Refresh(0, &count_changed);
   ASSERT_TRUE(changed.ok());
   EXPECT_TRUE(count_changed);
@@ -126,13 +126,13 @@ TEST_F(StationAlarmTest, RefreshReportsChangedEntriesAndNewCounts) {
   EXPECT_EQ(list.entry(1)[4], 33);
 
   ASSERT_TRUE(list.Acknowledge(2).ok());
-  EXPECT_THAT(bench_.gateway().Register(kNode, 214), ElementsAre(0xFF, 0xFE));
+  EXPECT_THAT(bench_.gateway().Register(kAlarmNode, 214), ElementsAre(0xFF, 0xFE));
 }
 
 TEST(ControllerAlarmTest, RowsAndTheAcknowledgementLayout) {
-  GatewayLink bench(kNode);
-  veltrano::testing::SeedDm5020Alarms(bench.gateway(), kNode);
-  ControllerAlarmList list(ControllerNode(bench.link(), kNode));
+  GatewayLink bench(kAlarmNode);
+  veltrano::testing::SeedDm5020Alarms(bench.gateway(), kAlarmNode);
+  ControllerAlarmList list(ControllerNode(bench.link(), kAlarmNode));
   ASSERT_TRUE(list.Open().ok());
   // 2640 bytes in pieces of 56.
   const auto reads = bench.To(kControllerAlarmTable);
@@ -152,7 +152,7 @@ TEST(ControllerAlarmTest, RowsAndTheAcknowledgementLayout) {
   EXPECT_EQ(tall.cells[3], "Vandtryk for lavt i ventil 4 \np\xE5 linje 12");
 
   ASSERT_TRUE(list.Acknowledge(2).ok());
-  const std::vector<uint8_t> ack = bench.gateway().Register(kNode, kControllerAlarmAcknowledge);
+  const std::vector<uint8_t> ack = bench.gateway().Register(kAlarmNode, kControllerAlarmAcknowledge);
   ASSERT_EQ(ack.size(), 132u);
   const ControllerAlarmBytes& e = list.entry(2);
   EXPECT_TRUE(std::equal(e.begin(), e.begin() + 4, ack.begin()));
@@ -171,20 +171,20 @@ TEST(ControllerAlarmTest, RowsAndTheAcknowledgementLayout) {
   ASSERT_TRUE(list.Acknowledge(-1).ok());
   EXPECT_EQ(bench.To(kControllerAlarmAcknowledge).size(), 3u);
   ASSERT_TRUE(list.Reset().ok());
-  EXPECT_THAT(bench.gateway().Register(kNode, kControllerAlarmReset), ElementsAre(1));
+  EXPECT_THAT(bench.gateway().Register(kAlarmNode, kControllerAlarmReset), ElementsAre(1));
 }
 
 TEST(ControllerAlarmTest, TheTableIsReadAgainOnlyWhenItsChangeRegisterMoves) {
-  GatewayLink bench(kNode);
-  veltrano::testing::SeedDm5020Alarms(bench.gateway(), kNode);
-  ControllerAlarmList list(ControllerNode(bench.link(), kNode));
+  GatewayLink bench(kAlarmNode);
+  veltrano::testing::SeedDm5020Alarms(bench.gateway(), kAlarmNode);
+  ControllerAlarmList list(ControllerNode(bench.link(), kAlarmNode));
   ASSERT_TRUE(list.Open().ok());
-  veltrano::testing::PutByte(bench.gateway(), kNode, kControllerAlarmTable, 124, 0);
+  veltrano::testing::PutByte(bench.gateway(), kAlarmNode, kControllerAlarmTable, 124, 0);
   bool reread = true;
   ASSERT_TRUE(list.Refresh(&reread).ok());
   EXPECT_FALSE(reread);
   EXPECT_TRUE(FormatControllerAlarm(0, list.entry(0)).alarm);
-  veltrano::testing::PutByte(bench.gateway(), kNode, kControllerAlarmChange, 0, 2);
+  veltrano::testing::PutByte(bench.gateway(), kAlarmNode, kControllerAlarmChange, 0, 2);
   ASSERT_TRUE(list.Refresh(&reread).ok());
   EXPECT_TRUE(reread);
   EXPECT_FALSE(FormatControllerAlarm(0, list.entry(0)).alarm);

@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t kCurrentMark = 1032192000;
 constexpr int kEntriesPerRead = 5;
 constexpr int kEntriesInView = 10;
-constexpr int kStatusTextsOfThisScreen = 20;
+constexpr int kAlarmStatusTexts = 20;
 
 std::string Format(const char* format, int a) {
   char text[32];
@@ -129,7 +129,7 @@ Status StationAlarmList::Open() {
   const Result<int> n = ReadCount();
   if (!n.ok()) return n.status();
   count_ = *n;
-  Status texts = cache_.Load(node_, layout_, kStatusTextsOfThisScreen);
+  Status texts = cache_.Load(node_, layout_, kAlarmStatusTexts);
   if (!texts.ok()) return texts;
   entries_.assign(static_cast<size_t>(layout_.max_alarms), StationAlarmBytes{});
   changed_.clear();

@@ -45,7 +45,7 @@ constexpr ClimateColumn kView2[] = {
 constexpr const char* kWindNames[8] = {"N", "N\xD8", "\xD8", "S\xD8", "S", "SV", "V", "NV"};
 constexpr double kConfirmStep = 3.0;
 
-std::string Printf(const char* format, double value) {
+std::string FormatValue(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
@@ -95,7 +95,7 @@ std::string FormatClimateValue(int type, std::span<uint8_t> bytes) {
     }
     case 4:
     case 5:
-      return bytes.size() >= 4 ? Printf("%.1f", GetBigEndianFloat(bytes.data())) : std::string();
+      return bytes.size() >= 4 ? FormatValue("%.1f", GetBigEndianFloat(bytes.data())) : std::string();
     default:
       return std::string();
   }

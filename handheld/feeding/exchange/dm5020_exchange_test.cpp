@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "handheld/feeding/exchange/exchange_test_support.h"
+#include "handheld/feeding/exchange/testing/exchange_test_support.h"
 #include "handheld/feeding/pens/dm5020_pen_records.h"
 #include "handheld/resources/texts/language.h"
 #include "platform/base/byte_order.h"

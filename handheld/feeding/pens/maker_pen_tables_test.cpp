@@ -62,7 +62,7 @@ TEST_F(MakerPenTablesTest, BigDutchmanReadOnlyRulesFollowTheCurveAndLocks) {
   EXPECT_FALSE(table.ValueCell(r, kFieldCurve1, false).read_only);
   r.SetU8(kLockA, 1);
   EXPECT_TRUE(table.ValueCell(r, kFieldCurve1, false).read_only);
-  EXPECT_TRUE(table.ValueCell(r, kFieldPen, false).read_only);
+  EXPECT_TRUE(table.ValueCell(r, big_dutchman_pen::kFieldPen, false).read_only);
   EXPECT_EQ(table.Label(kFieldMix1), "Mix1");
   EXPECT_EQ(table.Label(kFieldCurve2), "Kurve2");
 }
@@ -80,9 +80,9 @@ TEST_F(MakerPenTablesTest, BigDutchmanTypedValuesAreLimitedNotWrapped) {
   EXPECT_TRUE(table.StoreEdit(r, kFieldMix1, "300").stored);
   EXPECT_EQ(r.U8(kMix1), 255);
   EXPECT_EQ(r.ChangeBits(2), 0x0081u);
-  EXPECT_TRUE(table.StoreEdit(r, kFieldWeight, "45,5").stored);
+  EXPECT_TRUE(table.StoreEdit(r, big_dutchman_pen::kFieldWeight, "45,5").stored);
   EXPECT_FLOAT_EQ(r.F32(17), 45.5f);
-  EXPECT_FALSE(table.StoreEdit(r, kFieldPen, "7").stored);
+  EXPECT_FALSE(table.StoreEdit(r, big_dutchman_pen::kFieldPen, "7").stored);
 }
 
 TEST_F(MakerPenTablesTest, BigDutchmanViewsAndEqualityFilters) {
@@ -133,17 +133,17 @@ PenRecord Dm6000Pen(int16_t pen, int16_t curve, int16_t record_curve) {
 TEST_F(MakerPenTablesTest, Dm6000CurveNamesBySortOfPen) {
   using namespace dm6000_pen;
   Dm6000PenTable table(CurveNames());
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(1200, 3, 0), kFieldCurve, false).text, "Kurve 72");
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(1000, 3, 0), kFieldCurve, false).text, "Kurve 52");
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 0, 4), kFieldCurve, false).text, "");
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 0, 4), kFieldRecord, false).text, "Kurve 3");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(1200, 3, 0), dm6000_pen::kFieldCurve, false).text, "Kurve 72");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(1000, 3, 0), dm6000_pen::kFieldCurve, false).text, "Kurve 52");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 0, 4), dm6000_pen::kFieldCurve, false).text, "");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 0, 4), dm6000_pen::kFieldRecord, false).text, "Kurve 3");
   // Numbers beyond a kind's names show "???", never another kind's name.
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(1200, 11, 0), kFieldCurve, false).text, "???");
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 21, 51), kFieldCurve, false).text, "???");
-  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 21, 51), kFieldRecord, false).text, "???");
-  EXPECT_TRUE(table.ValueCell(Dm6000Pen(12, 1, 0), kFieldCurve, false).read_only);
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(1200, 11, 0), dm6000_pen::kFieldCurve, false).text, "???");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 21, 51), dm6000_pen::kFieldCurve, false).text, "???");
+  EXPECT_EQ(table.ValueCell(Dm6000Pen(12, 21, 51), dm6000_pen::kFieldRecord, false).text, "???");
+  EXPECT_TRUE(table.ValueCell(Dm6000Pen(12, 1, 0), dm6000_pen::kFieldCurve, false).read_only);
 
-  const std::optional<CurvePick> pick = table.PickFor(Dm6000Pen(1200, 3, 0), kFieldCurve);
+  const std::optional<CurvePick> pick = table.PickFor(Dm6000Pen(1200, 3, 0), dm6000_pen::kFieldCurve);
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->first, 70);
   EXPECT_EQ(pick->count, 10);
@@ -151,8 +151,8 @@ TEST_F(MakerPenTablesTest, Dm6000CurveNamesBySortOfPen) {
   table.StoreCurve(r, *pick, 5);
   EXPECT_EQ(r.I16(kCurve), 5);
   EXPECT_EQ(r.ChangeBits(4), 0x00200u);
-  EXPECT_EQ(table.Activate(r, kFieldCurve, PenPlace{false, 2, 9}), PenAction::kPickCurve);
-  EXPECT_EQ(table.Activate(r, kFieldCurve, PenPlace{true, 5, 3}), PenAction::kNothing);
+  EXPECT_EQ(table.Activate(r, dm6000_pen::kFieldCurve, PenPlace{false, 2, 9}), PenAction::kPickCurve);
+  EXPECT_EQ(table.Activate(r, dm6000_pen::kFieldCurve, PenPlace{true, 5, 3}), PenAction::kNothing);
 }
 
 TEST_F(MakerPenTablesTest, Dm6000StatusChoiceAndViews) {
@@ -163,10 +163,10 @@ TEST_F(MakerPenTablesTest, Dm6000StatusChoiceAndViews) {
   EXPECT_EQ(status.text, "Frav.");
   EXPECT_THAT(status.choices, ElementsAre("Frav.", "Dr\xE6g.", "Faret"));
   EXPECT_TRUE(table.StoreEdit(r, kFieldStatus, "Faret").stored);
-  EXPECT_EQ(r.I16(kStatus), 3);
+  EXPECT_EQ(r.I16(dm6000_pen::kStatus), 3);
   EXPECT_EQ(r.ChangeBits(4), 0x00010u);
   EXPECT_TRUE(table.StoreEdit(r, kFieldStatus, "anything").stored);
-  EXPECT_EQ(r.I16(kStatus), 1);
+  EXPECT_EQ(r.I16(dm6000_pen::kStatus), 1);
 
   std::vector<std::vector<uint8_t>> records;
   for (int16_t pen : {12, 999, 1000, 1200}) {

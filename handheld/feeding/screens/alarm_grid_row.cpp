@@ -5,6 +5,9 @@ namespace veltrano::trugo {
 namespace {
 constexpr grid::COLORREF kAlarmOff = grid::Rgb(191, 191, 191);
 constexpr grid::COLORREF kAlarmOn = grid::Rgb(255, 191, 191);
+// The grids have no cell margins; the alarm text keeps this much room from
+// the number or time right-aligned in the column before it.
+constexpr uint32_t kAlarmTextMargin = 3;
 }  // namespace
 
 void FillAlarmGridRow(grid::CGridCtrl& grid, int row, int height, std::span<const std::string> cells, bool alarm_on,
@@ -17,6 +20,7 @@ void FillAlarmGridRow(grid::CGridCtrl& grid, int row, int height, std::span<cons
     if (c >= first_coloured) grid.SetCellBackColour(row, c, alarm_on ? kAlarmOn : kAlarmOff);
   }
   grid.SetCellFormat(row, columns - 1, text_format);
+  if (grid::CGridCellBase* text = grid.GetCell(row, columns - 1)) text->SetTextMargin(kAlarmTextMargin);
 }
 
 }  // namespace veltrano::trugo

@@ -12,9 +12,9 @@ namespace veltrano::trugo {
 namespace ids = feeding_ids;
 
 namespace {
-constexpr int kColumns = 4;
-constexpr int kRowHeight = 17;
-constexpr int kTallRowHeight = 30;
+constexpr int kControllerAlarmColumns = 4;
+constexpr int kControllerAlarmRowHeight = 17;
+constexpr int kControllerAlarmTallRowHeight = 30;
 constexpr int kAcknowledgeImage = 14;
 constexpr int kResetImage = 15;
 constexpr int kButtonWidth = 16;
@@ -37,11 +37,11 @@ bool ControllerAlarmDialog::OnInitDialog() {
   bar_->show();
   grid_.SetDefaultCellMargin(0);
   grid_.SetRowCount(kControllerAlarmCount);
-  grid_.SetColumnCount(kColumns);
+  grid_.SetColumnCount(kControllerAlarmColumns);
   grid_.SetFixedRowCount(0);
   grid_.SetFixedColumnCount(1);
-  const int widths[kColumns] = {18, 33, 33, 176};
-  for (int c = 0; c < kColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
+  const int widths[kControllerAlarmColumns] = {18, 33, 33, 176};
+  for (int c = 0; c < kControllerAlarmColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
   if (!list_.Open().ok()) {
     ShowNoConnection(*this, names_);
     EndDialog(ui::IDCANCEL);
@@ -58,7 +58,7 @@ void ControllerAlarmDialog::FillRows() {
   for (int i = 0; i < kControllerAlarmCount; ++i) {
     const ControllerAlarmRow shown = FormatControllerAlarm(i, list_.entry(i));
     // Column 0 is the fixed number column.
-    FillAlarmGridRow(grid_, i, shown.tall ? kTallRowHeight : kRowHeight, shown.cells, shown.alarm, 1,
+    FillAlarmGridRow(grid_, i, shown.tall ? kControllerAlarmTallRowHeight : kControllerAlarmRowHeight, shown.cells, shown.alarm, 1,
                      shown.tall ? grid::fmt::kLeft | grid::fmt::kWordBreak
                                 : grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
   }

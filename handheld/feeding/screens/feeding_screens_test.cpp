@@ -1,9 +1,12 @@
 // The feeding screens of the networked barns on the gateway simulator's
 // sample controllers, offscreen, with a picture of each in the test output
 // folder.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -159,6 +162,34 @@ TEST_F(FeedingScreensTest, StationMonitorDrawsTheSignalsAndSendsTaps) {
   screen.EndDialog(ui::IDOK);
 }
 
+TEST_F(FeedingScreensTest, StationMonitorModeIsChosenOnTheCommandBar) {
+  WriteStationPicture(temp_.path() / kStationPictureName, 205, 172);
+  StationMonitorDialog::SetPictureFolder(temp_.path());
+  StationMonitorDialog screen(node_, 1, Names("Trans"));
+  screen.Create();
+  QApplication::setActiveWindow(&screen);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  screen.RefreshNow();
+  ASSERT_EQ(screen.shown_mode(), 0);
+  EXPECT_EQ(screen.TitleText(), "Stald 3");
+
+  // The user taps where the mode shows on the bar: the combo is there, not
+  // under the bar, and opens its list; "Mode 3" is chosen with the keys.
+  QComboBox* modes = screen.Combo(ids::kModeCombo);
+  const QPoint centre = modes->geometry().center();
+  QWidget* tapped = screen.client_area()->childAt(centre);
+  ASSERT_TRUE(tapped == modes || modes->isAncestorOf(tapped));
+  EXPECT_EQ(modes->geometry().top(), 2);  // on the 24-pixel bar, beside "Stop"
+  EXPECT_LE(modes->geometry().bottom(), 23);
+  QTest::mouseClick(tapped, Qt::LeftButton, {}, tapped->mapFrom(screen.client_area(), centre));
+  ASSERT_TRUE(QTest::qWaitFor([modes] { return modes->view()->isVisible(); }, 5000));
+  for (int k = 0; k < 3; ++k) QTest::keyClick(modes->view(), Qt::Key_Down);
+  QTest::keyClick(modes->view(), Qt::Key_Return);
+  EXPECT_EQ(modes->currentText(), "Mode 3");
+  EXPECT_THAT(bench_.gateway().Register(kNode, kMonitorCommandRegister), ElementsAre(1, 13));
+  screen.EndDialog(ui::IDOK);
+}
+
 TEST_F(FeedingScreensTest, StationPicturesThatCannotCarryTheMarks) {
   // Too small: the picture is shown, the marks beyond it are left out.
   WriteStationPicture(temp_.path() / "small.bmp", 120, 60);
@@ -235,6 +266,45 @@ TEST_F(FeedingScreensTest, ControllerAlarmListShowsTallRowsAndAcknowledges) {
   screen.SendMessage(ui::WM_COMMAND, ids::kCommandAlarmReset, 0);
   EXPECT_THAT(bench_.gateway().Register(kNode, kControllerAlarmReset), ElementsAre(1));
   screen.EndDialog(ui::IDOK);
+}
+
+// How far right of its cell's left edge the first dark (text) pixel of a
+// cell is drawn, on the grid as the user sees it; -1 when the cell shows
+// no text.
+int TextIndentInCell(grid::CGridCtrl& g, int row, int col) {
+  grid::GridRect cell;
+  if (!g.GetCellBounds(row, col, &cell)) return -1;
+  const QImage shown = g.grab().toImage();
+  for (int x = cell.left; x < cell.right; ++x) {
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+      if (qGray(shown.pixel(x + grid::kGridEdge, y + grid::kGridEdge)) < 100) return x - cell.left;
+    }
+  }
+  return -1;
+}
+
+TEST_F(FeedingScreensTest, AlarmTextsStandClearOfTheNumberBeforeThem) {
+  veltrano::testing::SeedStationController(bench_.gateway(), kNode, 410);
+  veltrano::testing::SeedDm5020Alarms(bench_.gateway(), kNode);
+  StationTextCache cache;
+  StationAlarmDialog stations(node_, cache, Names("Trans"));
+  ControllerAlarmDialog controller(node_, Names("DM5020"));
+  struct List {
+    const char* name;
+    ui::Dialog& screen;
+    grid::CGridCtrl& grid;
+    int text_column;
+  };
+  const List lists[] = {{"station alarms: extra number, then code and text", stations, stations.alarm_grid(), 4},
+                        {"DM5020 alarms: time, then text", controller, controller.alarm_grid(), 3}};
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.name);
+    list.screen.Create();
+    const int row = list.text_column == 4 ? 1 : 0;
+    ASSERT_FALSE(list.grid.GetCellText(row, list.text_column - 1).empty());
+    EXPECT_GE(TextIndentInCell(list.grid, row, list.text_column), 3);
+    list.screen.EndDialog(ui::IDOK);
+  }
 }
 
 TEST_F(FeedingScreensTest, ClimateViewFindsTheControllersAndWritesEdits) {

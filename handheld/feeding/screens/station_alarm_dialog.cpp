@@ -12,9 +12,9 @@ namespace veltrano::trugo {
 namespace ids = feeding_ids;
 
 namespace {
-constexpr int kColumns = 5;
-constexpr int kRowHeight = 17;
-constexpr int kHeaderHeight = 22;
+constexpr int kStationAlarmColumns = 5;
+constexpr int kStationAlarmRowHeight = 17;
+constexpr int kStationAlarmHeaderHeight = 22;
 }  // namespace
 
 StationAlarmDialog::StationAlarmDialog(const ControllerNode& node, StationTextCache& cache, BarnScreenNames names,
@@ -36,15 +36,15 @@ bool StationAlarmDialog::OnInitDialog() {
   }
   grid_.SetDefaultCellMargin(0);
   grid_.SetRowCount(list_.count() + 1);
-  grid_.SetColumnCount(kColumns);
+  grid_.SetColumnCount(kStationAlarmColumns);
   grid_.SetFixedRowCount(1);
   grid_.SetFixedColumnCount(1);
-  grid_.SetRowHeight(0, kHeaderHeight);
-  const int widths[kColumns] = {list_.layout().type == kStationType4000 ? 18 : 22, 42, 33, 18, 150};
-  for (int c = 0; c < kColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
+  grid_.SetRowHeight(0, kStationAlarmHeaderHeight);
+  const int widths[kStationAlarmColumns] = {list_.layout().type == kStationType4000 ? 18 : 22, 42, 33, 18, 150};
+  for (int c = 0; c < kStationAlarmColumns; ++c) grid_.SetColumnWidth(c, widths[c]);
   grid_.SetCellText(0, 0, "#");
-  for (int c = 1; c < kColumns; ++c) grid_.SetCellText(0, c, cache_.Label(c - 1));
-  grid_.SetCellFormat(0, kColumns - 1, grid_.GetCellFormat(0, kColumns - 1) | grid::fmt::kVCenter);
+  for (int c = 1; c < kStationAlarmColumns; ++c) grid_.SetCellText(0, c, cache_.Label(c - 1));
+  grid_.SetCellFormat(0, kStationAlarmColumns - 1, grid_.GetCellFormat(0, kStationAlarmColumns - 1) | grid::fmt::kVCenter);
   for (int i = 0; i < list_.count(); ++i) FillRow(i);
   SetTimer(kPollTimer, kRefreshMs);
   ShowBarnCaption(*this, names_);
@@ -53,7 +53,7 @@ bool StationAlarmDialog::OnInitDialog() {
 
 void StationAlarmDialog::FillRow(int alarm) {
   const StationAlarmRow shown = FormatStationAlarm(alarm, list_.entry(alarm), cache_);
-  FillAlarmGridRow(grid_, alarm + 1, kRowHeight, shown.cells, shown.current, 0,
+  FillAlarmGridRow(grid_, alarm + 1, kStationAlarmRowHeight, shown.cells, shown.current, 0,
                    grid::fmt::kLeft | grid::fmt::kVCenter | grid::fmt::kSingleLine);
 }
 

@@ -41,6 +41,8 @@ bool StationMonitorDialog::OnInitDialog() {
   QComboBox* modes = Combo(ids::kModeCombo);
   for (int m = 0; m < kMonitorModes; ++m) modes->addItem(QString("Mode %1").arg(m));
   modes->setCurrentIndex(0);
+  bar_->PlaceControl(*modes);
+  ShowBarnCaption(*this, names_);
   SetTimer(kPollTimer, kRefreshMs);
   return true;
 }

@@ -12,7 +12,7 @@ namespace veltrano::trugo {
 
 namespace {
 
-constexpr int kStatusTextsOfThisScreen = 19;
+constexpr int kActivityStatusTexts = 19;
 
 std::string TwoDecimals(float value) {
   char text[48];
@@ -58,7 +58,7 @@ Status StationActivity::Open() {
   const Result<int16_t> type = ReadControllerType(node_);
   if (!type.ok()) return type.status();
   layout_ = StationLayoutFor(*type);
-  Status texts = cache_.Load(node_, layout_, kStatusTextsOfThisScreen);
+  Status texts = cache_.Load(node_, layout_, kActivityStatusTexts);
   if (!texts.ok()) return texts;
   stations_.clear();
   for (int s = 1; s <= layout_.max_stations; ++s) {

@@ -13,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 using veltrano::testing::GatewayLink;
 
-constexpr uint8_t kNode = 21;
+constexpr uint8_t kScreenNode = 21;
 constexpr int32_t kClock = 500000;
 
 // A panel row from (column, text) pieces on blanks.
@@ -77,18 +77,18 @@ TEST(PanelTest, FlagSlots) {
 
 class ControllerScreenTest : public ::testing::Test {
  protected:
-  ControllerScreenTest() : bench_(kNode), node_(bench_.link(), kNode) {
-    veltrano::testing::SeedDm5020Panel(bench_.gateway(), kNode);
+  ControllerScreenTest() : bench_(kScreenNode), node_(bench_.link(), kScreenNode) {
+    veltrano::testing::SeedDm5020Panel(bench_.gateway(), kScreenNode);
   }
 
   std::array<uint8_t, 56> Record(int m) {
-    const std::vector<uint8_t> all = bench_.gateway().Register(kNode, kMixerStatusRegister);
+    const std::vector<uint8_t> all = bench_.gateway().Register(kScreenNode, kMixerStatusRegister);
     std::array<uint8_t, 56> r{};
     std::copy_n(all.begin() + (m - 1) * 56, 56, r.begin());
     return r;
   }
   void SetStatus(const std::array<uint8_t, 56>& r, int m = 1) {
-    veltrano::testing::SetMixerStatus(bench_.gateway(), kNode, m, r);
+    veltrano::testing::SetMixerStatus(bench_.gateway(), kScreenNode, m, r);
   }
 
   GatewayLink bench_;
@@ -107,7 +107,7 @@ TEST_F(ControllerScreenTest, OpensOnTheMixersInUseAndDrawsThePanel) {
   EXPECT_EQ(texts_.Label(35), " Blander nr ");
   EXPECT_EQ(texts_.Label(13), "???");
   // The remote view of mixer 1 claimed: clock + 2560.
-  EXPECT_THAT(bench_.gateway().Register(kNode, kRemoteViewRegister), ElementsAre(0x00, 0x07, 0xAB, 0x20));
+  EXPECT_THAT(bench_.gateway().Register(kScreenNode, kRemoteViewRegister), ElementsAre(0x00, 0x07, 0xAB, 0x20));
   EXPECT_EQ(screen.pause(), 120);
 
   const PanelBuffer& p = screen.panel();
@@ -133,7 +133,7 @@ TEST_F(ControllerScreenTest, AnUnchangedCounterLeavesThePanelAsItIs) {
   const std::string row1 = screen.panel().Row(1);
   std::array<uint8_t, 56> r = Record(1);
   PutBigEndianFloat(&r[34], -0.3f);
-  bench_.gateway().SetRegisterBytes(kNode, kMixerStatusRegister, 0, r);  // no counter change
+  bench_.gateway().SetRegisterBytes(kScreenNode, kMixerStatusRegister, 0, r);  // no counter change
   const size_t record_reads = bench_.To(kMixerStatusRegister).size();
   ASSERT_TRUE(screen.RefreshPanel().ok());
   EXPECT_EQ(screen.panel().Row(1), row1);
@@ -147,7 +147,7 @@ TEST_F(ControllerScreenTest, AnUnchangedCounterLeavesThePanelAsItIs) {
   ASSERT_TRUE(screen.RefreshPanel().ok());
   EXPECT_EQ(screen.panel().Row(1).substr(12, 5), "    0");
 
-  veltrano::testing::PutInt16(bench_.gateway(), kNode, kMixerBlockRegister, 2744, 1);
+  veltrano::testing::PutInt16(bench_.gateway(), kScreenNode, kMixerBlockRegister, 2744, 1);
   ControllerScreen negatives(node_, texts_);
   ASSERT_TRUE(negatives.Open().ok());
   EXPECT_EQ(negatives.panel().Row(1).substr(12, 5), "   -5");
@@ -156,7 +156,7 @@ TEST_F(ControllerScreenTest, AnUnchangedCounterLeavesThePanelAsItIs) {
 TEST_F(ControllerScreenTest, AlarmRowsAndFlagTaps) {
   ControllerScreen screen(node_, texts_);
   ASSERT_TRUE(screen.Open().ok());
-  veltrano::testing::PutText(bench_.gateway(), kNode, kAlarmTextRegister, 2 * 118 + 2, 44, "Overl\xF8" "b tank");
+  veltrano::testing::PutText(bench_.gateway(), kScreenNode, kAlarmTextRegister, 2 * 118 + 2, 44, "Overl\xF8" "b tank");
   std::array<uint8_t, 56> r = Record(1);
   r[33] = 3;                    // S10: alarm 3
   PutBigEndian16(&r[0], 0x4000);   // A
@@ -168,7 +168,7 @@ TEST_F(ControllerScreenTest, AlarmRowsAndFlagTaps) {
 
   // Row 8, column 30: slot 6 (flag 0, not active in A) is switched on.
   ASSERT_TRUE(screen.Tap(8, 30, TypedValue{}).ok());
-  EXPECT_THAT(bench_.gateway().Register(kNode, kFlagCommandRegister), ElementsAre(1, 0, 1));
+  EXPECT_THAT(bench_.gateway().Register(kScreenNode, kFlagCommandRegister), ElementsAre(1, 0, 1));
   // An empty slot writes nothing.
   const size_t writes = bench_.To(kFlagCommandRegister).size();
   ASSERT_TRUE(screen.Tap(8, 15, TypedValue{}).ok());
@@ -187,7 +187,7 @@ TEST_F(ControllerScreenTest, TypedValuesAreWrittenWhereTheTapSays) {
   // Row 3 shows the recipe time: a tap at its columns sets the time stamp
   // clock + 15360 x value.
   ASSERT_TRUE(screen.Tap(3, 38, ParseTypedValue("2")).ok());
-  const std::vector<uint8_t> block = bench_.gateway().Register(kNode, kMixerBlockRegister);
+  const std::vector<uint8_t> block = bench_.gateway().Register(kScreenNode, kMixerBlockRegister);
   EXPECT_EQ(GetBigEndian32(&block[98]), kClock + 30720);
 
   // Row 8 takes a byte only while the row-6 value is shown.
@@ -195,16 +195,16 @@ TEST_F(ControllerScreenTest, TypedValuesAreWrittenWhereTheTapSays) {
   r[33] = 1;
   PutBigEndian32(&r[22], 0x0800);
   SetStatus(r);
-  veltrano::testing::PutFloat(bench_.gateway(), kNode, kMixerBlockRegister, 2364, 321.0f);
+  veltrano::testing::PutFloat(bench_.gateway(), kScreenNode, kMixerBlockRegister, 2364, 321.0f);
   ASSERT_TRUE(screen.RefreshPanel().ok());
   EXPECT_EQ(screen.panel().Row(6).substr(0, 20), "Rest   321 kg  pos 3");
   // 150 has no byte form: refused.
   ASSERT_TRUE(screen.Tap(8, 28, ParseTypedValue("150")).ok());
-  EXPECT_EQ(bench_.gateway().Register(kNode, kMixerBlockRegister)[6], 0);
+  EXPECT_EQ(bench_.gateway().Register(kScreenNode, kMixerBlockRegister)[6], 0);
   ASSERT_TRUE(screen.Tap(8, 29, ParseTypedValue("42")).ok());
-  EXPECT_EQ(bench_.gateway().Register(kNode, kMixerBlockRegister)[6], 42);
+  EXPECT_EQ(bench_.gateway().Register(kScreenNode, kMixerBlockRegister)[6], 42);
   ASSERT_TRUE(screen.Tap(8, 10, ParseTypedValue("12,5")).ok());
-  EXPECT_FLOAT_EQ(GetBigEndianFloat(&bench_.gateway().Register(kNode, kMixerBlockRegister)[2364]), 12.5f);
+  EXPECT_FLOAT_EQ(GetBigEndianFloat(&bench_.gateway().Register(kScreenNode, kMixerBlockRegister)[2364]), 12.5f);
 }
 
 TEST_F(ControllerScreenTest, PauseAndMixerChange) {
@@ -212,7 +212,7 @@ TEST_F(ControllerScreenTest, PauseAndMixerChange) {
   ASSERT_TRUE(screen.Open().ok());
   EXPECT_FALSE(screen.WritePause(1000).ok());
   ASSERT_TRUE(screen.WritePause(45).ok());
-  EXPECT_THAT(bench_.gateway().Register(kNode, kPauseRegister), ElementsAre(0, 0, 0, 45));
+  EXPECT_THAT(bench_.gateway().Register(kScreenNode, kPauseRegister), ElementsAre(0, 0, 0, 45));
   EXPECT_EQ(screen.pause(), 45);
 
   std::array<uint8_t, 56> r = Record(1);
@@ -221,7 +221,7 @@ TEST_F(ControllerScreenTest, PauseAndMixerChange) {
   SetStatus(r, 3);
   ASSERT_TRUE(screen.ChangeMixer(3).ok());
   // Mixer 1 released with the bare clock, mixer 3 claimed.
-  const std::vector<uint8_t> views = bench_.gateway().Register(kNode, kRemoteViewRegister);
+  const std::vector<uint8_t> views = bench_.gateway().Register(kScreenNode, kRemoteViewRegister);
   EXPECT_EQ(GetBigEndian32(&views[0]), kClock);
   EXPECT_EQ(GetBigEndian32(&views[8]), kClock + 2560);
   EXPECT_EQ(screen.panel().Row(2), std::string(kPanelColumns, ' '));
@@ -230,7 +230,7 @@ TEST_F(ControllerScreenTest, PauseAndMixerChange) {
 }
 
 TEST_F(ControllerScreenTest, NumbersOutsideTheTextTablesShowUnknown) {
-  veltrano::testing::PutByte(bench_.gateway(), kNode, kControllerLanguageRegister, 0, 2);
+  veltrano::testing::PutByte(bench_.gateway(), kScreenNode, kControllerLanguageRegister, 0, 2);
   ControllerScreen screen(node_, texts_);
   ASSERT_TRUE(screen.Open().ok());
   EXPECT_EQ(texts_.Step(8), "???");

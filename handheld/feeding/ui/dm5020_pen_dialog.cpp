@@ -4,6 +4,7 @@
 #include "handheld/feeding/pens/dm5020_pen_table.h"
 #include "handheld/feeding/ui/sows_in_pen_dialog.h"
 #include "handheld/shell/handover.h"
+#include "handheld/shell/main_menu_model.h"
 
 namespace veltrano::trugo {
 
@@ -23,11 +24,10 @@ std::unique_ptr<PenScreenTable> DM5020PenDialog::CreateTable() {
   return std::make_unique<Dm5020PenTable>(second_data_set_, halves);
 }
 
-bool DM5020PenDialog::OnInitDialog() {
-  PenScreenDialog::OnInitDialog();
-  // The caption is the title of the navigation bar.
-  if (!caption_.empty()) SetNavigationBarText(QString::fromStdString(caption_));
-  return true;
+std::string DM5020PenDialog::ScreenTitle() {
+  if (!caption_.empty()) return caption_;
+  const MenuFileState state = MenuFileStateOf(files());
+  return second_data_set_ ? state.controller_name2 : state.controller_name1;
 }
 
 void DM5020PenDialog::OnPenAction(PenAction action) {

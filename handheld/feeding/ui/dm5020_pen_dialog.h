@@ -21,7 +21,10 @@ class DM5020PenDialog : public PenScreenDialog {
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
   void OnPenAction(PenAction action) override;
-  bool OnInitDialog() override;
+  // The barn's caption given by SetNames; without one (opened from the sow
+  // card) the controller's name stored behind the pens, which the barn
+  // button shows.
+  std::string ScreenTitle() override;
 
  private:
   bool second_data_set_ = false;

@@ -79,7 +79,9 @@ FeedNetSetupModel::TestResult FeedNetSetupModel::Test(feednet::FeedNetLink& link
   const std::string no_connection(TableTextUtf8(3, 41));
   uint8_t value[2] = {};
   if (!link.ReadGatewayRegister(1, 0, 2, value).ok()) {
-    result.message = no_connection + ": 602";
+    // The table text ends with its own colon: the gateway's type follows
+    // after a blank, as a barn's name does.
+    result.message = no_connection + " 602";
     return result;
   }
   if (LoadBe16(value) != kGatewayType) {

@@ -78,7 +78,7 @@ TEST_F(FeedNetSetupTest, AGatewayThatIsNot602OrSilentIsReported) {
   SetType(testing::PnetGateway::kGatewayNode, 602);
   gateway_->DropAnswers(5);
   auto silent = model.Test(link_, registry_);
-  EXPECT_EQ(silent.message, "Ingen forbindelse til:: 602");
+  EXPECT_EQ(silent.message, "Ingen forbindelse til: 602");  // one colon: the text's own
   EXPECT_FALSE(silent.close);
   EXPECT_FALSE(Stored("DM5020").has_value());
 }

@@ -23,7 +23,7 @@
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
 #include "handheld/sowcard/pen_screens.h"
 #include "platform/base/byte_order.h"
 #include "testing/pnetgateway/gateway_give_up_clock.h"

@@ -14,9 +14,13 @@ std::unique_ptr<PenScreenTable> BigDutchmanPenDialog::CreateTable() {
   return std::make_unique<BigDutchmanPenTable>();
 }
 
+std::string BigDutchmanPenDialog::ScreenTitle() { return PenBarnCaption(kBarnBigDutchman); }
+
 std::unique_ptr<PenScreenTable> DM6000PenDialog::CreateTable() {
   return std::make_unique<Dm6000PenTable>(ReadDm6000CurveNames(files()));
 }
+
+std::string DM6000PenDialog::ScreenTitle() { return PenBarnCaption(kBarnDm6000); }
 
 void DM6000PenDialog::OnPenAction(PenAction action) {
   if (action != PenAction::kPickCurve) return;
@@ -47,10 +51,13 @@ void DM6000PenDialog::PickCurve(int field) {
 }
 
 std::unique_ptr<PenScreenTable> FunkiPenDialog::CreateTable() { return std::make_unique<FunkiPenTable>(); }
+std::string FunkiPenDialog::ScreenTitle() { return PenBarnCaption(kBarnFunki); }
 
 std::unique_ptr<PenScreenTable> PellonPenDialog::CreateTable() { return std::make_unique<PellonPenTable>(); }
+std::string PellonPenDialog::ScreenTitle() { return PenBarnCaption(kBarnPellon); }
 
 std::unique_ptr<PenScreenTable> SchauerPenDialog::CreateTable() { return std::make_unique<SchauerPenTable>(); }
+std::string SchauerPenDialog::ScreenTitle() { return PenBarnCaption(kBarnSchauer); }
 
 std::string SchauerPenDialog::FieldLabel(int field, int label_row) {
   return SchauerPenTable::FieldLabel(field, label_row);

@@ -2,7 +2,7 @@
 // Big Dutchman ("BigDuSti.dat") and DM6000 ("DM6000.dat") with the previous
 // and next pen buttons, Funki, Pellon and Schauer without them. Each runs in
 // list mode from the barn buttons, or on one pen (PenScreenMode < 0) from
-// the sow card.
+// the sow card. Each shows its barn button's caption as its title.
 #pragma once
 
 #include "handheld/feeding/ui/pen_screen_dialog.h"
@@ -15,6 +15,7 @@ class BigDutchmanPenDialog : public PenScreenDialog {
 
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
+  std::string ScreenTitle() override;
 };
 
 class DM6000PenDialog : public PenScreenDialog {
@@ -27,6 +28,7 @@ class DM6000PenDialog : public PenScreenDialog {
 
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
+  std::string ScreenTitle() override;
   void OnPenAction(PenAction action) override;
 };
 
@@ -36,6 +38,7 @@ class FunkiPenDialog : public PenScreenDialog {
 
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
+  std::string ScreenTitle() override;
   bool HasPenButtons() const override { return false; }
 };
 
@@ -45,6 +48,7 @@ class PellonPenDialog : public PenScreenDialog {
 
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
+  std::string ScreenTitle() override;
   bool HasPenButtons() const override { return false; }
 };
 
@@ -58,6 +62,7 @@ class SchauerPenDialog : public PenScreenDialog {
 
  protected:
   std::unique_ptr<PenScreenTable> CreateTable() override;
+  std::string ScreenTitle() override;
   bool HasPenButtons() const override { return false; }
 };
 

@@ -4,8 +4,11 @@
 // the barn buttons open for a networked barn.
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +19,17 @@
 #include "handheld/feeding/screens/climate_dialog.h"
 #include "handheld/feeding/screens/station_activity_dialog.h"
 #include "handheld/feeding/screens/station_alarm_dialog.h"
+#include "handheld/feeding/ui/dm5020_pen_dialog.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/feeding/ui/maker_pen_dialogs.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
-#include "handheld/shell/sample_herd_fixture.h"
+#include "handheld/resources/dialogs/feeding_ids.h"
+#include "handheld/shell/testing/sample_herd_fixture.h"
+#include "platform/ui/modal_test_support.h"
+#include "platform/ui/title_bar.h"
 #include "testing/pnetgateway/controller_samples.h"
 #include "testing/pnetgateway/gateway_give_up_clock.h"
 #include "testing/pnetgateway/pnet_gateway.h"
@@ -250,6 +257,84 @@ TEST_F(MakerPenScreensTest, BarnButtonsOpenEachMakersPenScreen) {
     }
     ASSERT_GE(slot, 0) << kind;
     EXPECT_EQ(RunFromBarnButton(menu, slot), screen) << kind;
+  }
+  SetBarnScreens(nullptr);
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
+// Each pen barn's screen, opened by a tap on its barn button, shows the
+// barn's caption as its title (not the template's "StiData"), and a pen
+// opened with Enter shows its detail over the whole list. Opened from the
+// sow card on one pen, the screen has the same title.
+TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversTheList) {
+  FeedingBarnScreens barns;
+  SetBarnScreens(&barns);
+  MainMenuDialog menu(app_->files());
+  menu.Create();
+  struct Barn {
+    int16_t kind;
+    std::function<std::unique_ptr<PenScreenDialog>()> single_pen;  // as the sow card opens it
+  };
+  DataFileSet& files = app_->files();
+  const Barn pen_barns[] = {
+      {kBarnDm5020, [&] { return std::make_unique<DM5020PenDialog>(files); }},
+      {kBarnFunki, [&] { return std::make_unique<FunkiPenDialog>(files); }},
+      {kBarnBigDutchman, [&] { return std::make_unique<BigDutchmanPenDialog>(files); }},
+      {kBarnSchauer, [&] { return std::make_unique<SchauerPenDialog>(files); }},
+      {kBarnPellon, [&] { return std::make_unique<PellonPenDialog>(files); }},
+      {kBarnDm6000, [&] { return std::make_unique<DM6000PenDialog>(files); }},
+  };
+  for (const Barn& barn : pen_barns) {
+    SCOPED_TRACE(barn.kind);
+    int slot = -1;
+    for (int k = 0; k < menu.barn_slots().count(); ++k) {
+      if (menu.barn_slots().slot(k).kind == barn.kind) slot = k;
+    }
+    ASSERT_GE(slot, 0);
+    const QString caption = QString::fromStdString(menu.barn_slots().slot(slot).caption);
+    ASSERT_FALSE(caption.isEmpty());
+
+    QString title;
+    int first_pen = 0;
+    bool detail_covers_list = false;
+    bool closed = false;
+    ui::testing::OnNextModal<PenScreenDialog>([&](PenScreenDialog& screen) {
+      title = screen.TitleText();
+      QApplication::setActiveWindow(&screen);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+      grid::CGridCtrl& list = screen.list_grid();
+      first_pen = std::stoi(list.GetCellText(2, 0));
+      list.setFocus();
+      list.SetFocusCell(2, list.GetFixedColumnCount() + 2);
+      QTest::keyClick(&list, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(screen.IsControlVisible(feeding_ids::kPenDetail));
+      const QRect under = list.geometry();
+      detail_covers_list = true;
+      for (const QPoint corner : {under.topLeft() + QPoint(2, 2), under.topRight() + QPoint(-2, 2),
+                                  under.bottomRight() - QPoint(2, 2)}) {
+        QWidget* shown = screen.client_area()->childAt(corner);
+        detail_covers_list &= shown == &screen.detail_grid() || screen.detail_grid().isAncestorOf(shown);
+      }
+      for (int press = 0; press < 2; ++press) QTest::mouseClick(&screen.title_bar().ok_button(), Qt::LeftButton);
+      closed = screen.ended();
+    });
+    QTest::mouseClick(menu.GetDlgItem(menu_ids::kBarnIcons[slot]), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !title.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(title, caption);
+    EXPECT_TRUE(detail_covers_list);
+
+    PenScreenMode = barn.kind == kBarnFunki ? -3 : -1;
+    PenScreenPen = first_pen;
+    std::unique_ptr<PenScreenDialog> single = barn.single_pen();
+    single->Create();
+    EXPECT_TRUE(single->model().single_pen());
+    EXPECT_EQ(single->TitleText(), caption);
+    single->EndDialog(ui::IDOK);
+    PenScreenMode = 0;
+    PenScreenPen = 0;
   }
   SetBarnScreens(nullptr);
   EXPECT_EQ(host_.unexpected(), 0);

@@ -94,6 +94,7 @@ bool PenScreenDialog::OnInitDialog() {
   }
   ShowLevel();
   OnSize(client_area()->width(), client_area()->height());
+  if (const std::string title = ScreenTitle(); !title.empty()) SetNavigationBarText(QString::fromStdString(title));
   return true;
 }
 
@@ -109,7 +110,7 @@ void PenScreenDialog::SetUpCommandBar() {
     combo->clear();
     for (int v = 0; v < table_->view_count(); ++v) combo->addItem(grid::ToDisplayText(table_->ViewText(v)));
     combo->setCurrentIndex(model_->view());
-    combo->raise();
+    bar_->PlaceControl(*combo);
   }
 }
 
@@ -401,6 +402,8 @@ void PenScreenDialog::OnSize(int width, int height) {
   if (width <= 1 || height <= 1) return;
   const int top = bar_ ? ui::CommandBar::kHeight : 0;
   list_.setGeometry(-1, top, width + 3, kListHeight);
+  // An open detail covers the whole list.
+  detail_.setGeometry(list_.geometry());
 }
 
 }  // namespace veltrano::trugo

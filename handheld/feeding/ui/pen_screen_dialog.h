@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "handheld/feeding/common/record_files.h"
 #include "handheld/feeding/pens/pen_screen_model.h"
@@ -48,6 +49,9 @@ class PenScreenDialog : public ui::Dialog {
   // Activations the model leaves to the screen (the sows of a pen, a curve
   // pick list). The buffered pen is the activated one.
   virtual void OnPenAction(PenAction action) { (void)action; }
+  // The title the screen shows in the navigation bar once it is set up
+  // (UTF-8); empty keeps the template's caption.
+  virtual std::string ScreenTitle() = 0;
 
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, ui::LPARAM lParam) override;

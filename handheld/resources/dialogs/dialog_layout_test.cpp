@@ -96,5 +96,61 @@ TEST_F(DialogLayoutTest, EveryTemplateInEveryLanguageFitsTheScreen) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " texts or controls do not fit:\n" << Listing(failures);
 }
 
+// The texts a control may show in `language`: what its screen sets, else its
+// template text.
+std::vector<std::string> TextsIn(int language, const ui::ControlTemplate& control) {
+  std::vector<std::string> texts;
+  for (const ui::RunTimeText& shown : control.run_time_texts) {
+    if (shown.table == 0) {
+      texts.push_back(shown.fixed);
+      continue;
+    }
+    LanguageIndex = language;
+    texts.push_back(TableTextUtf8(shown.table, shown.row));
+  }
+  if (texts.empty() && !control.text.empty()) texts.push_back(control.text);
+  return texts;
+}
+
+// Screens whose statics stand side by side while shown together: the main
+// menu's captions, cell by cell. (Elsewhere neighbouring labels are
+// alternatives, such as the sow card's feeding rows of each maker.)
+constexpr int kSharedRoomTemplates[] = {kMainMenuTemplate};
+
+// Neighbouring statics must not draw their texts over each other: each
+// text one may show against each text the other may show, in the same
+// language, a pixel apart at least. The barn captions show any barn's name.
+TEST_F(DialogLayoutTest, TextsOfNeighbouringControlsStayApartInEveryLanguage) {
+  std::vector<Failure> failures;
+  int pairs_checked = 0;
+  for (int number : kSharedRoomTemplates) {
+    const ui::DialogTemplate& tmpl = DialogTemplateById(number);
+    ui::LayoutCheck check(tmpl);
+    for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+      for (std::size_t j = i + 1; j < tmpl.controls.size(); ++j) {
+        const ui::ControlTemplate& a = tmpl.controls[i];
+        const ui::ControlTemplate& b = tmpl.controls[j];
+        if (a.kind != ui::ControlKind::kStatic || b.kind != ui::ControlKind::kStatic) continue;
+        // Side by side or overlapping: a unit apart at most.
+        if (!QRect(a.x - 1, a.y, a.cx + 2, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy))) continue;
+        ++pairs_checked;
+        for (int language = 0; language < kLanguageCount; ++language) {
+          for (const std::string& left : TextsIn(language, a)) {
+            for (const std::string& right : TextsIn(language, b)) {
+              const auto place_a = check.TextPlace(i, QString::fromStdString(left));
+              const auto place_b = check.TextPlace(j, QString::fromStdString(right));
+              if (!place_a || !place_b || !place_a->adjusted(-1, 0, 1, 0).intersects(*place_b)) continue;
+              failures.push_back({number, a.id, std::string(LanguageCode(language)), left,
+                                  "runs into control " + std::to_string(b.id) + "'s \"" + right + "\""});
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(pairs_checked, 12);  // the main menu's four rows of captions
+  EXPECT_TRUE(failures.empty()) << failures.size() << " texts run into their neighbours:\n" << Listing(failures);
+}
+
 }  // namespace
 }  // namespace veltrano::trugo

@@ -18,14 +18,16 @@ ui::DialogTemplate GiltCard() {
   t.controls = {
       {ControlKind::kButton, 1, "OK", 150, 160, 44, 14, ui::kHidden | ui::kDefault},
       {ControlKind::kStatic, 1101, "DyrId", 2, 16, 52, 8},
-      {ControlKind::kStatic, 1102, "Sti", 56, 16, 25, 8},
-      {ControlKind::kStatic, 1108, "Trans.", 82, 16, 58, 8},
+      {ControlKind::kStatic, 1102, "Sti", 62, 16, 25, 8},
+      {ControlKind::kStatic, 1108, "Trans.", 88, 16, 52, 8},
       {ControlKind::kStatic, 1103, "F\xC3\xB8" "dt", 142, 16, 30, 8},
       {ControlKind::kStatic, 1104, "Alder", 174, 16, 26, 8},
-      {ControlKind::kEdit, id::kDyrId, "", 2, 24, 44, 10, kEdit, 0, 11},
-      {ControlKind::kSpin, id::kSpin, "", 46, 24, 8, 10},
-      {ControlKind::kEdit, id::kPen, "", 56, 24, 24, 10, kEdit, 0, 4},
-      {ControlKind::kEdit, id::kTransponder, "", 82, 24, 58, 10, kEdit, 0, 15},
+      // The id field shows an 11-character id whole; the transponder field
+      // gives it the room.
+      {ControlKind::kEdit, id::kDyrId, "", 2, 24, 50, 10, kEdit, 0, 11},
+      {ControlKind::kSpin, id::kSpin, "", 52, 24, 8, 10},
+      {ControlKind::kEdit, id::kPen, "", 62, 24, 24, 10, kEdit, 0, 4},
+      {ControlKind::kEdit, id::kTransponder, "", 88, 24, 52, 10, kEdit, 0, 15},
       {ControlKind::kEdit, id::kBirthDay, "", 142, 24, 30, 10, kShown},
       {ControlKind::kEdit, id::kAge, "", 174, 24, 24, 10, kShown},
       {ControlKind::kStatic, 1105, "Race", 2, 36, 28, 8},
@@ -69,6 +71,7 @@ ui::DialogTemplate GiltCard() {
       {ControlKind::kCustom, id::kList, "", 0, 99, 200, 79, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
   };
   t.ScreenSets(1101, {ui::TableRow(6, 15)});
+  t.ScreenSets(id::kDyrId, {ui::FixedText("DK120010126")});
   t.ScreenSets(1102, {ui::TableRow(6, 116)});
   t.ScreenSets(1103, {ui::TableRow(6, 13)});
   t.ScreenSets(1104, {ui::TableRow(6, 82)});

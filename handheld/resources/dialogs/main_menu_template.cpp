@@ -1,7 +1,5 @@
 // Template 122: the main menu, a 4 x 4 grid of icon cells with a caption
 // under each icon.
-#include <algorithm>
-
 #include "handheld/resources/dialogs/templates.h"
 
 namespace veltrano::trugo::templates {
@@ -52,13 +50,9 @@ constexpr int kIconX[4] = {12, 52, 92, 132};
 constexpr int kCaptionX[4] = {0, 40, 80, 120};
 constexpr int kIconY[4] = {2, 36, 70, 104};
 constexpr int kCaptionY[4] = {18, 52, 86, 120};
-// Captions reach 4 units into the neighbouring cells, so that the longer
-// words of some languages fit under their icon; those of the first column
-// stop at the dialog's left edge.
+// A caption keeps to its cell, so that it never runs into its neighbour's:
+// two words that are too wide together wrap into the second line.
 constexpr int kCellWidth = 40;
-constexpr int kCaptionOverlap = 4;
-constexpr int CaptionLeft(int column) { return std::max(0, kCaptionX[column] - kCaptionOverlap); }
-constexpr int CaptionWidth(int column) { return kCaptionX[column] + kCellWidth + kCaptionOverlap - CaptionLeft(column); }
 constexpr int kCaptionHeight = 16;
 
 }  // namespace
@@ -86,8 +80,8 @@ ui::DialogTemplate MainMenu() {
       const std::uint32_t hidden = cell.hidden ? ui::kHidden : 0u;
       ControlTemplate icon{ControlKind::kBitmap, cell.icon, "", kIconX[column], kIconY[row], 16, 15,
                            ui::kBorder | ui::kCenterImage | ui::kNotify | hidden, cell.bitmap};
-      ControlTemplate caption{ControlKind::kStatic, cell.caption, cell.text, CaptionLeft(column), kCaptionY[row],
-                              CaptionWidth(column), kCaptionHeight, ui::kAlignCenter | hidden};
+      ControlTemplate caption{ControlKind::kStatic, cell.caption, cell.text, kCaptionX[column], kCaptionY[row],
+                              kCellWidth, kCaptionHeight, ui::kAlignCenter | hidden};
       if (cell.source == kTableRow) caption.run_time_texts = {ui::TableRow(1, cell.row)};
       if (cell.source == kBarn) caption.run_time_texts = BarnCaptions();
       t.controls.push_back(icon);

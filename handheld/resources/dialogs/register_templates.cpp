@@ -11,7 +11,7 @@ namespace veltrano::trugo::templates {
 namespace {
 
 using ui::ControlKind;
-namespace ids = register_ids;
+namespace reg_ids = register_ids;
 
 constexpr std::uint32_t kGridStyle = ui::kBorder | ui::kTabStop;
 constexpr int kWidth = 196;
@@ -30,8 +30,8 @@ ui::DialogTemplate Orders() {
   t.caption = "Bestillinger";
   t.cx = kWidth;
   t.cy = 164;
-  t.controls = {Grid(ids::kGrid, 0, 128), {ControlKind::kStatic, ids::kInfo1, "", 2, 130, 192, 16}, Ok(148)};
-  t.ScreenSets(ids::kInfo1, {ui::FixedText("Hansen & Co Andelsselskab A/S Nord")});
+  t.controls = {Grid(reg_ids::kGrid, 0, 128), {ControlKind::kStatic, reg_ids::kInfo1, "", 2, 130, 192, 16}, Ok(148)};
+  t.ScreenSets(reg_ids::kInfo1, {ui::FixedText("Hansen & Co Andelsselskab A/S Nord")});
   return t;
 }
 
@@ -42,16 +42,16 @@ ui::DialogTemplate OrderAnimals() {
   t.cx = kWidth;
   t.cy = 176;
   t.controls = {
-      Grid(ids::kGrid, 16, 106),
-      {ControlKind::kCustom, ids::kSecondGrid, "", 110, 20, 70, 96, kGridStyle | ui::kHidden, 0, 0, "HerdGrid"},
-      {ControlKind::kEdit, ids::kCounts, "", 2, 124, 140, 11, ui::kBorder | ui::kReadOnly | ui::kTabStop},
-      {ControlKind::kStatic, ids::kInfo1, "", 2, 137, 192, 8},
-      {ControlKind::kStatic, ids::kInfo2, "", 2, 145, 192, 8},
-      {ControlKind::kStatic, ids::kInfo3, "", 2, 153, 192, 8},
-      {ControlKind::kStatic, ids::kInfo4, "", 2, 161, 140, 8},
+      Grid(reg_ids::kGrid, 16, 106),
+      {ControlKind::kCustom, reg_ids::kSecondGrid, "", 110, 20, 70, 96, kGridStyle | ui::kHidden, 0, 0, "HerdGrid"},
+      {ControlKind::kEdit, reg_ids::kCounts, "", 2, 124, 140, 11, ui::kBorder | ui::kReadOnly | ui::kTabStop},
+      {ControlKind::kStatic, reg_ids::kInfo1, "", 2, 137, 192, 8},
+      {ControlKind::kStatic, reg_ids::kInfo2, "", 2, 145, 192, 8},
+      {ControlKind::kStatic, reg_ids::kInfo3, "", 2, 153, 192, 8},
+      {ControlKind::kStatic, reg_ids::kInfo4, "", 2, 161, 140, 8},
       {ControlKind::kButton, 1, "OK", 148, 160, 46, 13, ui::kDefault | ui::kTabStop},
   };
-  for (int row : {24, 25}) t.ScreenSets(ids::kCounts, {ui::TableRow(3, row)});
+  for (int row : {24, 25}) t.ScreenSets(reg_ids::kCounts, {ui::TableRow(3, row)});
   return t;
 }
 
@@ -61,7 +61,7 @@ ui::DialogTemplate TestBatch() {
   t.caption = "Afpr\xc3\xb8vning";
   t.cx = kWidth;
   t.cy = 164;
-  t.controls = {Grid(ids::kGrid, 16, 126), Grid(ids::kSecondGrid, 16, 126, ui::kHidden), Ok(148)};
+  t.controls = {Grid(reg_ids::kGrid, 16, 126), Grid(reg_ids::kSecondGrid, 16, 126, ui::kHidden), Ok(148)};
   return t;
 }
 
@@ -71,7 +71,7 @@ ui::DialogTemplate GiltNumbering() {
   t.caption = "Nummerering";
   t.cx = kWidth;
   t.cy = 164;
-  t.controls = {Grid(ids::kGrid, 16, 126), Ok(148)};
+  t.controls = {Grid(reg_ids::kGrid, 16, 126), Ok(148)};
   return t;
 }
 
@@ -82,8 +82,8 @@ ui::DialogTemplate BatchIdentity() {
   t.cx = 130;
   t.cy = 108;
   constexpr std::uint32_t kField = ui::kBorder | ui::kTabStop | ui::kAutoHScroll;
-  const int edits[5] = {ids::kYear, ids::kFarm, ids::kBarn, ids::kPen, ids::kRound};
-  const int labels[5] = {ids::kYearLabel, ids::kFarmLabel, ids::kBarnLabel, ids::kPenLabel, ids::kRoundLabel};
+  const int edits[5] = {reg_ids::kYear, reg_ids::kFarm, reg_ids::kBarn, reg_ids::kPen, reg_ids::kRound};
+  const int labels[5] = {reg_ids::kYearLabel, reg_ids::kFarmLabel, reg_ids::kBarnLabel, reg_ids::kPenLabel, reg_ids::kRoundLabel};
   const int rows[5] = {113, 114, 115, 116, 117};
   for (int i = 0; i < 5; ++i) {
     t.controls.push_back({ControlKind::kStatic, labels[i], "", 4, 6 + 16 * i, 70, 8});
@@ -102,14 +102,14 @@ ui::DialogTemplate YoungStock() {
   t.cx = kWidth;
   t.cy = 176;
   t.controls = {
-      {ControlKind::kStatic, ids::kPenFilterLabel, "", 2, 19, 50, 8},
-      {ControlKind::kEdit, ids::kPenFilter, "", 54, 17, 36, 12, ui::kBorder | ui::kTabStop | ui::kAutoHScroll, 0, 4},
-      {ControlKind::kButton, ids::kWorkList, "", 100, 17, 94, 12, ui::kTabStop},
-      Grid(ids::kGrid, 31, 124),
+      {ControlKind::kStatic, reg_ids::kPenFilterLabel, "", 2, 19, 50, 8},
+      {ControlKind::kEdit, reg_ids::kPenFilter, "", 54, 17, 36, 12, ui::kBorder | ui::kTabStop | ui::kAutoHScroll, 0, 4},
+      {ControlKind::kButton, reg_ids::kWorkList, "", 100, 17, 94, 12, ui::kTabStop},
+      Grid(reg_ids::kGrid, 31, 124),
       Ok(160),
   };
-  t.ScreenSets(ids::kPenFilterLabel, {ui::TableRow(6, 37)});
-  t.ScreenSets(ids::kWorkList, {ui::TableRow(1, 6)});
+  t.ScreenSets(reg_ids::kPenFilterLabel, {ui::TableRow(6, 37)});
+  t.ScreenSets(reg_ids::kWorkList, {ui::TableRow(1, 6)});
   return t;
 }
 
@@ -119,7 +119,7 @@ ui::DialogTemplate YoungStockTreatment() {
   t.caption = "Behandlinger";
   t.cx = kWidth;
   t.cy = 164;
-  t.controls = {Grid(ids::kGrid, 16, 128), Ok(148)};
+  t.controls = {Grid(reg_ids::kGrid, 16, 128), Ok(148)};
   return t;
 }
 

@@ -1,0 +1,16 @@
+#include "handheld/registers/worklist/screen_text.h"
+
+#include "handheld/resources/texts/language.h"
+#include "platform/codepage/codepage.h"
+
+namespace veltrano::trugo {
+
+QString ScreenText(std::string_view bytes) {
+  return QString::fromStdString(codepage::ToUtf8(bytes, LanguageCodePage(LanguageIndex)));
+}
+
+std::string RecordText(const QString& text) {
+  return codepage::FromUtf8(text.toStdString(), LanguageCodePage(LanguageIndex));
+}
+
+}  // namespace veltrano::trugo
