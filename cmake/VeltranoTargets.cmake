@@ -1,6 +1,8 @@
 # Helpers that every folder uses to declare its libraries, programs and tests
 # the same way.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestSupportBoundary.cmake)
+
 set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 # Each target compiles its sources in units of up to 16 files (a unity build):
@@ -25,6 +27,7 @@ endfunction()
 # A static library of our own code with the project's warnings.
 function(veltrano_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  veltrano_forbid_test_support(${name} ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -35,6 +38,7 @@ endfunction()
 # veltrano_program(name SOURCES ... [LIBS ...])
 function(veltrano_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  veltrano_forbid_test_support(${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELTRANO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
