@@ -245,7 +245,9 @@ bool GiltNumberingModel::SetSexByKey(int row, int key) {
 
 bool GiltNumberingModel::DeleteLastRow() {
   if (row_count() == 0) return false;
-  if (prompts_.Show(RegisterText(kNumberingMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) return false;
+  if (prompts_.Show(RegisterText(kNumberingMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) {
+    return false;
+  }
   if (has_new_row()) {
     new_row_.reset();
     return true;
@@ -264,7 +266,8 @@ Status GiltNumberingModel::Finish() {
                   PromptButtons::kOk);
   }
   if (males > male_max()) {
-    prompts_.Show(Format(RegisterText(kNumberingMessages, kTooManyMales).c_str(), males, male_max()), "", PromptButtons::kOk);
+    prompts_.Show(Format(RegisterText(kNumberingMessages, kTooManyMales).c_str(), males, male_max()), "",
+                  PromptButtons::kOk);
   }
   new_row_.reset();
   if (record_index_ >= 0) return hold_.Write(record_index_, record_);

@@ -276,7 +276,9 @@ bool TestBatchModel::SetTestDay(int row, std::string_view text, int herd_day_bas
 }
 
 bool TestBatchModel::DeleteAnimal(int row) {
-  if (prompts_.Show(RegisterText(kTestBatchMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) return false;
+  if (prompts_.Show(RegisterText(kTestBatchMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) {
+    return false;
+  }
   open_.RemoveAnimal(row);
   open_.add_flags(kBatchChangedHere);
   return true;
