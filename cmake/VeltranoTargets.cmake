@@ -11,7 +11,7 @@ set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 # compile file by file. VELTRANO_UNITY_BUILD=OFF compiles every file on its
 # own, to check that each one includes what it uses.
 option(VELTRANO_UNITY_BUILD "Compile each target's sources in units of up to 16 files" ON)
-set(VELTRANO_FILE_BY_FILE_LIBRARIES trugo_pen_screens)
+set(VELTRANO_FILE_BY_FILE_LIBRARIES)
 
 function(veltrano_unity_build name)
   if(VELTRANO_UNITY_BUILD AND NOT name IN_LIST VELTRANO_FILE_BY_FILE_LIBRARIES)
