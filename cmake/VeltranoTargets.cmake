@@ -9,16 +9,12 @@ set(VELTRANO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 # the heavy headers (Qt Widgets, GoogleTest/GMock) are then read once a unit
 # instead of once a file, which takes most of the processor time out of a
 # cold build. Names local to a source file must therefore differ between the
-# files of a target. The libraries listed here still share such names and
-# compile file by file. VELTRANO_UNITY_BUILD=OFF compiles every file on its
-# own, to check that each one includes what it uses.
+# files of a target. VELTRANO_UNITY_BUILD=OFF compiles every file on its own,
+# to check that each one includes what it uses.
 option(VELTRANO_UNITY_BUILD "Compile each target's sources in units of up to 16 files" ON)
-set(VELTRANO_FILE_BY_FILE_LIBRARIES
-  trugo_pen_screens trugo_sowcard_ui trugo_worklist trugo_worklist_ui trugo_gilts trugo_gilts_ui trugo_batches
-  trugo_batches_ui)
 
 function(veltrano_unity_build name)
-  if(VELTRANO_UNITY_BUILD AND NOT name IN_LIST VELTRANO_FILE_BY_FILE_LIBRARIES)
+  if(VELTRANO_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()

@@ -3,10 +3,13 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridCellCombo.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/sowcard/card_screen_shared.h"
 
 namespace veltrano::trugo {
 
 namespace {
+
+using card_screen::kEditorValueColumn;
 
 constexpr int kStatisticsRows = 5;
 constexpr int kStatisticsColumns = 4;
@@ -17,7 +20,6 @@ constexpr grid::COLORREF kLabelGrey = grid::Rgb(0xBF, 0xBF, 0xBF);
 constexpr grid::COLORREF kLabelWhite = grid::Rgb(0xFF, 0xFF, 0xFF);
 constexpr int kEditorLabelWidth = 60;
 constexpr int kEditorValueWidth = 110;
-constexpr int kEditorValueColumn = 1;
 
 // A cell that has its type already keeps it (an open list stays open).
 void PutCell(grid::CGridCtrl& grid, const CycleCell& cell, const std::vector<std::string>& choices = {}) {

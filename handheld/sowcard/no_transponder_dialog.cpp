@@ -7,6 +7,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/sow_navigation.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/soft_input_panel.h"
@@ -18,7 +19,7 @@ namespace ids = sow_card_ids;
 
 namespace {
 
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
+using card_screen::CardText;
 
 }  // namespace
 
@@ -35,9 +36,9 @@ NoTransponderDialog::NoTransponderDialog(DataFileSet& files, ReadTag tag, QWidge
 
 bool NoTransponderDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetDlgItemText(ids::kNtMessage, Text(3, 16).replace(QStringLiteral("%s"), transponder_text_));
-  SetDlgItemText(ids::kNtTransponderLabel, Text(6, 67));
-  SetDlgItemText(ids::kNtNumberLabel, Text(6, 42));
+  SetDlgItemText(ids::kNtMessage, CardText(3, 16).replace(QStringLiteral("%s"), transponder_text_));
+  SetDlgItemText(ids::kNtTransponderLabel, CardText(6, 67));
+  SetDlgItemText(ids::kNtNumberLabel, CardText(6, 42));
   UpdateData(false);
   GotoDlgCtrl(ids::kNtNumber);
   return true;
@@ -59,7 +60,7 @@ void NoTransponderDialog::CommitNumber() {
   }
   found_index_ = files_.sow_table().FindSowIndex(number_);
   found_ = files_.sow_table().SowFound();
-  SetDlgItemText(ids::kNtApply, Text(1, found_ ? 27 : 28));
+  SetDlgItemText(ids::kNtApply, CardText(1, found_ ? 27 : 28));
   ShowControl(ids::kNtApply, true);
 }
 

@@ -13,6 +13,7 @@
 #include "handheld/shell/function_keys.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_grids.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/gilt_take_over.h"
 #include "handheld/sowcard/pen_screens.h"
 #include "platform/ui/bitmaps.h"
@@ -24,6 +25,9 @@ namespace veltrano::trugo {
 namespace ids = sow_card_ids;
 
 namespace {
+
+using card_screen::CardText;
+using card_screen::kPenScreenMs;
 
 constexpr int kImageStrip = 146;
 constexpr int kImageWidth = 17;
@@ -39,11 +43,8 @@ constexpr int kStatisticsTop = 184;
 constexpr int kStatisticsHeight = 84;
 constexpr int kRecomputeFirstMs = 50;
 constexpr int kRecomputeNextMs = 1;
-constexpr int kPenScreenMs = 20;
 constexpr int kHotKeyF1 = 0x70;
 constexpr int kHotKeyF2 = 0x71;
-
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
 
 }  // namespace
 
@@ -97,11 +98,11 @@ bool SowCardDialog::HasFeedingRows() const {
 
 bool SowCardDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetDlgItemText(ids::kSowNumberLabel, Text(6, 42));
-  SetDlgItemText(ids::kPenLabel, Text(6, 37));
-  SetDlgItemText(ids::kEntryLabel, Text(4, 1));
-  SetDlgItemText(ids::kRemovalLabel, Text(4, 5));
-  SetDlgItemText(ids::kPenChanged, Text(3, 7));
+  SetDlgItemText(ids::kSowNumberLabel, CardText(6, 42));
+  SetDlgItemText(ids::kPenLabel, CardText(6, 37));
+  SetDlgItemText(ids::kEntryLabel, CardText(4, 1));
+  SetDlgItemText(ids::kRemovalLabel, CardText(4, 5));
+  SetDlgItemText(ids::kPenChanged, CardText(3, 7));
   SetUpStatisticsGrid();
   SetUpFeedingRows();
   if (CardOpenMode > 0) {
@@ -122,13 +123,13 @@ ui::CommandBarButton SowCardDialog::PageButton() const {
   auto menu = std::make_shared<ui::Menu>();
   const int16_t station_files = files_.flags().StationFiles;
   for (int page = kPageMating; page < kPageStation; ++page) {
-    menu->AppendItem(page + 1, Text(4, PageNameRow(page, station_files)));
+    menu->AppendItem(page + 1, CardText(4, PageNameRow(page, station_files)));
   }
   if (OffersStationPage(files_.flags().MainStationKind)) {
-    menu->AppendItem(kPageStation + 1, Text(4, PageNameRow(kPageStation, station_files)));
+    menu->AppendItem(kPageStation + 1, CardText(4, PageNameRow(kPageStation, station_files)));
   }
   const int shown = std::clamp<int>(page_, kPageMating, kPageStation);
-  return ui::CommandBarButton{-1, ids::kCmdPageMenu, Text(4, PageNameRow(shown, station_files)), kPageButtonWidth,
+  return ui::CommandBarButton{-1, ids::kCmdPageMenu, CardText(4, PageNameRow(shown, station_files)), kPageButtonWidth,
                               menu};
 }
 
@@ -142,7 +143,7 @@ void SowCardDialog::SetUpCommandBar() {
   command_bar_ = std::make_unique<ui::CommandBar>(this, ui::ImageList::FromStrip(ui::LoadBitmap(kImageStrip), kImageWidth));
   if (page_ >= 0) command_bar_->AddButton(PageButton());
   auto delete_menu = std::make_shared<ui::Menu>();
-  delete_menu->AppendItem(ids::kCmdDelete, Text(1, 13));
+  delete_menu->AppendItem(ids::kCmdDelete, CardText(1, 13));
   command_bar_->AddButton(ui::CommandBarButton{kDeleteImage, ids::kCmdDelete, QString(), 0, delete_menu});
   if (reader_in_use_) {
     reader_image_ = ReaderImage();
@@ -171,7 +172,7 @@ void SowCardDialog::DoDataExchange(ui::DataExchange& dx) {
   ui::DDX_Check(dx, ids::kPenOrder, pen_order_mode_);
 }
 
-void SowCardDialog::SetLabel(int control, int n) { SetDlgItemText(control, Text(6, 12 + n)); }
+void SowCardDialog::SetLabel(int control, int n) { SetDlgItemText(control, CardText(6, 12 + n)); }
 
 // --- Loading and showing -----------------------------------------------
 

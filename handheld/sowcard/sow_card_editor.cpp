@@ -11,6 +11,7 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/pick_list_dialog.h"
 #include "handheld/sowcard/card_grids.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 
 namespace veltrano::trugo {
@@ -19,7 +20,8 @@ namespace ids = sow_card_ids;
 
 namespace {
 
-constexpr int kEditorValueColumn = 1;
+using card_screen::kEditorValueColumn;
+
 constexpr std::string_view kReaderReady = "Ready!";
 
 bool ReaderConnected() { return theIsoReader != nullptr && theIsoReader->state() >= kReaderStandby; }

@@ -13,6 +13,7 @@
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/pen_screens.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "platform/ui/data_exchange.h"
@@ -23,10 +24,12 @@
 namespace veltrano::trugo {
 namespace {
 
+using card_screen::CardText;
+using card_screen::kPenScreenMs;
+
 namespace ids = sow_card_ids;
 using enum FeedingRow;
 
-constexpr int kPenScreenMs = 20;
 // "StiNr" beside "Sy."/"St." when both rows show, else at the left edge.
 constexpr int kPenColumnBeside = 38;
 constexpr int kPenColumnLeft = 2;
@@ -72,8 +75,6 @@ constexpr std::pair<int, int> kLabelRows[] = {
 };
 constexpr int kRestLabelRow = 78;
 
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
-
 }  // namespace
 
 void SowCardDialog::BindFeedingRowControls() {
@@ -82,7 +83,7 @@ void SowCardDialog::BindFeedingRowControls() {
 }
 
 void SowCardDialog::SetUpFeedingRows() {
-  for (const auto& [label, row] : kLabelRows) SetDlgItemText(label, Text(6, row));
+  for (const auto& [label, row] : kLabelRows) SetDlgItemText(label, CardText(6, row));
   QComboBox* colours = Combo(1067);
   colours->clear();
   for (const std::string& colour : files_.VelosColours()) colours->addItem(grid::ToDisplayText(colour));
@@ -104,7 +105,7 @@ void SowCardDialog::ShowFeedingRows() {
     QWidget* w = GetDlgItem(id);
     w->move(column, w->y());
   }
-  SetDlgItemText(kRestLabel, v.shown[kTransDetail] ? QString::fromStdString(v.rest_label) : Text(6, kRestLabelRow));
+  SetDlgItemText(kRestLabel, v.shown[kTransDetail] ? QString::fromStdString(v.rest_label) : CardText(6, kRestLabelRow));
   // The ration comes from the feed plan (or the DM5020) while read-only.
   QLineEdit* ration = Edit(kRation);
   ration->setReadOnly(v.ration_read_only);

@@ -8,6 +8,7 @@
 #include "handheld/grid/GridText.h"
 #include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "platform/ui/soft_input_panel.h"
 #include "platform/ui/virtual_keys.h"
@@ -18,10 +19,10 @@ namespace ids = sow_card_ids;
 
 namespace {
 
+using card_screen::CardText;
+
 constexpr int kPenButtonMs = 1000;
 constexpr size_t kPenBytes = 4;
-
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
 
 }  // namespace
 
@@ -46,11 +47,11 @@ void SowCardDialog::FillMasterDataTexts() {
 void SowCardDialog::ShowMasterDataLabels() {
   if (model_.has_sow() && model_.sow().farm() != 0) {
     SetDlgItemText(ids::kFarmLabel, QString::number(model_.sow().farm()));
-    SetDlgItemText(ids::kEntryLabel, QStringLiteral("%1=%2").arg(Text(6, 65)).arg(model_.sow().index()));
+    SetDlgItemText(ids::kEntryLabel, QStringLiteral("%1=%2").arg(CardText(6, 65)).arg(model_.sow().index()));
     return;
   }
-  SetDlgItemText(ids::kFarmLabel, Text(6, 14));
-  SetDlgItemText(ids::kEntryLabel, Text(4, 1));
+  SetDlgItemText(ids::kFarmLabel, CardText(6, 14));
+  SetDlgItemText(ids::kEntryLabel, CardText(4, 1));
 }
 
 void SowCardDialog::RefreshPenOrder() {
@@ -75,7 +76,7 @@ void SowCardDialog::CommitSowNumber() {
   }
   if (found) {
     model_.set_sow_index(index);
-    if (index >= 0 && pen_order_mode_ && MessageBox(Text(3, 6), ui::MB_OKCANCEL, Text(3, 5)) == ui::IDOK) {
+    if (index >= 0 && pen_order_mode_ && MessageBox(CardText(3, 6), ui::MB_OKCANCEL, CardText(3, 5)) == ui::IDOK) {
       SetShownSowPen(grid::FromDisplayText(pen_text_));
     }
     LoadSow(true);
@@ -83,7 +84,7 @@ void SowCardDialog::CommitSowNumber() {
   }
   const QString previous = last_sow_number_text_;
   last_sow_number_text_ = sow_number_text_;
-  if (MessageBox(Text(3, 4), ui::MB_OKCANCEL, Text(3, 3)) != ui::IDOK) {
+  if (MessageBox(CardText(3, 4), ui::MB_OKCANCEL, CardText(3, 3)) != ui::IDOK) {
     sow_number_text_ = last_sow_number_text_ = previous;
     UpdateData(false);
     return;
@@ -124,7 +125,8 @@ void SowCardDialog::CommitPen() {
   if (pen_text_ == sow_pen_text_) return;
   sow_pen_text_ = pen_text_;
   const std::string pen = grid::FromDisplayText(pen_text_).substr(0, kPenBytes);
-  if (model_.has_sow() && (!pen_order_mode_ || MessageBox(Text(3, 8), ui::MB_OKCANCEL, Text(3, 7)) == ui::IDOK)) {
+  if (model_.has_sow() &&
+      (!pen_order_mode_ || MessageBox(CardText(3, 8), ui::MB_OKCANCEL, CardText(3, 7)) == ui::IDOK)) {
     SetShownSowPen(pen);
     LoadSow(true);
     return;

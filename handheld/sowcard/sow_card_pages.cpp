@@ -10,6 +10,7 @@
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_grids.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/list_pages.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "platform/ui/dialog.h"
@@ -17,7 +18,7 @@
 namespace veltrano::trugo {
 namespace {
 
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
+using card_screen::CardText;
 
 }  // namespace
 
@@ -80,7 +81,7 @@ void SowCardDialog::DeleteEntry() {
       DeleteTargetOf(model_, editing_.editor(), editor_grid_.m_bEditInProgress != 0, page_, item,
                      event_grid_.m_bEditInProgress != 0);
   if (!target || !CanDelete(model_, *target)) return;
-  if (MessageBox(Text(3, 2), ui::MB_OKCANCEL, Text(1, 13)) != ui::IDOK) return;
+  if (MessageBox(CardText(3, 2), ui::MB_OKCANCEL, CardText(1, 13)) != ui::IDOK) return;
   const EventEditing::FeedingApplier feeding = [this](bool refresh, int kind, int16_t day, int piglets) {
     return ApplyEventToFeeding(refresh, kind, day, piglets);
   };

@@ -9,6 +9,7 @@
 #include "handheld/grid/GridText.h"
 #include "handheld/registers/common/screen_reader.h"
 #include "handheld/resources/texts/text_table.h"
+#include "handheld/sowcard/card_screen_shared.h"
 #include "handheld/sowcard/gilt_take_over.h"
 #include "handheld/sowcard/no_transponder_dialog.h"
 #include "handheld/sowcard/sow_card_dialog.h"
@@ -17,18 +18,18 @@ namespace veltrano::trugo {
 
 namespace {
 
+using card_screen::CardText;
+using card_screen::kEditorValueColumn;
+
 constexpr int kDisplayWidth = 12;
 constexpr int kAlignLeft = 0;
 constexpr int kAlignRight = 2;
 // The transponder cell of the master-data editor.
 constexpr int kEditorTransponderRow = 3;
-constexpr int kEditorValueColumn = 1;
 constexpr int kReaderStateLast = 11;
 // Besides standby and reading, the state in which the reader's
 // identification is shown.
 constexpr int kReaderStateTen = 10;
-
-QString Text(int table, int row) { return QString::fromStdString(TableTextUtf8(table, row)); }
 
 std::string From13th(const std::string& text) {
   return text.size() > kDisplayWidth ? text.substr(kDisplayWidth) : std::string();
@@ -109,7 +110,7 @@ void SowCardDialog::TagToMasterData(const ReadTag& tag, int found) {
   if (found >= 0) {
     // Another sow carries the tag: it is never given to this one.
     ReaderToStandby(true);
-    QString text = Text(3, 17);
+    QString text = CardText(3, 17);
     text.replace(text.indexOf(QStringLiteral("%s")), 2, grid::ToDisplayText(tag.text));
     text.replace(text.indexOf(QStringLiteral("%s")), 2, grid::ToDisplayText(files_.sow_table().at(found).number()));
     MessageBox(text, ui::MB_OK, QStringLiteral("IsoReader"));

@@ -5,8 +5,7 @@
 
 namespace veltrano::trugo {
 
-using namespace big_dutchman_pen;
-
+namespace big_dutchman_pen {
 namespace {
 
 using K = PenFieldKind;
@@ -43,8 +42,9 @@ const std::vector<int> kViewColumns[3] = {
 constexpr int kFilterOffsets[5] = {kMix1, kMix2, kCurve1, kCurve2, kSkip};
 
 }  // namespace
+}  // namespace big_dutchman_pen
 
-std::span<const PenFieldDescriptor> BigDutchmanPenTable::fields() const { return kFields; }
+std::span<const PenFieldDescriptor> BigDutchmanPenTable::fields() const { return big_dutchman_pen::kFields; }
 
 std::string BigDutchmanPenTable::ViewText(int view) const {
   switch (view) {
@@ -55,16 +55,19 @@ std::string BigDutchmanPenTable::ViewText(int view) const {
 }
 
 std::vector<int> BigDutchmanPenTable::Columns(int view) const {
+  using namespace big_dutchman_pen;
   return kViewColumns[view >= 0 && view < 3 ? view : 0];
 }
 
 std::string BigDutchmanPenTable::Label(int field) const {
+  using namespace big_dutchman_pen;
   // "Mix" and "Kurve": 1 for the first of each pair, 2 for the second.
   const int number = field == kFieldMix2 || field == kFieldCurve2 ? 2 : 1;
   return NumberedLabel(kFields[static_cast<size_t>(field)].label_row, number);
 }
 
 bool BigDutchmanPenTable::Lists(const PenRecord& r, int view, const PenFilters& filters) const {
+  using namespace big_dutchman_pen;
   if (view == 1 && r.U8(kSows) == 0) return false;
   if (view == 2 && (r.U8(kSows) != 0 || r.I16(kAnimals) <= 0)) return false;
   for (int slot = 0; slot < 5; ++slot) {
@@ -75,6 +78,7 @@ bool BigDutchmanPenTable::Lists(const PenRecord& r, int view, const PenFilters& 
 }
 
 bool BigDutchmanPenTable::IsReadOnly(const PenRecord& r, int rule) {
+  using namespace big_dutchman_pen;
   const int k1 = r.U8(kCurve1);
   const int k2 = r.U8(kCurve2);
   const bool locked_b = r.U8(kLockB) != 0;
@@ -93,6 +97,7 @@ bool BigDutchmanPenTable::IsReadOnly(const PenRecord& r, int rule) {
 }
 
 PenCell BigDutchmanPenTable::ValueCell(const PenRecord& r, int field, bool in_detail) const {
+  using namespace big_dutchman_pen;
   PenCell cell = PenScreenTable::ValueCell(r, field, in_detail);
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(field)];
   if (r.Holds(f)) cell.grey = cell.read_only = IsReadOnly(r, f.maker_kind);
@@ -100,12 +105,14 @@ PenCell BigDutchmanPenTable::ValueCell(const PenRecord& r, int field, bool in_de
 }
 
 std::vector<PenDetailRow> BigDutchmanPenTable::DetailRows(const PenRecord& /*record*/) const {
+  using namespace big_dutchman_pen;
   return {{kFieldPen, kFieldFeedUnits},   {kFieldSows, kFieldPiglets},   {kFieldAnimals, kFieldSkip},
           {kFieldMix1, kFieldCurve1},     {kFieldMix2, kFieldCurve2},    {kFieldDeviation, kFieldDays},
           {kFieldReduction, kFieldWeight}};
 }
 
 PenStoreResult BigDutchmanPenTable::StoreEdit(PenRecord& record, int field, std::string_view prepared) const {
+  using namespace big_dutchman_pen;
   if (field == kFieldPen) return {};  // the key is never edited
   PenStoreResult result = PenScreenTable::StoreEdit(record, field, prepared);
   result.rebuild = result.stored;

@@ -7,8 +7,7 @@
 
 namespace veltrano::trugo {
 
-using namespace dm5020_pen;
-
+namespace dm5020_pen {
 namespace {
 
 using K = PenFieldKind;
@@ -68,8 +67,9 @@ std::string Printf(const char* format, auto... args) {
 }
 
 }  // namespace
+}  // namespace dm5020_pen
 
-std::span<const PenFieldDescriptor> Dm5020PenTable::fields() const { return kFields; }
+std::span<const PenFieldDescriptor> Dm5020PenTable::fields() const { return dm5020_pen::kFields; }
 
 std::string Dm5020PenTable::ViewText(int view) const {
   if (view == 0) return std::string(TableText(4, 0));
@@ -77,6 +77,7 @@ std::string Dm5020PenTable::ViewText(int view) const {
 }
 
 std::vector<int> Dm5020PenTable::Columns(int view) const {
+  using namespace dm5020_pen;
   if (view < 0 || view > 3) return kViewColumns[0];
   return kViewColumns[view];
 }
@@ -88,6 +89,7 @@ void Dm5020PenTable::ResetFilters(PenFilters& filters, bool /*view_changed*/) co
 }
 
 bool Dm5020PenTable::Lists(const PenRecord& r, int view, const PenFilters& filters) const {
+  using namespace dm5020_pen;
   const int t = PenType(r.U8(kStatus));
   const auto& f = filters.values;
   bool listed = view == 0 || t == view || (view == 1 && t == 0) || (view == 3 && (t == 0 || t == 4));
@@ -113,11 +115,14 @@ bool Dm5020PenTable::Lists(const PenRecord& r, int view, const PenFilters& filte
   return true;
 }
 
-bool Dm5020PenTable::InHalves(const PenRecord& record) const { return halves_mode_ && record.U8(kStatus) == 1; }
+bool Dm5020PenTable::InHalves(const PenRecord& record) const {
+  return halves_mode_ && record.U8(dm5020_pen::kStatus) == 1;
+}
 
-int Dm5020PenTable::HalvesCount(const PenRecord& r) { return r.U8(kCountA) + r.U8(kCountB); }
+int Dm5020PenTable::HalvesCount(const PenRecord& r) { return r.U8(dm5020_pen::kCountA) + r.U8(dm5020_pen::kCountB); }
 
 float Dm5020PenTable::HalvesWeight(const PenRecord& r) {
+  using namespace dm5020_pen;
   const float a = r.U8(kCountA);
   const float b = r.U8(kCountB);
   if (a + b == 0) return 0.0f;
@@ -125,7 +130,7 @@ float Dm5020PenTable::HalvesWeight(const PenRecord& r) {
 }
 
 std::string Dm5020PenTable::PenTypeText(uint8_t status) {
-  int t = PenType(status);
+  int t = dm5020_pen::PenType(status);
   if (t == 0) t = 5;
   const std::string name = std::string(TableText(6, 58 + t));
   if (status / 16 != 0 && t != 5) return "M" + name;
@@ -133,6 +138,7 @@ std::string Dm5020PenTable::PenTypeText(uint8_t status) {
 }
 
 bool Dm5020PenTable::IsBlank(int d, int t, bool in_detail) const {
+  using namespace dm5020_pen;
   if (in_detail && d == kFieldPen) return false;
   if (d <= 2 && t < 3) return true;
   if (d == kFieldManualKg && t != 2) return true;
@@ -140,6 +146,7 @@ bool Dm5020PenTable::IsBlank(int d, int t, bool in_detail) const {
 }
 
 bool Dm5020PenTable::IsReadOnly(const PenRecord& r, int d, int t, bool in_detail) const {
+  using namespace dm5020_pen;
   if (kFields[static_cast<size_t>(d)].maker_flag && HasCurve(r, t)) return true;
   if (d == kFieldType || d == kFieldPenDays) return true;
   if (d == kFieldWeight && (t == 3 || t == 4)) return true;
@@ -150,6 +157,7 @@ bool Dm5020PenTable::IsReadOnly(const PenRecord& r, int d, int t, bool in_detail
 }
 
 PenCell Dm5020PenTable::ValueCell(const PenRecord& r, int d, bool in_detail) const {
+  using namespace dm5020_pen;
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(d)];
   const int t = ShownType(r);
   PenCell cell;
@@ -190,6 +198,7 @@ PenCell Dm5020PenTable::ValueCell(const PenRecord& r, int d, bool in_detail) con
 }
 
 std::vector<PenDetailRow> Dm5020PenTable::DetailRows(const PenRecord& r) const {
+  using namespace dm5020_pen;
   const int t = ShownType(r);
   constexpr int E = -1;
   std::vector<PenDetailRow> rows;
@@ -231,6 +240,7 @@ std::array<int, 2> Dm5020PenTable::DetailFocus(bool single_pen) const {
 }
 
 PenAction Dm5020PenTable::Activate(const PenRecord& r, int d, const PenPlace& place) const {
+  using namespace dm5020_pen;
   const bool sows_cell = place.in_detail ? (place.row == 2 && place.column == 1) : place.column == 1;
   if (sows_cell && PenType(r.U8(kStatus)) == 4) {
     return second_data_set_ ? PenAction::kNothing : PenAction::kSowsInPen;
@@ -241,6 +251,7 @@ PenAction Dm5020PenTable::Activate(const PenRecord& r, int d, const PenPlace& pl
 }
 
 PenStoreResult Dm5020PenTable::StoreEdit(PenRecord& r, int d, std::string_view prepared) const {
+  using namespace dm5020_pen;
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(d)];
   PenStoreResult result;
   if (!r.Holds(f) || f.maker_kind == kKindPenType) return result;
@@ -271,6 +282,7 @@ PenStoreResult Dm5020PenTable::StoreEdit(PenRecord& r, int d, std::string_view p
 }
 
 std::vector<std::vector<PenCell>> Dm5020PenTable::SubGridCells(const PenRecord& r) const {
+  using namespace dm5020_pen;
   auto fixed = [](std::string text) {
     PenCell c;
     c.text = std::move(text);
@@ -297,6 +309,7 @@ std::vector<std::vector<PenCell>> Dm5020PenTable::SubGridCells(const PenRecord& 
 }
 
 PenStoreResult Dm5020PenTable::StoreSubGridEdit(PenRecord& r, int row, int column, std::string_view prepared) const {
+  using namespace dm5020_pen;
   PenStoreResult result;
   if (row != 1 && row != 3) return result;
   if (column == 1) {

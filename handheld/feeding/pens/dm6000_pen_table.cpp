@@ -7,8 +7,7 @@
 
 namespace veltrano::trugo {
 
-using namespace dm6000_pen;
-
+namespace dm6000_pen {
 namespace {
 
 using K = PenFieldKind;
@@ -52,14 +51,16 @@ constexpr int kStatusRows[3] = {13, 20, 7};  // text table 7: "Frav.", "Dræg.",
 bool SowPen(const PenRecord& r) { return r.I16(kPen) >= kSowPensFrom; }
 
 }  // namespace
+}  // namespace dm6000_pen
 
-std::span<const PenFieldDescriptor> Dm6000PenTable::fields() const { return kFields; }
+std::span<const PenFieldDescriptor> Dm6000PenTable::fields() const { return dm6000_pen::kFields; }
 
 std::string Dm6000PenTable::ViewText(int view) const { return std::string(TableText(6, view == 1 ? 46 : 92)); }
 
-std::vector<int> Dm6000PenTable::Columns(int view) const { return kViewColumns[view == 1 ? 1 : 0]; }
+std::vector<int> Dm6000PenTable::Columns(int view) const { return dm6000_pen::kViewColumns[view == 1 ? 1 : 0]; }
 
 std::string Dm6000PenTable::Label(int field) const {
+  using namespace dm6000_pen;
   return field == kFieldEnd ? std::string() : PenScreenTable::Label(field);
 }
 
@@ -70,16 +71,19 @@ void Dm6000PenTable::ResetFilters(PenFilters& filters, bool view_changed) const 
 }
 
 bool Dm6000PenTable::Lists(const PenRecord& r, int view, const PenFilters& /*filters*/) const {
+  using namespace dm6000_pen;
   return view == 1 ? SowPen(r) : !SowPen(r);
 }
 
 std::vector<std::string> Dm6000PenTable::StatusChoices() {
+  using namespace dm6000_pen;
   std::vector<std::string> choices;
   for (int row : kStatusRows) choices.emplace_back(TableText(7, row));
   return choices;
 }
 
 std::optional<CurvePick> Dm6000PenTable::PickFor(const PenRecord& r, int field) const {
+  using namespace dm6000_pen;
   if (field == kFieldRecord) return CurvePick{0, 50, kRecordCurve, 0x00800};
   if (field != kFieldCurve) return std::nullopt;
   // Pens numbered up to 1000 take their curves from names 50-69, the
@@ -99,6 +103,7 @@ std::string Dm6000PenTable::CurveName(const PenRecord& r, int field) const {
 }
 
 PenCell Dm6000PenTable::ValueCell(const PenRecord& r, int field, bool in_detail) const {
+  using namespace dm6000_pen;
   PenCell cell = PenScreenTable::ValueCell(r, field, in_detail);
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(field)];
   if (!r.Holds(f)) return cell;
@@ -115,6 +120,7 @@ PenCell Dm6000PenTable::ValueCell(const PenRecord& r, int field, bool in_detail)
 }
 
 std::vector<PenDetailRow> Dm6000PenTable::DetailRows(const PenRecord& r) const {
+  using namespace dm6000_pen;
   constexpr int E = -1;
   if (r.I16(kPen) <= 999) {
     return {{kFieldPen, E},         {kFieldDeviation, E},          {kFieldSickPercent, kFieldSickDays},
@@ -127,11 +133,13 @@ std::vector<PenDetailRow> Dm6000PenTable::DetailRows(const PenRecord& r) const {
 }
 
 PenAction Dm6000PenTable::Activate(const PenRecord& record, int field, const PenPlace& place) const {
+  using namespace dm6000_pen;
   if (!place.in_detail && (field == kFieldCurve || field == kFieldRecord)) return PenAction::kPickCurve;
   return PenScreenTable::Activate(record, field, place);
 }
 
 PenStoreResult Dm6000PenTable::StoreEdit(PenRecord& r, int field, std::string_view prepared) const {
+  using namespace dm6000_pen;
   const PenFieldDescriptor& f = kFields[static_cast<size_t>(field)];
   if (f.maker_flag || !r.Holds(f)) return {};
   PenStoreResult result;
@@ -157,6 +165,7 @@ void Dm6000PenTable::StoreCurve(PenRecord& r, const CurvePick& pick, int16_t num
 }
 
 std::vector<std::string> ReadDm6000CurveNames(const DataFileSet& files) {
+  using namespace dm6000_pen;
   std::vector<std::string> names;
   RandomAccessFile* file = files.file(DataFileId::kDm6000);
   if (file == nullptr) return names;

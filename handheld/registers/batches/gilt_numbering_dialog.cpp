@@ -15,7 +15,7 @@ namespace ids = register_ids;
 
 namespace {
 
-constexpr int kRowHeight = 18;
+constexpr int kNumberingRowHeight = 18;
 // The id takes the 12 characters an edit keeps (a prefix, five running
 // digits and two year digits), so a proposal is never cut short.
 constexpr int kLimits[5] = {12, 1, 2, 4, 12};
@@ -57,7 +57,7 @@ void GiltNumberingDialog::OnSize(int width, int height) {
 void GiltNumberingDialog::FillRow(int i) {
   const LitterAnimal a = model_.row(i);
   const int row = i + 1;
-  grid_.SetRowHeight(row, kRowHeight);
+  grid_.SetRowHeight(row, kNumberingRowHeight);
   const std::string texts[5] = {FileTextUtf8(a.dyr_id), RegisterText(6, 84 + (a.sex == 0 ? 0 : 1)),
                                 FileTextUtf8(a.ear_mark), FileTextUtf8(a.pen), FormatAnimalId(a.tag)};
   for (int col = 0; col < 5; ++col) {

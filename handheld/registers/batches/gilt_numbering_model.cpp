@@ -12,14 +12,14 @@ namespace veltrano::trugo {
 
 namespace {
 
-constexpr int kMessages = 3;
+constexpr int kNumberingMessages = 3;
 constexpr int kYearMismatch = 44;   // "Fødselsår og Id passer ikke sammen"
 constexpr int kTooManyFemales = 47; // "For mange sogrise: %d, max. %d"
 constexpr int kTooManyMales = 48;   // "For mange ornegrise: %d, max. %d"
 constexpr int kFemaleLetterRow = 84;
 constexpr int kMaleLetterRow = 85;
 constexpr size_t kEarMarkLimit = 2;
-constexpr size_t kPenLimit = 4;
+constexpr size_t kNumberingPenLimit = 4;
 
 char SexLetter(uint8_t sex) {
   const std::string_view letter = TableText(6, sex == 0 ? kFemaleLetterRow : kMaleLetterRow);
@@ -137,7 +137,7 @@ GiltNumberingModel::Edit GiltNumberingModel::SetId(int row, std::string_view tex
   const bool is_new = has_new_row() && row == numbered();
   if (text.size() <= 7) return is_new ? Edit::kDropNewRow : Edit::kRefused;
   if (std::atoi(std::string(text.substr(text.size() - 2)).c_str()) != birth_year_) {
-    prompts_.Show(RegisterText(kMessages, kYearMismatch), "", PromptButtons::kOk);
+    prompts_.Show(RegisterText(kNumberingMessages, kYearMismatch), "", PromptButtons::kOk);
     return Edit::kRefused;
   }
   if (!open()) return Edit::kRefused;
@@ -203,7 +203,7 @@ bool GiltNumberingModel::SetEarMark(int row, std::string_view text) {
 
 bool GiltNumberingModel::SetPen(int row, std::string_view text) {
   return open() && ChangeRow(record_, new_row_, numbered(), row,
-                             [&](LitterAnimal& a) { a.pen = std::string(text.substr(0, kPenLimit)); });
+                             [&](LitterAnimal& a) { a.pen = std::string(text.substr(0, kNumberingPenLimit)); });
 }
 
 bool GiltNumberingModel::SetTag(int row, std::string_view text) {
@@ -245,7 +245,9 @@ bool GiltNumberingModel::SetSexByKey(int row, int key) {
 
 bool GiltNumberingModel::DeleteLastRow() {
   if (row_count() == 0) return false;
-  if (prompts_.Show(RegisterText(kMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) return false;
+  if (prompts_.Show(RegisterText(kNumberingMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) {
+    return false;
+  }
   if (has_new_row()) {
     new_row_.reset();
     return true;
@@ -260,11 +262,12 @@ Status GiltNumberingModel::Finish() {
   const int females = females_on_file_ + CountSex(0, -1);
   const int males = males_on_file_ + CountSex(1, -1);
   if (females > female_max_) {
-    prompts_.Show(Format(RegisterText(kMessages, kTooManyFemales).c_str(), females, female_max_), "",
+    prompts_.Show(Format(RegisterText(kNumberingMessages, kTooManyFemales).c_str(), females, female_max_), "",
                   PromptButtons::kOk);
   }
   if (males > male_max()) {
-    prompts_.Show(Format(RegisterText(kMessages, kTooManyMales).c_str(), males, male_max()), "", PromptButtons::kOk);
+    prompts_.Show(Format(RegisterText(kNumberingMessages, kTooManyMales).c_str(), males, male_max()), "",
+                  PromptButtons::kOk);
   }
   new_row_.reset();
   if (record_index_ >= 0) return hold_.Write(record_index_, record_);

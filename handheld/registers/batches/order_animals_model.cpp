@@ -8,12 +8,12 @@ namespace veltrano::trugo {
 
 namespace {
 
-constexpr int kMessages = 3;
+constexpr int kOrderMessages = 3;
 constexpr int kDeliveredCounts = 25;   // "Valgt: %d/%d, Bestilt: %d"
 constexpr int kChosenCounts = 24;      // "Valgt: %d/%d, Total: %d"
 constexpr int kRemoveFromOrder = 26;   // "Dette vil fjerne polten fra bestillingen"
 constexpr int kRemoveUndelivered = 23; // "Fjern de ikke udleverede dyr fra bestillingen"
-constexpr int kPenLimit = 4;
+constexpr int kOrderPenLimit = 4;
 
 // Takes a gilt off the order: it is active again.
 void TakeOffOrder(GiltRecord& g) {
@@ -91,9 +91,9 @@ Status OrderAnimalsModel::ChooseBreedMode(BreedMode mode) {
 std::string OrderAnimalsModel::CountsLine() const {
   const int listed = static_cast<int>(rows_.size());
   if (delivering()) {
-    return Format(RegisterText(kMessages, kDeliveredCounts).c_str(), chosen_, listed, order_.ordered());
+    return Format(RegisterText(kOrderMessages, kDeliveredCounts).c_str(), chosen_, listed, order_.ordered());
   }
-  return Format(RegisterText(kMessages, kChosenCounts).c_str(), chosen_, order_.ordered(), listed);
+  return Format(RegisterText(kOrderMessages, kChosenCounts).c_str(), chosen_, order_.ordered(), listed);
 }
 
 Status OrderAnimalsModel::Change(int row, const std::function<void(GiltRecord&)>& change) {
@@ -127,7 +127,7 @@ Status OrderAnimalsModel::SetChecked(int row, bool checked) {
 Status OrderAnimalsModel::SetPen(int row, std::string_view pen) {
   OrderAnimalRow& r = rows_.at(static_cast<size_t>(row));
   if (r.gilt < 0) return Status::InvalidArgument("no gilt on this row");
-  const std::string text(pen.substr(0, kPenLimit));
+  const std::string text(pen.substr(0, kOrderPenLimit));
   Status s = Change(row, [&](GiltRecord& g) {
     g.set_pen(text);
     g.add_flags(kGiltTransponderChanged);
@@ -210,7 +210,7 @@ Result<bool> OrderAnimalsModel::DeleteRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
   OrderAnimalRow& r = rows_[static_cast<size_t>(row)];
   if (r.gilt >= 0 && (delivering() || r.checked)) {
-    if (prompts_.Show(RegisterText(kMessages, kRemoveFromOrder), RegisterText(1, 13), PromptButtons::kOkCancel) !=
+    if (prompts_.Show(RegisterText(kOrderMessages, kRemoveFromOrder), RegisterText(1, 13), PromptButtons::kOkCancel) !=
         kIdOk) {
       return false;
     }
@@ -226,7 +226,7 @@ Status OrderAnimalsModel::DeliveryClose() {
   int checked = 0;
   for (const OrderAnimalRow& r : rows_) checked += r.checked ? 1 : 0;
   if (checked >= static_cast<int>(rows_.size())) return Status::Ok();
-  if (prompts_.Show(RegisterText(kMessages, kRemoveUndelivered), RegisterText(2, 30), PromptButtons::kOkCancel) !=
+  if (prompts_.Show(RegisterText(kOrderMessages, kRemoveUndelivered), RegisterText(2, 30), PromptButtons::kOkCancel) !=
       kIdOk) {
     return Status::Ok();
   }

@@ -15,8 +15,8 @@ namespace ids = register_ids;
 
 namespace {
 
-constexpr int kRowHeight = 17;
-constexpr CellLook kReadOnly{};
+constexpr int kOrderRowHeight = 17;
+constexpr CellLook kOrderReadOnly{};
 constexpr int kDeliveryItem = 11;
 
 QString Text(int table, int row) { return QString::fromStdString(RegisterText(table, row)); }
@@ -43,11 +43,11 @@ bool OrdersDialog::OnInitDialog() {
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     const OrderRow& o = rows[i];
-    grid_.SetRowHeight(row, kRowHeight);
+    grid_.SetRowHeight(row, kOrderRowHeight);
     const std::string texts[6] = {o.customer, o.day, o.ordered, o.age, o.sex, o.breed};
     for (int col = 0; col < 6; ++col) {
       const bool editable = col == 2 && o.ordered_editable;
-      SetRegisterCell(grid_, row, col, texts[col], editable ? CellLook{true, 3} : kReadOnly);
+      SetRegisterCell(grid_, row, col, texts[col], editable ? CellLook{true, 3} : kOrderReadOnly);
     }
   }
   if (!rows.empty()) grid_.SetFocusCell(1, 0);
@@ -166,18 +166,18 @@ void OrderAnimalsDialog::Fill() {
 void OrderAnimalsDialog::FillRow(int i) {
   const OrderAnimalRow& r = model_->rows()[static_cast<size_t>(i)];
   const int row = i + 1;
-  grid_.SetRowHeight(row, kRowHeight);
+  grid_.SetRowHeight(row, kOrderRowHeight);
   const int32_t data = r.gilt;
   if (r.gilt < 0) {
     for (int col = 0; col < 8; ++col) SetRegisterCell(grid_, row, col, "", {col == 1, col == 1 ? 13 : 0}, -1);
     return;
   }
   SetCheckCell(grid_, row, 0, r.checked, data);
-  SetRegisterCell(grid_, row, 1, FileTextUtf8(r.dyr_id), kReadOnly, data);
+  SetRegisterCell(grid_, row, 1, FileTextUtf8(r.dyr_id), kOrderReadOnly, data);
   SetRegisterCell(grid_, row, 2, FileTextUtf8(r.pen), {true, 4}, data);
-  SetRegisterCell(grid_, row, 3, FileTextUtf8(r.breed), kReadOnly, data);
-  SetRegisterCell(grid_, row, 4, Format("%d", r.age_weeks), kReadOnly, data);
-  SetRegisterCell(grid_, row, 5, Format("%d", r.index_number), kReadOnly, data);
+  SetRegisterCell(grid_, row, 3, FileTextUtf8(r.breed), kOrderReadOnly, data);
+  SetRegisterCell(grid_, row, 4, Format("%d", r.age_weeks), kOrderReadOnly, data);
+  SetRegisterCell(grid_, row, 5, Format("%d", r.index_number), kOrderReadOnly, data);
   SetRegisterCell(grid_, row, 6, FileTextUtf8(r.ear_tag), {false, 0, 0}, data);
   SetRegisterCell(grid_, row, 7, "", {true, 0}, data);
   grid_.RedrawRow(row);
@@ -196,8 +196,8 @@ void OrderAnimalsDialog::ShowStatistics() {
   }
   stats_.SetRowCount(static_cast<int>(lines.size()) + 1);
   for (size_t i = 0; i < lines.size(); ++i) {
-    SetRegisterCell(stats_, static_cast<int>(i) + 1, 0, lines[i].first, kReadOnly);
-    SetRegisterCell(stats_, static_cast<int>(i) + 1, 1, Format("%d", lines[i].second), kReadOnly);
+    SetRegisterCell(stats_, static_cast<int>(i) + 1, 0, lines[i].first, kOrderReadOnly);
+    SetRegisterCell(stats_, static_cast<int>(i) + 1, 1, Format("%d", lines[i].second), kOrderReadOnly);
   }
   stats_.show();
   stats_.raise();

@@ -16,9 +16,9 @@ namespace ids = register_ids;
 
 namespace {
 
-constexpr int kRowHeight = 18;
+constexpr int kTestBatchRowHeight = 18;
 constexpr int kHeaderHeight = 22;
-constexpr CellLook kReadOnly{};
+constexpr CellLook kTestReadOnly{};
 constexpr CellLook kEditable{true, 14};
 
 std::string Number(long value) { return Format("%ld", value); }
@@ -68,21 +68,21 @@ void TestBatchDialog::FillBatchRow(int i) {
   const BatchRow& b = model_.rows()[static_cast<size_t>(i)];
   const int row = i + 1;
   const auto data = static_cast<int32_t>(b.record);
-  batches_.SetRowHeight(row, kRowHeight);
-  SetRegisterCell(batches_, row, 0, Number(b.batch_id), b.id_editable ? CellLook{true, 9} : kReadOnly, data);
-  SetRegisterCell(batches_, row, 1, FileTextUtf8(b.breed), kReadOnly, data);
-  SetRegisterCell(batches_, row, 2, RegisterText(6, 84 + (b.sex == 0 ? 0 : 1)), kReadOnly, data);
-  SetRegisterCell(batches_, row, 3, Number(b.animals), kReadOnly, data);
+  batches_.SetRowHeight(row, kTestBatchRowHeight);
+  SetRegisterCell(batches_, row, 0, Number(b.batch_id), b.id_editable ? CellLook{true, 9} : kTestReadOnly, data);
+  SetRegisterCell(batches_, row, 1, FileTextUtf8(b.breed), kTestReadOnly, data);
+  SetRegisterCell(batches_, row, 2, RegisterText(6, 84 + (b.sex == 0 ? 0 : 1)), kTestReadOnly, data);
+  SetRegisterCell(batches_, row, 3, Number(b.animals), kTestReadOnly, data);
   SetCheckCell(batches_, row, 4, b.closed, data);
   batches_.RedrawRow(row);
 }
 
 void TestBatchDialog::FillAnimalRow(int i) {
   const int row = i + 1;
-  animals_.SetRowHeight(row, kRowHeight);
+  animals_.SetRowHeight(row, kTestBatchRowHeight);
   const BatchRecord& batch = model_.open_batch();
   if (i >= batch.animal_count()) {
-    for (int col = 0; col < 5; ++col) SetRegisterCell(animals_, row, col, "", col < 3 ? kEditable : kReadOnly);
+    for (int col = 0; col < 5; ++col) SetRegisterCell(animals_, row, col, "", col < 3 ? kEditable : kTestReadOnly);
     return;
   }
   const BatchAnimal a = batch.animal(i);
@@ -91,9 +91,9 @@ void TestBatchDialog::FillAnimalRow(int i) {
   SetRegisterCell(animals_, row, 0, FileTextUtf8(a.dyr_id), kEditable);
   SetRegisterCell(animals_, row, 1, Number(a.weight), {true, 3});
   SetRegisterCell(animals_, row, 2, std::string(FormatDayNumber(a.test_day, herd_base).view()), {true, 6});
-  SetRegisterCell(animals_, row, 3, Number(age), kReadOnly);
+  SetRegisterCell(animals_, row, 3, Number(age), kTestReadOnly);
   if (AgeOverLimit(model_.age_limit(), a.weight, age)) animals_.SetCellBackColour(row, 3, 0x0000FF);
-  SetRegisterCell(animals_, row, 4, "", kReadOnly);
+  SetRegisterCell(animals_, row, 4, "", kTestReadOnly);
   animals_.RedrawRow(row);
 }
 

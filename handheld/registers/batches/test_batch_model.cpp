@@ -10,7 +10,7 @@ namespace veltrano::trugo {
 
 namespace {
 
-constexpr int kMessages = 3;
+constexpr int kTestBatchMessages = 3;
 constexpr int kNotFound = 35;        // "Ikke fundet"
 constexpr int kBatchExists = 36;     // "Holdet er allerede oprettet"
 constexpr int kNoTesting = 37;       // "Dyret kan ikke sættes i afprøvning"
@@ -66,7 +66,7 @@ bool TestBatchModel::IdTaken(int32_t id, int skip_row) const {
 
 Result<std::optional<int>> TestBatchModel::NewBatch(int32_t batch_id) {
   if (IdTaken(batch_id, -1)) {
-    Show(RegisterText(kMessages, kBatchExists));
+    Show(RegisterText(kTestBatchMessages, kBatchExists));
     return std::optional<int>();
   }
   BatchRecord r;
@@ -86,7 +86,7 @@ Result<bool> TestBatchModel::SetBatchId(int row, std::string_view text) {
   const int32_t id = Number(text);
   if (id == 0) return false;
   if (IdTaken(id, row)) {
-    Show(RegisterText(kMessages, kBatchExists));
+    Show(RegisterText(kTestBatchMessages, kBatchExists));
     return false;
   }
   Result<BatchRecord> r = hold_.Read(b.record);
@@ -141,18 +141,18 @@ std::optional<int32_t> TestBatchModel::DuplicateBatch(std::string_view dyr_id) c
 
 TestBatchModel::Check TestBatchModel::CheckGilt(int gilt, GiltRecord& g, int row, bool with_messages) {
   const bool has_animals = open_.animal_count() > 0;
-  if (g.test_permission() == 0) return {false, RegisterText(kMessages, kNoTesting)};
+  if (g.test_permission() == 0) return {false, RegisterText(kTestBatchMessages, kNoTesting)};
   if (has_animals && g.breed() != open_.breed() && test_mode() != kTestModeAnyBreed) {
-    return {false, RegisterText(kMessages, kWrongBreed)};
+    return {false, RegisterText(kTestBatchMessages, kWrongBreed)};
   }
   if (row < open_.animal_count() && open_.animal_id(row) == g.dyr_id()) return {true, {}};
   // Duplicates are refused before the sex is touched, so a refused gilt is
   // never changed.
   if (std::optional<int32_t> other = DuplicateBatch(g.dyr_id())) {
-    return {false, Format(RegisterText(kMessages, kAlreadyInBatch).c_str(), static_cast<long>(*other))};
+    return {false, Format(RegisterText(kTestBatchMessages, kAlreadyInBatch).c_str(), static_cast<long>(*other))};
   }
   if (has_animals && g.sex() != open_.sex()) {
-    const std::string question = RegisterText(kMessages, kWrongSex);
+    const std::string question = RegisterText(kTestBatchMessages, kWrongSex);
     if (!with_messages) return {false, question};
     if (prompts_.Show(question, "", PromptButtons::kOkCancel) != kIdOk) return {false, {}};
     g.set_sex(static_cast<int8_t>(g.sex() == 0 ? 1 : 0));
@@ -218,7 +218,7 @@ Result<bool> TestBatchModel::TypeAnimalId(int row, std::string_view text) {
     });
     if (!s.ok()) return s;
     if (found < 0) {
-      Show(RegisterText(kMessages, kNotFound));
+      Show(RegisterText(kTestBatchMessages, kNotFound));
       return false;
     }
     return checked_with_messages(found);
@@ -241,7 +241,7 @@ Result<bool> TestBatchModel::TypeAnimalId(int row, std::string_view text) {
   });
   if (!s.ok()) return s;
   if (passing.empty()) {
-    Show(kept.empty() ? RegisterText(kMessages, kNotFound) : kept);
+    Show(kept.empty() ? RegisterText(kTestBatchMessages, kNotFound) : kept);
     return false;
   }
   size_t chosen = 0;
@@ -276,7 +276,9 @@ bool TestBatchModel::SetTestDay(int row, std::string_view text, int herd_day_bas
 }
 
 bool TestBatchModel::DeleteAnimal(int row) {
-  if (prompts_.Show(RegisterText(kMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) return false;
+  if (prompts_.Show(RegisterText(kTestBatchMessages, 2), RegisterText(1, 13), PromptButtons::kOkCancel) != kIdOk) {
+    return false;
+  }
   open_.RemoveAnimal(row);
   open_.add_flags(kBatchChangedHere);
   return true;

@@ -7,7 +7,9 @@
 #include "handheld/devices/reader_setup.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/gilts/gilt_labels.h"
+#include "handheld/registers/gilts/gilt_display_text.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/images/images.h"
 #include "handheld/resources/dialogs/gilt_card_ids.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
@@ -21,14 +23,12 @@ namespace veltrano::trugo {
 namespace {
 
 namespace ids = gilt_card_ids;
-namespace col = gilt_card_columns;
+namespace card_col = gilt_card_columns;
 
-constexpr int kCommandBarBitmap = 146;
-constexpr int kCommandBarImageWidth = 17;
 constexpr int kViewButtonWidth = 60;
 constexpr unsigned kRebuildTimer = 12346;
 constexpr int kHeadingRowHeight = 18;
-constexpr int kRowHeight = 17;
+constexpr int kCardRowHeight = 17;
 
 struct Heading {
   int control;
@@ -65,7 +65,7 @@ const ViewColumns& ColumnsOf(GiltView view) {
 
 int ViewNameRow(GiltView view) { return view == GiltView::kMedicine ? 7 : view == GiltView::kVisits ? 10 : 6; }
 
-QString Display(std::string_view bytes) { return grid::ToDisplayText(bytes); }
+using gilt_screens::Display;
 
 bool IsTypedField(int id) {
   for (int f : kTypedFields) {
@@ -249,7 +249,7 @@ void GiltCardDialog::RebuildList() {
   }
   grid_.SetRowCount(rows + 1);
   for (int r = 1; r <= rows; ++r) {
-    grid_.SetRowHeight(r, kRowHeight);
+    grid_.SetRowHeight(r, kCardRowHeight);
     if (view != GiltView::kVisits) {
       FillRow(r);
       continue;
@@ -449,7 +449,7 @@ ui::LRESULT GiltCardDialog::OnListNotify(const grid::GridNotify& notify) {
     }
     case grid::GRIDN_ACTIVATE: {
       const GiltView view = model_.shown_view();
-      if (notify.iColumn != col::kCode || view == GiltView::kVisits || row < 0 ||
+      if (notify.iColumn != card_col::kCode || view == GiltView::kVisits || row < 0 ||
           row >= static_cast<int>(model_.rows(view).size())) {
         return 0;
       }

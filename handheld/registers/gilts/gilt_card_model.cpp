@@ -11,22 +11,18 @@
 #include "handheld/datastore/text_helpers.h"
 #include "handheld/feeding/stations/station_text.h"
 #include "handheld/registers/gilts/gilt_labels.h"
+#include "handheld/registers/gilts/gilt_typed_entry.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
 
 namespace {
 
-constexpr std::string_view kReaderCaption = "IsoReader";
-constexpr size_t kSearchTextMax = 20;
-constexpr size_t kPenMax = 4;
+using namespace gilt_entry;
+
 constexpr size_t kTextTagMax = 15;
-constexpr size_t kCodeMax = 6;
-constexpr size_t kPersonMax = 9;
 constexpr size_t kCodeTextMax = 20;
 constexpr int kOrderCustomer = 4, kOrderCustomerSize = 11, kOrderDay = 15;
-
-std::string Cut(std::string_view text, size_t most) { return std::string(text.substr(0, most)); }
 
 std::string Printf(const char* format, double value) {
   char text[32];
@@ -35,8 +31,6 @@ std::string Printf(const char* format, double value) {
 }
 
 std::string NumberOrEmpty(int32_t value) { return value == 0 ? std::string() : std::to_string(value); }
-
-int32_t TypedNumber(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
 }  // namespace
 

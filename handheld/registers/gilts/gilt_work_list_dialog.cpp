@@ -8,7 +8,9 @@
 #include "handheld/grid/GridCellCheck.h"
 #include "handheld/grid/GridNotify.h"
 #include "handheld/registers/gilts/gilt_card_dialog.h"
+#include "handheld/registers/gilts/gilt_display_text.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
+#include "handheld/resources/images/images.h"
 #include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/file_dialog_request.h"
 #include "handheld/shell/handover.h"
@@ -22,23 +24,22 @@ namespace veltrano::trugo {
 namespace {
 
 namespace cmd = gilt_work_commands;
-namespace col = gilt_work_columns;
+namespace work_col = gilt_work_columns;
 
 constexpr int kListGrid = 1002, kOverlayGrid = 1003, kDoneLine = 1102;
-constexpr int kCommandBarBitmap = 146, kCommandBarImageWidth = 17;
 constexpr int kListButtonWidth = 90;
 constexpr int kFunctionsImage = 10, kEditImage = 1, kNoShiftImage = 12;  // the shift's picture is 12 + shift
 constexpr unsigned kDeleteRowTimer = 12346, kOpenEditorTimer = 12347;
-constexpr int kHeadingHeight = 22, kRowHeight = 18;
+constexpr int kHeadingHeight = 22, kListRowHeight = 18;
 constexpr int kListHeight = 191;
 constexpr int kOverlayRows = 7;
 constexpr int kOverlayWidths[] = {28, 32, 60};
 
 // Column widths: other lists, medicine list.
-constexpr int kWidths[col::kCount][2] = {{0, 32}, {0, 90}, {0, 11}, {70, 70}, {28, 28}, {34, 34},
+constexpr int kWidths[work_col::kCount][2] = {{0, 32}, {0, 90}, {0, 11}, {70, 70}, {28, 28}, {34, 34},
                                          {46, 0}, {18, 18}, {32, 32}, {0, 48}, {0, 32}, {0, 60}};
 
-QString Display(std::string_view bytes) { return grid::ToDisplayText(bytes); }
+using gilt_screens::Display;
 
 std::string ListName(GiltList list) {
   switch (list) {
@@ -53,17 +54,17 @@ std::string ListName(GiltList list) {
 // Headings of the list's columns.
 std::string Heading(int column, bool stations) {
   switch (column) {
-    case col::kJournal: return std::string(TableText(6, 32));
-    case col::kJournalText: return std::string(TableText(4, 7));
-    case col::kStep: return "#";
-    case col::kDyrId: return std::string(TableText(6, 15));
-    case col::kEarTag: return std::string(TableText(6, 71));
-    case col::kStation: return std::string(TableText(6, stations ? 74 : 37));
-    case col::kDay: return std::string(TableText(6, 12));
-    case col::kStatus: return std::string(TableText(6, 88).substr(0, 2));
-    case col::kDone: return std::string(TableText(6, 43));
-    case col::kAmount: return std::string(TableText(6, 33));
-    case col::kVoucher: return std::string(TableText(6, 107));
+    case work_col::kJournal: return std::string(TableText(6, 32));
+    case work_col::kJournalText: return std::string(TableText(4, 7));
+    case work_col::kStep: return "#";
+    case work_col::kDyrId: return std::string(TableText(6, 15));
+    case work_col::kEarTag: return std::string(TableText(6, 71));
+    case work_col::kStation: return std::string(TableText(6, stations ? 74 : 37));
+    case work_col::kDay: return std::string(TableText(6, 12));
+    case work_col::kStatus: return std::string(TableText(6, 88).substr(0, 2));
+    case work_col::kDone: return std::string(TableText(6, 43));
+    case work_col::kAmount: return std::string(TableText(6, 33));
+    case work_col::kVoucher: return std::string(TableText(6, 107));
     default: return std::string(TableText(6, 35));
   }
 }
@@ -103,7 +104,7 @@ bool GiltWorkListDialog::OnInitDialog() {
   }
   static constexpr int kFieldRows[] = {0, 73, 74, 75, 49, 76, 77};
   for (int r = 1; r < kOverlayRows; ++r) {
-    overlay_.SetRowHeight(r, kRowHeight);
+    overlay_.SetRowHeight(r, kListRowHeight);
     overlay_.SetCellType(r, 0, grid::CGridCellCheck::kClass);
     overlay_.SetCellText(r, 1, std::string(TableText(6, kFieldRows[r])));
     overlay_.SetCellState(r, 1, overlay_.GetCellState(r, 1) | grid::state::kReadOnly);
@@ -228,26 +229,26 @@ void GiltWorkListDialog::Fill() {
   const int rows = static_cast<int>(model_.rows().size());
   grid_.SetRedraw(false);
   grid_.SetRowCount(1);
-  grid_.SetColumnCount(col::kCount);
+  grid_.SetColumnCount(work_col::kCount);
   grid_.SetFixedRowCount(1);
   grid_.SetFixedColumnCount(0);
   grid_.SetRowHeight(0, kHeadingHeight);
-  for (int c = 0; c < col::kCount; ++c) {
+  for (int c = 0; c < work_col::kCount; ++c) {
     grid_.SetColumnWidth(c, kWidths[c][medicine ? 1 : 0]);
     grid_.SetCellText(0, c, Heading(c, stations));
   }
   grid_.SetRowCount(rows + 1);
   for (int r = 0; r < rows; ++r) FillRow(r + 1, r);
   grid_.SetRedraw(true);
-  if (rows > 0) grid_.SetFocusCell(1, col::kDone);
+  if (rows > 0) grid_.SetFocusCell(1, work_col::kDone);
   ShowDoneLine();
 }
 
 void GiltWorkListDialog::FillRow(int grid_row, int model_row) {
   const GiltWorkRow& row = model_.rows()[static_cast<size_t>(model_row)];
-  grid_.SetRowHeight(grid_row, kRowHeight);
-  for (int c = 0; c < col::kCount; ++c) {
-    if (c == col::kDone) {
+  grid_.SetRowHeight(grid_row, kListRowHeight);
+  for (int c = 0; c < work_col::kCount; ++c) {
+    if (c == work_col::kDone) {
       grid_.SetCellType(grid_row, c, grid::CGridCellCheck::kClass);
       if (grid::CGridCellCheck* box = CheckAt(grid_, grid_row, c)) box->SetCheck(row.done ? 1 : 0, false);
     } else {
@@ -257,7 +258,7 @@ void GiltWorkListDialog::FillRow(int grid_row, int model_row) {
     const bool editable = model_.CellEditable(model_row, c);
     const uint32_t state = grid_.GetCellState(grid_row, c);
     grid_.SetCellState(grid_row, c, editable ? state & ~grid::state::kReadOnly : state | grid::state::kReadOnly);
-    grid_.SetCellBackColour(grid_row, c, editable || (c == col::kDone && !row.locked) ? grid::Rgb(255, 255, 255)
+    grid_.SetCellBackColour(grid_row, c, editable || (c == work_col::kDone && !row.locked) ? grid::Rgb(255, 255, 255)
                                                                                      : grid::kLockedBackColour);
   }
 }
@@ -266,21 +267,21 @@ void GiltWorkListDialog::ShowDoneLine() { SetDlgItemText(kDoneLine, Display(mode
 
 int GiltWorkListDialog::ModelRow(int grid_row) const {
   if (grid_row < 1 || grid_row >= grid_.GetRowCount()) return -1;
-  return model_.RowOfKey(grid_.GetCellData(grid_row, col::kDyrId));
+  return model_.RowOfKey(grid_.GetCellData(grid_row, work_col::kDyrId));
 }
 
 int GiltWorkListDialog::GridRowOfModelRow(int model_row) const {
   if (model_row < 0 || model_row >= static_cast<int>(model_.rows().size())) return -1;
   const int key = model_.rows()[static_cast<size_t>(model_row)].key;
   for (int r = 1; r < grid_.GetRowCount(); ++r) {
-    if (grid_.GetCellData(r, col::kDyrId) == key) return r;
+    if (grid_.GetCellData(r, work_col::kDyrId) == key) return r;
   }
   return -1;
 }
 
 void GiltWorkListDialog::SyncOrder() {
   std::vector<int> keys;
-  for (int r = 1; r < grid_.GetRowCount(); ++r) keys.push_back(grid_.GetCellData(r, col::kDyrId));
+  for (int r = 1; r < grid_.GetRowCount(); ++r) keys.push_back(grid_.GetCellData(r, work_col::kDyrId));
   model_.FollowOrder(keys);
 }
 
@@ -375,7 +376,7 @@ void GiltWorkListDialog::LoadList() {
   Report(model_.Load(chosen->toStdString()));
   UpdateListButton();
   Fill();
-  if (grid_.GetRowCount() > 1) grid_.SetFocusCell(1, col::kStation);
+  if (grid_.GetRowCount() > 1) grid_.SetFocusCell(1, work_col::kStation);
 }
 
 void GiltWorkListDialog::ShowOverlay() {
@@ -448,8 +449,8 @@ bool GiltWorkListDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
         const int row = model_.AddTypingRow();
         grid_.SetRowCount(row + 2);
         FillRow(row + 1, row);
-        grid_.SetFocusCell(row + 1, col::kDyrId);
-        grid_.EnsureVisible(row + 1, col::kDyrId);
+        grid_.SetFocusCell(row + 1, work_col::kDyrId);
+        grid_.EnsureVisible(row + 1, work_col::kDyrId);
         SetTimer(kOpenEditorTimer, 10);
       }
       return true;
@@ -470,7 +471,7 @@ ui::LRESULT GiltWorkListDialog::OnListNotify(const grid::GridNotify& notify) {
   switch (notify.code) {
     case grid::GRIDN_ENDEDIT: {
       if (!grid_.m_bLastEditAccepted || row < 0) return 0;
-      if (notify.iColumn == col::kDyrId) {
+      if (notify.iColumn == work_col::kDyrId) {
         const std::string text = grid_.GetCellText(notify.iRow, notify.iColumn);
         if (text.empty()) {
           SetTimer(kDeleteRowTimer, 20);
@@ -483,17 +484,17 @@ ui::LRESULT GiltWorkListDialog::OnListNotify(const grid::GridNotify& notify) {
         ShowDoneLine();
         return 0;
       }
-      grid::CGridCellCheck* box = CheckAt(grid_, notify.iRow, col::kDone);
+      grid::CGridCellCheck* box = CheckAt(grid_, notify.iRow, work_col::kDone);
       const bool checked = box != nullptr && box->GetCheck() != 0;
       if (!model_.medicine()) {
-        if (notify.iColumn == col::kDone) model_.SetDone(row, checked);
+        if (notify.iColumn == work_col::kDone) model_.SetDone(row, checked);
       } else {
         const Result<bool> stored =
             model_.EditMedicine(row, notify.iColumn, grid_.GetCellText(notify.iRow, notify.iColumn), checked);
         Report(stored.status());
         if (!stored.ok() || !*stored) {
           FillRow(notify.iRow, row);
-          return notify.iColumn == col::kDone ? 0 : -1;
+          return notify.iColumn == work_col::kDone ? 0 : -1;
         }
         FillRow(notify.iRow, row);
       }
@@ -502,8 +503,8 @@ ui::LRESULT GiltWorkListDialog::OnListNotify(const grid::GridNotify& notify) {
     }
     case grid::GRIDN_ACTIVATE:
       if (row < 0) return 0;
-      if (model_.medicine() && notify.iColumn == col::kJournal) {
-        int32_t journal = std::atoi(model_.CellText(row, col::kJournal).c_str());
+      if (model_.medicine() && notify.iColumn == work_col::kJournal) {
+        int32_t journal = std::atoi(model_.CellText(row, work_col::kJournal).c_str());
         PickListDialog pick(model_.set(), this);
         pick.PickJournal(&journal);
         pick.DoModal();  // for viewing only
@@ -551,7 +552,7 @@ void GiltWorkListDialog::OnTimer(unsigned id) {
   if (id == kDeleteRowTimer) {
     model_.RemoveLastRow();
     Fill();
-    if (grid_.GetRowCount() > 1) grid_.SetFocusCell(grid_.GetRowCount() - 1, col::kDyrId);
+    if (grid_.GetRowCount() > 1) grid_.SetFocusCell(grid_.GetRowCount() - 1, work_col::kDyrId);
   } else if (id == kOpenEditorTimer) {
     grid_.PostMessage(ui::WM_KEYDOWN, ui::VK_F2);
   } else {
@@ -607,8 +608,8 @@ void GiltWorkListDialog::OnReaderTag() {
   }
   const int grid_row = GridRowOfModelRow(read->row);
   if (grid_row > 0) {
-    grid_.SetFocusCell(grid_row, col::kStation);
-    grid_.EnsureVisible(grid_row, col::kStation);
+    grid_.SetFocusCell(grid_row, work_col::kStation);
+    grid_.EnsureVisible(grid_row, work_col::kStation);
   }
   ShowDoneLine();
 }
@@ -665,9 +666,9 @@ void GiltWorkListDialog::AskAboutTreatment(int gilt) {
 
 void GiltWorkListDialog::ShowPendingTreatment() {
   const int row = pending_rows_.front();
-  const std::string journal = model_.CellText(row, col::kJournal);
+  const std::string journal = model_.CellText(row, work_col::kJournal);
   theIsoReader->ShowText(1, 0, std::string(TableText(6, 32)) + " " + journal, 0);
-  theIsoReader->ShowText(2, 0, model_.CellText(row, col::kJournalText).substr(0, kReaderLine), 0);
+  theIsoReader->ShowText(2, 0, model_.CellText(row, work_col::kJournalText).substr(0, kReaderLine), 0);
   theIsoReader->ShowText(3, 0, TableText(2, 42), 0);
   if (pending_rows_.size() > 1) theIsoReader->ShowText(3, 0, "+1", 1);
   theIsoReader->ShowText(3, 0, TableText(2, 43), 2);
@@ -703,7 +704,7 @@ void GiltWorkListDialog::OnReaderKey() {
     return;
   }
   const int row = pending_rows_.front();
-  const Result<bool> done = model_.EditMedicine(row, col::kDone, "", true);
+  const Result<bool> done = model_.EditMedicine(row, work_col::kDone, "", true);
   Report(done.status());
   const int grid_row = GridRowOfModelRow(row);
   if (grid_row > 0) FillRow(grid_row, row);

@@ -14,6 +14,7 @@
 #include "handheld/feeding/stations/visit_cell.h"
 #include "handheld/registers/gilts/gilt_labels.h"
 #include "handheld/registers/gilts/gilt_list_file.h"
+#include "handheld/registers/gilts/gilt_typed_entry.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
@@ -22,15 +23,10 @@ namespace {
 
 namespace col = gilt_work_columns;
 
-constexpr std::string_view kReaderCaption = "IsoReader";
-constexpr size_t kSearchTextMax = 20;
-constexpr size_t kCodeMax = 6;
-constexpr size_t kPenMax = 4;
-constexpr size_t kPersonMax = 9;
+using namespace gilt_entry;
+
 constexpr size_t kJournalTextMax = 19;
 
-std::string Cut(std::string_view text, size_t most) { return std::string(text.substr(0, most)); }
-int32_t TypedNumber(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 int16_t Tenths(std::string_view text) { return static_cast<int16_t>(ParseDecimal(text) * 10); }
 
 std::string Decimal(double value) {

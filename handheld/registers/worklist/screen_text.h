@@ -9,6 +9,8 @@
 namespace veltrano::trugo {
 
 QString ScreenText(std::string_view bytes);
+// A row of a text table, shown on the screens.
+QString ScreenTableText(int table, int row);
 std::string RecordText(const QString& text);
 
 }  // namespace veltrano::trugo

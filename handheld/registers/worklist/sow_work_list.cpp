@@ -14,6 +14,7 @@
 #include "handheld/feeding/stations/visit_cell.h"
 #include "handheld/registers/courses/treatment_course_record.h"
 #include "handheld/registers/worklist/work_list_pen_cell.h"
+#include "handheld/registers/worklist/work_list_text.h"
 #include "handheld/registers/worklist/work_rule_engine.h"
 #include "handheld/resources/texts/text_table.h"
 #include "platform/base/byte_order.h"
@@ -25,11 +26,7 @@ namespace {
 constexpr int64_t kBlockRecords = 4096;
 constexpr int kJournalTextLength = 19;
 
-std::string Format(const char* format, auto... values) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
+using namespace work_list_text;
 
 WorkListCell Grey(std::string text = {}) { return {std::move(text), kCellGrey, true, false, false}; }
 WorkListCell White(std::string text = {}) { return {std::move(text), kCellWhite, false, false, false}; }

@@ -9,6 +9,7 @@
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/text_helpers.h"
+#include "handheld/registers/worklist/work_list_text.h"
 #include "handheld/resources/texts/text_table.h"
 
 namespace veltrano::trugo {
@@ -16,7 +17,7 @@ namespace {
 
 namespace cmd = work_list_commands;
 
-std::string T(int table, int row) { return std::string(TableText(table, row)); }
+using namespace work_list_text;
 
 // "Ulovlig hændelse" and the field that made the event impossible.
 std::string IllegalBecauseOf(int table, int row) { return T(3, 9) + "\n" + T(table, row); }

@@ -55,8 +55,6 @@ int GrownRowCount(int grid_rows, int list_rows) {
   return grid_rows;
 }
 
-QString Text(int table, int row) { return ScreenText(TableText(table, row)); }
-
 // The header of each column: table and row, or a fixed text.
 struct Header {
   int table, row;
@@ -250,7 +248,7 @@ void SowWorkListDialog::OpenMenu(int index) {
       menu->AppendItem(kShiftMenuBase + 3, QStringLiteral("+1"));
       break;
     case 2: *menu = ToMenu(BuildFunctionsMenu(list_)); break;
-    case 3: menu->AppendItem(kEditButton, Text(1, 12)); break;
+    case 3: menu->AppendItem(kEditButton, ScreenTableText(1, 12)); break;
     case 4:
       if (reader_button_ < 0) return;
       menu->AppendItem(kReaderButton, QStringLiteral("Reader"));
@@ -294,7 +292,7 @@ std::optional<std::string> SowWorkListDialog::AskText(const std::string& label, 
 
 ui::FileDialogRequest SowWorkListDialog::ListFileRequest() {
   return HandheldFileRequest(this, QString(), QString::fromStdString(files_.root().MyDocuments().string()),
-                             Text(3, 21) + QStringLiteral(" (*.txs)"));
+                             ScreenTableText(3, 21) + QStringLiteral(" (*.txs)"));
 }
 
 void SowWorkListDialog::RunFunction(int command) {
@@ -559,7 +557,7 @@ ui::LRESULT SowWorkListDialog::OnEndEdit(int g, int column) {
     const int index = table.FindSowIndex(typed);
     if (!table.SowFound()) {
       // "Soen findes ikke", captioned with the number; it stays for correction.
-      MessageBox(Text(3, 3), ui::MB_OK, ScreenText(typed));
+      MessageBox(ScreenTableText(3, 3), ui::MB_OK, ScreenText(typed));
       return -1;
     }
     row.sow_index = index;
@@ -670,7 +668,7 @@ void SowWorkListDialog::OnOK() {
   if (grid_.m_bEditInProgress) return;
   const WorkListKind kind = list_.current().kind;
   if (kind != WorkListKind::kRule && kind != WorkListKind::kMedicine && !list_.rows().empty()) {
-    if (MessageBox(Text(3, 30), ui::MB_OKCANCEL, Text(3, 21)) != ui::IDOK) return;
+    if (MessageBox(ScreenTableText(3, 30), ui::MB_OKCANCEL, ScreenTableText(3, 21)) != ui::IDOK) return;
   }
   if (theIsoReader != nullptr && theIsoReader->owner() == hwnd()) theIsoReader->Detach(false);
   EndDialog(ui::IDOK);

@@ -7,6 +7,7 @@
 #include "handheld/feeding/stations/station_record.h"
 #include "handheld/feeding/stations/station_text.h"
 #include "handheld/feeding/stations/visit_cell.h"
+#include "handheld/registers/worklist/work_list_text.h"
 #include "handheld/registers/worklist/work_rule_engine.h"
 #include "handheld/resources/texts/text_table.h"
 
@@ -17,14 +18,7 @@ constexpr int kMaxPigletsWithSow = 29;
 constexpr size_t kCodeTextLength = 12;
 constexpr size_t kDisplayWidth = 12;
 
-std::string T(int table, int row) { return std::string(TableText(table, row)); }
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
+using namespace work_list_text;
 
 bool WellFormedTextTag(std::string_view text) {
   if (text.empty() || text.front() == '-' || text.back() == '-') return false;

@@ -19,8 +19,6 @@ namespace {
 
 namespace ids = work_list_ids;
 
-QString Text(int table, int row) { return ScreenText(TableText(table, row)); }
-
 constexpr int kEditFields[] = {ids::kName, ids::kDaysFrom, ids::kDaysTo, ids::kNextDay};
 
 bool IsEditField(int id) { return std::find(std::begin(kEditFields), std::end(kEditFields), id) != std::end(kEditFields); }
@@ -40,25 +38,25 @@ bool WorkListRuleDialog::OnInitDialog() {
 }
 
 void WorkListRuleDialog::FillFixedBoxes() {
-  SetDlgItemText(ids::kNameLabel, Text(2, 5));
-  SetDlgItemText(ids::kLitterLabel, Text(2, 20));
-  SetDlgItemText(ids::kIntervalLabel, Text(2, 7));
-  SetDlgItemText(ids::kAtWeekdayLabel, Text(2, 25));
-  SetDlgItemText(ids::kActionLabel, Text(2, 19));
-  SetDlgItemText(ids::kRepeatLabel, Text(2, 9));
-  SetDlgItemText(ids::kWeekdayGroup, Text(2, 10));
-  SetDlgItemText(ids::kNextDayLabel, Text(2, 18));
-  for (int i = 0; i < 7; ++i) SetDlgItemText(ids::kWeekdayLabels[i], Text(2, 11 + i));
+  SetDlgItemText(ids::kNameLabel, ScreenTableText(2, 5));
+  SetDlgItemText(ids::kLitterLabel, ScreenTableText(2, 20));
+  SetDlgItemText(ids::kIntervalLabel, ScreenTableText(2, 7));
+  SetDlgItemText(ids::kAtWeekdayLabel, ScreenTableText(2, 25));
+  SetDlgItemText(ids::kActionLabel, ScreenTableText(2, 19));
+  SetDlgItemText(ids::kRepeatLabel, ScreenTableText(2, 9));
+  SetDlgItemText(ids::kWeekdayGroup, ScreenTableText(2, 10));
+  SetDlgItemText(ids::kNextDayLabel, ScreenTableText(2, 18));
+  for (int i = 0; i < 7; ++i) SetDlgItemText(ids::kWeekdayLabels[i], ScreenTableText(2, 11 + i));
   QComboBox* lists = Combo(ids::kListChooser);
-  for (int l = 1; l <= 4; ++l) lists->addItem(Text(4, l));
+  for (int l = 1; l <= 4; ++l) lists->addItem(ScreenTableText(4, l));
   QComboBox* litter = Combo(ids::kLitter);
-  litter->addItem(Text(2, 0));
-  for (int r = 21; r <= 24; ++r) litter->addItem(Text(2, r));
+  litter->addItem(ScreenTableText(2, 0));
+  for (int r = 21; r <= 24; ++r) litter->addItem(ScreenTableText(2, r));
   QComboBox* at = Combo(ids::kAtWeekday);
-  at->addItem(Text(2, 26));
-  for (int r = 11; r <= 17; ++r) at->addItem(Text(2, r));
+  at->addItem(ScreenTableText(2, 26));
+  for (int r = 11; r <= 17; ++r) at->addItem(ScreenTableText(2, r));
   QComboBox* repeat = Combo(ids::kRepeat);
-  for (int r = 42; r <= 44; ++r) repeat->addItem(Text(2, r));
+  for (int r = 42; r <= 44; ++r) repeat->addItem(ScreenTableText(2, r));
   QComboBox* reader = Combo(ids::kReader);
   reader->addItem(QStringLiteral("- - - - - -"));
   reader->addItem(QStringLiteral("MultiReader"));
@@ -100,7 +98,7 @@ RuleChoices WorkListRuleDialog::Choices() const {
 bool WorkListRuleDialog::CheckRule() {
   const int row = WeekdayCheckMessageRow(editor_.CheckAndStore(Choices(), actions_));
   if (row < 0) return true;
-  MessageBox(Text(3, row), ui::MB_OK, Text(2, 1));
+  MessageBox(ScreenTableText(3, row), ui::MB_OK, ScreenTableText(2, 1));
   return false;
 }
 
