@@ -401,7 +401,9 @@ class SyncPowerLossTest : public SyncClientTest {
     }
     EXPECT_TRUE(files_.OpenDataFiles());
     EXPECT_EQ(files_.LocalDataPending(), present);
-    if (present) EXPECT_EQ(files_.sow_table().size(), 60);
+    if (present) {
+      EXPECT_EQ(files_.sow_table().size(), 60);
+    }
     files_.CloseDataFiles();
     return present;
   }
