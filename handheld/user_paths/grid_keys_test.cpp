@@ -1,14 +1,18 @@
 // Enter and Escape typed on the grids of the sow card and the sow work list
 // reach the grids: Enter on a farrowing of the cycle page opens the field
-// editor, Escape ends a cell edit and then confirms the editor, Enter on a
+// editor (on a litter's count, the litter's gilt numbering), Escape ends a
+// cell edit and then confirms the editor, Enter on a
 // work-list row opens the sow's card, Escape leaves the station overlay; the
 // title bar's "ok" stores the field editor's values (and is ignored while a
 // cell is edited).
 #include "handheld/datastore/event_record.h"
+#include "handheld/registers/batches/gilt_numbering_dialog.h"
+#include "handheld/registers/screens/register_screens.h"
 #include "handheld/registers/worklist/sow_work_list.h"
 #include "handheld/registers/worklist/sow_work_list_commands.h"
 #include "handheld/registers/worklist/sow_work_list_dialog.h"
 #include "handheld/registers/worklist/work_list_rule.h"
+#include "handheld/resources/texts/text_table.h"
 #include "handheld/shell/handover.h"
 #include "handheld/sowcard/card_opening.h"
 #include "handheld/sowcard/cycle_history.h"
@@ -161,6 +165,42 @@ TEST_F(GridKeysTest, EscapeInTheFieldEditorConfirmsIt) {
   EXPECT_EQ(card.edit_kind(), 0);
   EXPECT_FALSE(card.ended());
   EXPECT_EQ(Int16At(EventAt(position), event_layout::kFarrowingBornAlive), born);
+}
+
+// Enter on the born-alive count of a farrowed sow's litter opens the gilt
+// numbering of that litter, whose first animal is proposed female: her
+// litter has female piglets.
+TEST_F(GridKeysTest, EnterOnALittersCountNumbersItsFirstGiltAsAFemale) {
+  InstallRegisterScreens(files());  // as the program does at start
+  CardSowIndex = -1;
+  for (int i = 0; i < files().sow_table().size() && CardSowIndex < 0; ++i) {
+    if (files().sow_table().at(i).status() == kStatusFarrowed) CardSowIndex = i;
+  }
+  ASSERT_GE(CardSowIndex, 0);
+  CardOpenMode = -kPageOverview;
+  SowCardDialog card(files());
+  Show(card);
+  grid::CGridCtrl& page = card.event_grid();
+  const EventRowList& main = card.model().lists().main;
+  int row = -1;
+  for (int r = 1; r < page.GetRowCount(); ++r) {
+    if (page.GetCellData(r, cycle_col::kBornAlive) == main.count() - 1) row = r;
+  }
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(main.rows.back().EditedKind(), kEventFarrowing);
+  page.setFocus();
+  page.SetFocusCell(row, cycle_col::kBornAlive);
+
+  std::string proposed_sex;
+  ui::testing::OnNextModal<GiltNumberingDialog>([&](GiltNumberingDialog& numbering) {
+    TapBarButton(numbering, 0);  // "Ret": a row with its proposals
+    QCoreApplication::processEvents();
+    if (numbering.grid().GetRowCount() > 1) proposed_sex = numbering.grid().GetCellText(1, 1);
+  });
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !proposed_sex.empty(); }, 10000));
+  EXPECT_EQ(proposed_sex, std::string(TableText(6, 84)));
+  SetGiltNumberingRunner(nullptr);
 }
 
 // Work lists: a rule for mated sows gives a list with rows.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <unordered_set>
 
@@ -52,6 +54,25 @@ class RecordWriter {
   std::ofstream out_;
 };
 
+// Journal entries of journal.txt (below) whose treatment is a course, and
+// the days from its first treatment to its second.
+struct CourseJournal {
+  int32_t number;
+  int second_step;
+};
+constexpr CourseJournal kCourseJournals[] = {{1001, 3}, {1003, 21}};
+// Open sow courses made among the handheld's registrations.
+constexpr int kSowCourses = 10;
+
+// A treatment that opened a course: its place in its event file, its
+// animal, and its course's next step.
+struct Opening {
+  int64_t position;
+  int16_t animal;
+  int due;
+  int32_t journal;
+};
+
 class Generator {
  public:
   explicit Generator(const SampleHerdOptions& o) : o_(o), rng_(o.seed) {}
@@ -84,7 +105,6 @@ class Generator {
 
  private:
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-  int16_t DayBefore(int max_days_back) { return static_cast<int16_t>(o_.today - Uniform(0, max_days_back)); }
   std::filesystem::path PathOf(std::string_view name) {
     summary_.files.emplace_back(name);
     return summary_.data_folder / std::string(name);
@@ -119,6 +139,15 @@ class Generator {
     return id;
   }
   std::string GiltId(int i) const { return GiltId(i, gilt_birth_days_.at(static_cast<size_t>(i))); }
+
+  // The calendar week of a day, Monday to Sunday: the week of its Thursday,
+  // counted from the week of that year's first Thursday.
+  static int WeekNumber(int day) {
+    const int thursday = day - (trugo::WeekdayOfDayNumber(day) - 1) + 3;
+    const int year_digits = std::stoi(YearDigits(thursday));
+    const int new_year = trugo::DayNumberFromDate({1, 1, year_digits - 80});
+    return (thursday - new_year) / 7 + 1;
+  }
 
   // A float32 little-endian, as the station records hold it.
   static void StoreFloat(uint8_t* p, float value) { StoreLeU32(p, std::bit_cast<uint32_t>(value)); }
@@ -163,7 +192,8 @@ class Generator {
   }
 
   // The desktop's events sorted by sow, each sow's in date order; then the
-  // handheld's registrations, each dated from her last event on.
+  // handheld's registrations, each dated from her last event on. The first
+  // of those open treatment courses whose next steps fall due around today.
   Status Events() {
     const auto path = PathOf("Haen.dat");
     RecordWriter out(path, Header(base_events_, added_events_));
@@ -171,6 +201,12 @@ class Generator {
       for (const EventRecord& e : HistoryOf(k).events) out.Write(e.bytes().data(), trugo::kEventRecordSize);
     }
     for (int j = 0; j < added_events_; ++j) {
+      if (static_cast<int>(openings_.size()) < kSowCourses) {
+        if (std::optional<EventRecord> e = CourseOpening(j)) {
+          out.Write(e->bytes().data(), trugo::kEventRecordSize);
+          continue;
+        }
+      }
       const int k = Uniform(0, o_.sows - 1);
       EventRecord e;
       e.set_animal(static_cast<int16_t>(k + 1));
@@ -191,20 +227,50 @@ class Generator {
     return out.Finish(path);
   }
 
-  // Treatment courses: animal, due day, journal number, step.
+  // The handheld's registration `j` as the treatment that opens a course of
+  // one of the course journals, dated so that the course's second step falls
+  // due yesterday, today or tomorrow; for a sow whose events all lie before
+  // it. None when no sow fits.
+  std::optional<EventRecord> CourseOpening(int j) {
+    const CourseJournal& journal = kCourseJournals[static_cast<size_t>(j) % std::size(kCourseJournals)];
+    const int due = o_.today + j % 3 - 1;
+    const int day = due - journal.second_step;
+    const int first = Uniform(0, o_.sows - 1);
+    for (int n = 0; n < o_.sows; ++n) {
+      const int k = (first + n) % o_.sows;
+      if (last_days_[static_cast<size_t>(k)] > day) continue;
+      EventRecord e;
+      e.set_animal(static_cast<int16_t>(k + 1));
+      e.set_kind_flags(trugo::kEventMedicine);
+      e.set_day(static_cast<int16_t>(day));
+      e.set_pen(PenText());
+      e.set_journal_number(journal.number);
+      e.set_amount(static_cast<int16_t>(Uniform(5, 50)));
+      e.set_medicine_person("HB");
+      openings_.push_back({base_events_ + j, e.animal(), due, journal.number});
+      return e;
+    }
+    return std::nullopt;
+  }
+
+  // Treatment courses (20 bytes): +0 animal, +2 due day, +4 journal number,
+  // +8 step, +10 follow-up, +12 the treatment that made the step, +16 the
+  // one that carried it out (0 still due). The second steps of the courses
+  // opened on the handheld, appended there as the treatments were registered.
   Status Courses() {
     const auto path = PathOf("Behand.dat");
-    const int count = std::min(o_.sows, 10);
-    RecordWriter out(path, Header(count, 0));
-    for (int i = 0; i < count; ++i) {
-      uint8_t record[20] = {};
-      StoreLe16(record, static_cast<int16_t>(Uniform(1, o_.sows)));
-      StoreLe16(record + 2, DayBefore(10));
-      StoreLe32(record + 4, 1001 + Uniform(0, 4));
-      StoreLe16(record + 8, 1);
-      out.Write(record, sizeof record);
-    }
+    RecordWriter out(path, Header(0, static_cast<int32_t>(openings_.size())));
+    for (const Opening& o : openings_) WriteCourse(out, o);
     return out.Finish(path);
+  }
+  static void WriteCourse(RecordWriter& out, const Opening& o) {
+    uint8_t record[20] = {};
+    StoreLe16(record, o.animal);
+    StoreLe16(record + 2, static_cast<int16_t>(o.due));
+    StoreLe32(record + 4, o.journal);
+    StoreLe16(record + 8, 2);
+    StoreLe32(record + 12, static_cast<int32_t>(o.position));
+    out.Write(record, sizeof record);
   }
 
   // A young-stock registration (44 bytes): +0 day, +2 kind (1 entry,
@@ -262,7 +328,8 @@ class Generator {
     // Young-stock courses (41 bytes): +0 key (the registration's remark),
     // +12 due day, +14 journal number, +18 step, +20 follow-up, +22 the
     // registration that made it, +26 the one that carried it out (-1 open),
-    // +34 day of the last treatment.
+    // +30 amount in tenths, +32 number of animals, +34 day of the last
+    // treatment, +36 pen: the vaccination's own.
     const auto courses = PathOf("UBehand.dat");
     RecordWriter c(courses, Header(static_cast<int32_t>(vaccinated.size()), 0));
     for (const auto& [remark, position] : vaccinated) {
@@ -274,7 +341,10 @@ class Generator {
       StoreLe16(record + 18, 2);
       StoreLe32(record + 22, position);
       StoreLe32(record + 26, -1);
+      StoreLe16(record + 30, static_cast<int16_t>(std::lround(y.weight * 10)));
+      StoreLe16(record + 32, static_cast<int16_t>(y.count));
       StoreLe16(record + 34, static_cast<int16_t>(y.day));
+      StoreFixedText(record + 36, 5, y.pen);
       c.Write(record, sizeof record);
     }
     return c.Finish(courses);
@@ -316,14 +386,27 @@ class Generator {
     if (Status s = gilts.Finish(polte); !s.ok()) return s;
     if (Status s = Orders(); !s.ok()) return s;
     if (Status s = Batches(); !s.ok()) return s;
+    // Every fifth gilt's first event opens a Penicillin course whose second
+    // step falls due around today.
     const auto events = PathOf("PHaen.dat");
     std::vector<EventRecord> made;
+    std::vector<Opening> openings;
+    const CourseJournal& course = kCourseJournals[0];
     for (int i = 0; i < o_.gilts; ++i) {
-      for (int k = pick(1, 2); k > 0; --k) {
+      const int count = pick(1, 2);
+      for (int k = 0; k < count; ++k) {
         EventRecord e;
         e.set_animal(static_cast<int16_t>(i));
         e.set_day(static_cast<int16_t>(o_.today - pick(1, 60)));
-        if (pick(0, 1) == 0) {
+        if (i % 5 == 0 && k == 0) {
+          const int due = o_.today + pick(-1, 1);
+          e.set_day(static_cast<int16_t>(due - course.second_step));
+          e.set_kind_flags(trugo::kEventMedicine);
+          e.set_journal_number(course.number);
+          e.set_amount(static_cast<int16_t>(pick(5, 40)));
+          e.set_medicine_person("HB");
+          openings.push_back({static_cast<int64_t>(made.size()), static_cast<int16_t>(i), due, course.number});
+        } else if (pick(0, 1) == 0) {
           e.set_kind_flags(trugo::kEventSupplementary);
           e.set_code(pick(0, 1) != 0 ? "11" : "12");
           e.set_count(1);
@@ -340,17 +423,10 @@ class Generator {
     for (const EventRecord& e : made) phaen.Write(e.bytes().data(), trugo::kEventRecordSize);
     if (Status s = phaen.Finish(events); !s.ok()) return s;
     if (!o_.gilt_stations) return Status::Ok();
-    // Gilt treatment courses: one open step for every fifth gilt, due around today.
+    // Gilt treatment courses: the open second steps of those courses.
     const auto courses = PathOf("PBehand.dat");
-    RecordWriter pbehand(courses, Header((o_.gilts + 4) / 5, 0));
-    for (int i = 0; i < o_.gilts; i += 5) {
-      uint8_t record[20] = {};
-      StoreLe16(record, static_cast<int16_t>(i));
-      StoreLe16(record + 2, static_cast<int16_t>(o_.today + pick(-1, 1)));
-      StoreLe32(record + 4, 1001);
-      StoreLe16(record + 8, 2);
-      pbehand.Write(record, sizeof record);
-    }
+    RecordWriter pbehand(courses, Header(static_cast<int32_t>(openings.size()), 0));
+    for (const Opening& o : openings) WriteCourse(pbehand, o);
     if (Status s = pbehand.Finish(courses); !s.ok()) return s;
     // Station records: most gilts have a place, some with feed left over.
     const auto trans = PathOf("PTrans.dat");
@@ -405,11 +481,12 @@ class Generator {
       uint8_t r[139] = {};
       StoreLe32(r, o.key);
       StoreFixedText(r + 4, 11, o.customer);
-      StoreLe16(r + 15, static_cast<int16_t>(o_.today - o_.today % 7 - o.day_back));
       StoreLe16(r + 17, static_cast<int16_t>(o.ordered));
       r[19] = static_cast<uint8_t>(o.age);
       StoreFixedText(r + 21, 5, o.breed);
-      StoreFixedText(r + 26, 51, "Levering uge " + std::to_string(1 + (o_.today / 7) % 52));
+      const int day = o_.today - o_.today % 7 - o.day_back;
+      StoreLe16(r + 15, static_cast<int16_t>(day));
+      StoreFixedText(r + 26, 51, "Levering uge " + std::to_string(WeekNumber(day)));
       StoreFixedText(r + 77, 31, std::string(o.customer) + " Svineavl");
       out.Write(r, sizeof r);
     }
@@ -417,7 +494,7 @@ class Generator {
   }
 
   // "Hold.dat": two id series (the second proposes a male first), the test
-  // mode, an open and a closed test batch of gilts.
+  // mode, an open and a closed test batch of gilts, each animal weighed.
   Status Batches() {
     const std::string year = YearDigits();
     const std::array<std::string, 2> series = {"DK12301000" + year, "-DK4560200" + year};
@@ -437,12 +514,13 @@ class Generator {
       batch.set_breed("LY");
       batch.set_batch_id(std::stoi(year) * 10000000 + 123 * 10000 + 1000 + 50 + b + 1);
       for (int a = 0; a < 2 && a + 2 * b < o_.gilts; ++a) {
+        // Weighed at 30 kg, 90 days old: within the test's weights and ages.
+        const int gilt = a + 2 * b;
         trugo::BatchAnimal animal;
-        animal.dyr_id = GiltId(a + 2 * b);
-        if (b == 1) {
-          animal.weight = 30;
-          animal.test_day = static_cast<int16_t>(o_.today - 14);
-        }
+        animal.dyr_id = GiltId(gilt);
+        animal.birth_day = gilt_birth_days_.at(static_cast<size_t>(gilt));
+        animal.weight = 30;
+        animal.test_day = static_cast<int16_t>(animal.birth_day + 90);
         batch.set_animal(a, animal);
         batch.set_animal_count(a + 1);
       }
@@ -501,11 +579,13 @@ class Generator {
                                     {3, "Kastrering", 1, 3, 7},       {4, "Brunst", 2, 0, 10}};
 
   // The settings of a new handheld (language byte 1), with work-list rules
-  // for every status that has sows.
+  // for every status that has sows and the piglet codes of koder.txt as the
+  // piglet-loss range.
   Status Settings() {
     const auto path = PathOf(trugo::kSettingsFileName);
     trugo::HandheldSettings settings;
     settings.LanguageIndex = 1;
+    settings.PigletLossCodes = {21, 24};
     for (const Rule& r : kRules) {
       const int slot = settings.WorkListRuleCounts[static_cast<size_t>(r.list)]++;
       uint8_t* rule = settings.WorkListRules.data() + r.list * 640 + slot * 32;
@@ -530,7 +610,8 @@ class Generator {
       out << text;
       return out ? Status::Ok() : Status::IoError("cannot write " + path.string());
     };
-    if (Status s = write("koder.txt", "11, Halt\r\n12, Benproblemer\r\n31, Omloebning\r\n99, Doed\r\n"); !s.ok()) return s;
+    if (Status s = write("koder.txt", "11, Halt\r\n12, Benproblemer\r\n21, Ihjelklemt\r\n22, Svag\r\n23, Diarre\r\n"
+                 "24, Misdannet\r\n31, Omloebning\r\n99, Doed\r\n"); !s.ok()) return s;
     return write("journal.txt",
                  "1001,A, Penicillin,0;3;7\r\n1002,A, Jern\r\n1003,B, Vaccine,0;21\r\n1004,A, Oxytocin\r\n"
                  "1005,C, Ormemiddel\r\n");
@@ -538,6 +619,7 @@ class Generator {
 
   const SampleHerdOptions& o_;
   std::mt19937 rng_;
+  std::vector<Opening> openings_;  // the sows' course-opening treatments
   std::vector<std::string> numbers_;
   std::vector<int16_t> last_days_;  // each sow's last event day
   std::vector<int16_t> gilt_birth_days_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -130,6 +132,126 @@ TEST(SampleHerdTest, EverySowsEventsFollowHerCycleAndGiveHerStatus) {
   const Bytes& settings = files.at("Herdwise.dat");
   EXPECT_EQ(settings[48], 1);
   for (int list = 1; list <= 4; ++list) EXPECT_GT(Le16(settings, 52 + 2 * static_cast<size_t>(list)), 0) << list;
+}
+
+std::string TextAt(const Bytes& b, size_t at, size_t size) {
+  std::string text(reinterpret_cast<const char*>(b.data() + at), size);
+  return text.substr(0, text.find('\0'));
+}
+
+// The calendar week (Monday first, week 1 holding the year's first
+// Thursday) of a day number, 1 = 1 January 1980.
+int CalendarWeek(int day) {
+  using namespace std::chrono;
+  const sys_days date = sys_days(year(1980) / January / 1) + days(day - 1);
+  const sys_days thursday = date - (weekday(date) - Monday) + days(3);
+  const sys_days new_year = sys_days(year_month_day(thursday).year() / January / 1);
+  return static_cast<int>((thursday - new_year).count() / 7 + 1);
+}
+
+// The records that point at others point at the right ones: each treatment
+// course at its own animal's treatment of the course's medicine, due one
+// course step after it; the young-stock courses carry their vaccination's
+// pen, amount and count. And what the screens need: litters with female
+// piglets, weighed test-batch animals with a birth day, work items of the
+// herd's rules, the piglet-loss codes in koder.txt, orders whose texts
+// name the week of their day.
+TEST(SampleHerdTest, TheHerdsRecordsAreWholeAndPointAtTheirOwn) {
+  SampleHerdOptions o = Options(Folder("herd-whole"), 5);
+  o.gilt_stations = true;
+  o.today = 16803;
+  auto written = WriteSampleHerd(o);
+  ASSERT_TRUE(written.ok());
+  const auto files = ReadAll(written->data_folder);
+  const std::map<int32_t, int> second_step = {{1001, 3}, {1003, 21}};  // journal.txt's courses
+
+  for (const auto& [courses_file, events_file] : {std::pair{"Behand.dat", "Haen.dat"}, std::pair{"PBehand.dat", "PHaen.dat"}}) {
+    const Bytes& courses = files.at(courses_file);
+    const Bytes& events = files.at(events_file);
+    const int32_t count = Le32(courses, 0) + Le32(courses, 4);
+    EXPECT_GE(count, 5) << courses_file;
+    for (int32_t k = 0; k < count; ++k) {
+      const size_t at = 12 + 20 * static_cast<size_t>(k);
+      const int32_t journal = Le32(courses, at + 4);
+      const int32_t opening = Le32(courses, at + 12);
+      ASSERT_GE(opening, 0);
+      ASSERT_LT(opening, Le32(events, 0) + Le32(events, 4)) << courses_file << " " << k;
+      const size_t e = 12 + 44 * static_cast<size_t>(opening);
+      EXPECT_EQ(Le16(events, e), Le16(courses, at)) << courses_file << " " << k << ": the animal's own";
+      EXPECT_EQ(events[e + 2], 7) << courses_file << " " << k << ": a medicine";
+      EXPECT_EQ(Le32(events, e + 12), journal) << courses_file << " " << k;
+      ASSERT_EQ(second_step.count(journal), 1u) << journal;
+      EXPECT_EQ(Le16(courses, at + 2), Le16(events, e + 4) + second_step.at(journal));
+      EXPECT_LE(std::abs(Le16(courses, at + 2) - o.today), 1) << "due around today";
+      EXPECT_EQ(Le16(courses, at + 8), 2);
+      EXPECT_EQ(Le32(courses, at + 16), 0) << "still due";
+    }
+  }
+
+  const Bytes& haen = files.at("Haen.dat");
+  int farrowings = 0, work_items = 0;
+  for (int32_t k = 0; k < Le32(haen, 0) + Le32(haen, 4); ++k) {
+    const size_t at = 12 + 44 * static_cast<size_t>(k);
+    if (haen[at + 2] == 3) {
+      ++farrowings;
+      EXPECT_GE(Le16(haen, at + 14), 1) << k;
+      EXPECT_LE(Le16(haen, at + 14), Le16(haen, at + 12)) << k;
+    } else if (haen[at + 2] == 8) {
+      ++work_items;
+      EXPECT_EQ(haen[at + 3], 1) << "made from a rule";
+      EXPECT_TRUE(haen[at + 11] == 2 || haen[at + 11] == 3) << k;
+      EXPECT_EQ(Le16(haen, at + 12), 1) << "the list's first rule";
+    }
+  }
+  EXPECT_GT(farrowings, 0);
+  EXPECT_GT(work_items, 0);
+  const Bytes& settings = files.at("Herdwise.dat");
+  for (int list : {2, 3}) EXPECT_GE(Le16(settings, 52 + 2 * static_cast<size_t>(list)), 1) << "rules of list " << list;
+
+  const Bytes& hold = files.at("Hold.dat");
+  const size_t first_batch = 16 + 2 * 14;
+  for (int32_t b = 0; b < Le32(hold, 4); ++b) {
+    const size_t batch = first_batch + 1016 * static_cast<size_t>(b);
+    for (int a = 0; a < Le16(hold, batch + 14); ++a) {
+      const size_t animal = batch + 16 + 20 * static_cast<size_t>(a);
+      EXPECT_GE(Le16(hold, animal + 14), 28) << "weighed within the test's weights";
+      EXPECT_LE(Le16(hold, animal + 14), 34);
+      EXPECT_GT(Le16(hold, animal + 18), 0) << "born";
+      EXPECT_GT(Le16(hold, animal + 16), Le16(hold, animal + 18)) << "tested after birth";
+      EXPECT_LE(Le16(hold, animal + 16), o.today);
+    }
+    EXPECT_GT(Le16(hold, batch + 14), 0) << "batch " << b;
+  }
+
+  const Bytes& young = files.at("Ungdyr.dat");
+  const Bytes& young_courses = files.at("UBehand.dat");
+  ASSERT_GT(Le32(young_courses, 0), 0);
+  for (int32_t k = 0; k < Le32(young_courses, 0); ++k) {
+    const size_t at = 12 + 41 * static_cast<size_t>(k);
+    const size_t made = 12 + 44 * static_cast<size_t>(Le32(young_courses, at + 22));
+    float amount = 0;
+    std::memcpy(&amount, young.data() + made + 8, sizeof amount);  // little-endian like this machine
+    EXPECT_EQ(Le16(young_courses, at + 30), static_cast<int>(amount * 10 + 0.5f));
+    EXPECT_EQ(Le16(young_courses, at + 32), Le16(young, made + 4));
+    EXPECT_EQ(TextAt(young_courses, at + 36, 5), TextAt(young, made + 12, 5));
+    EXPECT_FALSE(TextAt(young_courses, at + 36, 5).empty());
+  }
+
+  const int first_code = Le16(settings, 7), last_code = Le16(settings, 9);
+  ASSERT_GE(first_code, 1);
+  ASSERT_GE(last_code, first_code);
+  const Bytes& koder = files.at("koder.txt");
+  const std::string codes(koder.begin(), koder.end());
+  for (int code = first_code; code <= last_code; ++code) {
+    EXPECT_NE(codes.find("\n" + std::to_string(code) + ", "), std::string::npos) << code;
+  }
+
+  const Bytes& orders = files.at("Bestil.dat");
+  ASSERT_GT(Le32(orders, 0), 0);
+  for (int32_t k = 0; k < Le32(orders, 0); ++k) {
+    const size_t at = 12 + 139 * static_cast<size_t>(k);
+    EXPECT_EQ(TextAt(orders, at + 26, 51), "Levering uge " + std::to_string(CalendarWeek(Le16(orders, at + 15))));
+  }
 }
 
 TEST(SampleHerdTest, RefusesImpossibleSizes) {

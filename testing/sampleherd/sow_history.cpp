@@ -41,7 +41,7 @@ class HistoryMaker {
       const size_t gap = static_cast<size_t>(Uniform(0, kept - 1));
       const int from = cycle[gap].day;
       const int to = gap + 1 < cycle.size() ? cycle[gap + 1].day - 1 : today_;
-      events.push_back(Registration(static_cast<int16_t>(Uniform(from, std::max(from, to)))));
+      events.push_back(Registration(static_cast<int16_t>(Uniform(from, std::max(from, to))), cycle[gap].kind));
     }
     std::stable_sort(events.begin(), events.end(), [](const EventRecord& a, const EventRecord& b) {
       if (a.day() != b.day()) return a.day() < b.day();
@@ -108,6 +108,9 @@ class HistoryMaker {
       case trugo::kEventFarrowing:
         born_alive_ = static_cast<int16_t>(Uniform(8, 18));
         e.set_born_alive(born_alive_);
+        // About half the litter female, at least one: the gilt numbering's
+        // female maximum.
+        e.set_females_or_weak(static_cast<int16_t>(Uniform(std::max(1, born_alive_ / 2 - 2), born_alive_ / 2 + 1)));
         e.set_stillborn(static_cast<int16_t>(Uniform(0, 3)));
         break;
       case trugo::kEventWeaning: {
@@ -123,7 +126,22 @@ class HistoryMaker {
     return e;
   }
 
-  EventRecord Registration(int16_t day) {
+  // A registration in the gap after a main event of kind `after`: now and
+  // then the work item of the first rule of her status's list (after a
+  // mating the mated sows', after a farrowing the farrowed sows'), else a
+  // supplementary or medicine registration.
+  EventRecord Registration(int16_t day, int after) {
+    const int rule_list = after == trugo::kEventMating      ? trugo::kStatusMated
+                          : after == trugo::kEventFarrowing ? trugo::kStatusFarrowed
+                                                            : 0;
+    if (rule_list != 0 && Uniform(0, 3) == 0) {
+      EventRecord e = Base(trugo::kEventWorkItem, day);
+      e.set_extra(1);
+      e.set_rule_list(static_cast<int8_t>(rule_list));
+      e.set_rule(1);
+      e.set_work_person("HB");
+      return e;
+    }
     if (Uniform(0, 2) == 0) {
       EventRecord e = Base(trugo::kEventSupplementary, day);
       e.set_code(Uniform(0, 1) != 0 ? "11" : "12");

@@ -1,7 +1,7 @@
 // One sow's events as a herd writes them: her main events follow the cycle
 // (mating, farrowing about 115 days later, weaning three to four weeks after
 // that, the next mating within days) in date order up to today, with
-// medicine and supplementary registrations between them. The status fields
+// medicine, supplementary and work registrations between them. The status fields
 // of her record follow from those events as the sow card derives them, so
 // opening her card changes nothing.
 #pragma once

@@ -18,7 +18,6 @@
 #include "handheld/registers/batches/batch_identity_dialog.h"
 #include "handheld/registers/batches/gilt_numbering_dialog.h"
 #include "handheld/registers/batches/orders_dialog.h"
-#include "handheld/registers/screens/register_screens.h"
 #include "handheld/registers/testing/register_test_support.h"
 #include "handheld/registers/batches/test_batch_dialog.h"
 #include "handheld/registers/youngstock/young_stock_dialog.h"
@@ -26,7 +25,6 @@
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
-#include "handheld/shell/main_menu_model.h"
 #include "handheld/shell/testing/sample_herd_fixture.h"
 #include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
@@ -434,22 +432,6 @@ TEST_F(RegisterScreensTest, GiltNumberingProposesAnIdThatPassesItsCheckAndAlways
   Result<BatchRecord> litter = HoldFile(files()).Read(HoldFile(files()).batch_count() - 1);
   ASSERT_TRUE(litter.ok());
   EXPECT_EQ(litter->litter_count(), 1);
-}
-
-TEST_F(RegisterScreensTest, TheMainMenusIconsReachTheScreens) {
-  InstallRegisterScreens(files());
-  int runs = 0;
-  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    SetMenuScreenRunner(icon, false, [&runs](QWidget*) { ++runs; });
-  }
-  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    EXPECT_TRUE(RunMenuScreen(icon, false, nullptr));
-  }
-  EXPECT_EQ(runs, 3);
-  EXPECT_FALSE(RunMenuScreen(menu_ids::kSowWorkListIcon, false, nullptr));
-  for (int icon : {menu_ids::kYoungStockIcon, menu_ids::kTestBatchIcon, menu_ids::kOrdersIcon}) {
-    SetMenuScreenRunner(icon, false, nullptr);
-  }
 }
 
 }  // namespace

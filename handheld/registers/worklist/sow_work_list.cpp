@@ -338,6 +338,19 @@ Result<EventRecord> SowWorkList::ReadEvent(int64_t position) {
   return EventRecord::FromBytes(bytes);
 }
 
+Result<EventRecord> SowWorkList::OpeningTreatment(const TreatmentCourseRecord& course, const SowRecord& sow) {
+  const std::string whose = Format("Sow %s, J.Id %" PRId32 ": the treatment that opened the course ",
+                                   std::string(sow.number()).c_str(), course.journal_number());
+  const Status missing = Status::NotFound(whose + "is missing");
+  const int64_t position = course.start_event();
+  if (position < 0 || position >= events_.record_count()) return missing;
+  Result<EventRecord> opening = ReadEvent(position);
+  if (!opening.ok()) return opening.status();
+  if (opening->has_flag(kEventDeleted)) return missing;
+  if (opening->animal() != sow.file_number()) return Status::InvalidArgument(whose + "belongs to another animal");
+  return opening;
+}
+
 Status SowWorkList::EditMedicine(int r, int column, std::string_view text, bool ticked, SowCourseSteps& steps) {
   WorkListRow& row = rows_[static_cast<size_t>(r)];
   if (row.sow_index < 0) return Status::Ok();
@@ -365,11 +378,14 @@ Status SowWorkList::EditMedicine(int r, int column, std::string_view text, bool 
     if (!found.ok()) return found.status();
     event = *found;
   } else if (column == kColDone) {
-    Result<EventRecord> opening = ReadEvent(course.start_event());
+    Result<EventRecord> opening = OpeningTreatment(course, sow);
     if (!opening.ok()) return opening.status();
     event = *opening;
-    // The copy is a new event: none of the opening event's flags travel.
+    // The copy is a new event of the row's sow: none of the opening event's
+    // flags travel, and the course names the medicine.
     event.set_kind_flags(kEventMedicine);
+    event.set_animal(sow.file_number());
+    event.set_journal_number(course.journal_number());
   } else {
     event.set_animal(sow.file_number());
     event.set_kind_flags(kEventMedicine);

@@ -639,7 +639,12 @@ bool SowWorkListDialog::PreTranslateMessage(const ui::Message& msg) {
   if (TranslateFunctionKey(msg)) return true;
   const bool editing = grid_.m_bEditInProgress || overlay_grid_.m_bEditInProgress;
   if (msg.message == ui::WM_KEYDOWN && (msg.wParam == ui::VK_RETURN || msg.wParam == ui::VK_ESCAPE)) {
-    DispatchDirect(msg);
+    ui::Message routed = msg;
+    // While the overlay is shown these keys are its own, wherever the focus
+    // was left (a box closed before it opened hands the focus elsewhere).
+    const bool in_overlay = msg.target == &overlay_grid_ || overlay_grid_.isAncestorOf(msg.target);
+    if (overlay_.is_open() && !in_overlay) routed.target = &overlay_grid_;
+    DispatchDirect(routed);
     return true;
   }
   if ((msg.message == ui::WM_CHAR && msg.wParam == '#') ||
@@ -689,6 +694,7 @@ void SowWorkListDialog::OpenOverlay(int kind) {
   overlay_grid_.SetRowHeight(0, kHeaderHeight);
   ShowOverlayRows();
   ShowControl(ids::kOverlayGrid, true);
+  overlay_grid_.setFocus();
   overlay_grid_.SetFocusCell(kind == kOverlayDm5020 ? 1 : 2, 2);
 }
 
@@ -754,6 +760,7 @@ void SowWorkListDialog::ApplyOverlay() {
   ShowControl(ids::kOverlayGrid, false);
   grid_.setEnabled(true);
   ShowRows();
+  grid_.setFocus();
 }
 
 }  // namespace veltrano::trugo
