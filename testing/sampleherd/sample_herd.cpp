@@ -579,13 +579,13 @@ class Generator {
                                     {3, "Kastrering", 1, 3, 7},       {4, "Brunst", 2, 0, 10}};
 
   // The settings of a new handheld (language byte 1), with work-list rules
-  // for every status that has sows and the piglet codes of koder.txt as the
-  // piglet-loss range.
+  // for every status that has sows and the piglet-loss range on the code
+  // "Doed" of koder.txt.
   Status Settings() {
     const auto path = PathOf(trugo::kSettingsFileName);
     trugo::HandheldSettings settings;
     settings.LanguageIndex = 1;
-    settings.PigletLossCodes = {21, 24};
+    settings.PigletLossCodes = {99, 99};
     for (const Rule& r : kRules) {
       const int slot = settings.WorkListRuleCounts[static_cast<size_t>(r.list)]++;
       uint8_t* rule = settings.WorkListRules.data() + r.list * 640 + slot * 32;
@@ -610,8 +610,7 @@ class Generator {
       out << text;
       return out ? Status::Ok() : Status::IoError("cannot write " + path.string());
     };
-    if (Status s = write("koder.txt", "11, Halt\r\n12, Benproblemer\r\n21, Ihjelklemt\r\n22, Svag\r\n23, Diarre\r\n"
-                 "24, Misdannet\r\n31, Omloebning\r\n99, Doed\r\n"); !s.ok()) return s;
+    if (Status s = write("koder.txt", "11, Halt\r\n12, Benproblemer\r\n31, Omloebning\r\n99, Doed\r\n"); !s.ok()) return s;
     return write("journal.txt",
                  "1001,A, Penicillin,0;3;7\r\n1002,A, Jern\r\n1003,B, Vaccine,0;21\r\n1004,A, Oxytocin\r\n"
                  "1005,C, Ormemiddel\r\n");

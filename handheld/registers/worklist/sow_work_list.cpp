@@ -341,12 +341,10 @@ Result<EventRecord> SowWorkList::ReadEvent(int64_t position) {
 Result<EventRecord> SowWorkList::OpeningTreatment(const TreatmentCourseRecord& course, const SowRecord& sow) {
   const std::string whose = Format("Sow %s, J.Id %" PRId32 ": the treatment that opened the course ",
                                    std::string(sow.number()).c_str(), course.journal_number());
-  const Status missing = Status::NotFound(whose + "is missing");
   const int64_t position = course.start_event();
-  if (position < 0 || position >= events_.record_count()) return missing;
+  if (position < 0 || position >= events_.record_count()) return Status::NotFound(whose + "is missing");
   Result<EventRecord> opening = ReadEvent(position);
   if (!opening.ok()) return opening.status();
-  if (opening->has_flag(kEventDeleted)) return missing;
   if (opening->animal() != sow.file_number()) return Status::InvalidArgument(whose + "belongs to another animal");
   return opening;
 }

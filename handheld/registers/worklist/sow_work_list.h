@@ -156,7 +156,7 @@ class SowWorkList {
   Status CheckPosition(int64_t position) const;
   Result<EventRecord> ReadEvent(int64_t position);
   // The treatment that opened `course`, which a tick repeats: an error naming
-  // the sow when it is gone or was another animal's.
+  // the sow when it is not in the event file or was another animal's.
   Result<EventRecord> OpeningTreatment(const TreatmentCourseRecord& course, const SowRecord& sow);
   void ResetWidths();
   bool ShowsVisits() const;

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -287,7 +288,10 @@ TEST_F(WorkListDialogsTest, OpensOnAnEmptyFindListAndListsARuleFromTheMenu) {
   const int rows = static_cast<int>(dialog.list().rows().size());
   ASSERT_GT(rows, 0);
   EXPECT_EQ(dialog.list_grid().GetRowCount(), rows + 1);
-  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 0 af %1 dyr").arg(rows));
+  // The herd's work items of this rule tick their rows.
+  const auto done = std::count_if(dialog.list().rows().begin(), dialog.list().rows().end(),
+                                  [](const WorkListRow& row) { return row.checked(); });
+  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført %1 af %2 dyr").arg(done).arg(rows));
   EXPECT_EQ(dialog.list_grid().GetCellText(0, kColSowNumber), "Sonr.");
   testsupport::SaveScreenshot(dialog, "sow_work_list_DK.png");
 
@@ -385,15 +389,21 @@ TEST_F(WorkListDialogsTest, AReadTagTicksHerRowOnARuleList) {
   SowWorkListDialog dialog(*files_);
   dialog.Create();
   dialog.ChooseList(EntryOf(dialog, WorkListKind::kRule, 2));  // "Scanning"
-  const int rows = static_cast<int>(dialog.list().rows().size());
+  const std::vector<WorkListRow>& listed = dialog.list().rows();
+  const int rows = static_cast<int>(listed.size());
   ASSERT_GE(rows, 2);
-  const int sow = dialog.list().rows()[1].sow_index;
+  // A row the herd's work items left open.
+  const auto open = std::find_if(listed.begin() + 1, listed.end(), [](const WorkListRow& row) { return !row.checked(); });
+  ASSERT_NE(open, listed.end());
+  const size_t r = static_cast<size_t>(open - listed.begin());
+  const int done = dialog.list().done();
+  const int sow = listed[r].sow_index;
   GiveTag(sow, 4242);
   auto rig = ReaderWithTag(4242);
   dialog.SendMessage(ui::WM_READER_TAG, 0, 0);
-  EXPECT_TRUE(dialog.list().rows()[1].checked());
-  EXPECT_GE(dialog.list().rows()[1].event_position, 0);  // the work item
-  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført 1 af %1 dyr").arg(rows));
+  EXPECT_TRUE(dialog.list().rows()[r].checked());
+  EXPECT_GE(dialog.list().rows()[r].event_position, 0);  // the work item
+  EXPECT_EQ(dialog.GetDlgItemText(ids::kDoneLine), QStringLiteral("Udført %1 af %2 dyr").arg(done + 1).arg(rows));
   const grid::CellId focus = dialog.list_grid().GetFocusCell();
   EXPECT_EQ(dialog.list_grid().GetCellData(focus.row, kColSowNumber), sow);
   EXPECT_EQ(focus.col, kColParity);
