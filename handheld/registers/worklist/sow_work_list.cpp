@@ -379,10 +379,9 @@ Status SowWorkList::EditMedicine(int r, int column, std::string_view text, bool 
     Result<EventRecord> opening = OpeningTreatment(course, sow);
     if (!opening.ok()) return opening.status();
     event = *opening;
-    // The copy is a new event of the row's sow: none of the opening event's
-    // flags travel, and the course names the medicine.
+    // The copy is a new event of the row's sow (her own opening treatment):
+    // none of its flags travel, and the course names the medicine.
     event.set_kind_flags(kEventMedicine);
-    event.set_animal(sow.file_number());
     event.set_journal_number(course.journal_number());
   } else {
     event.set_animal(sow.file_number());
