@@ -74,13 +74,7 @@ Status SowCardModel::DeriveCycle(int page, CycleGridLayout* layout) {
     return Status::Ok();
   }
   state_ = trugo::DeriveCycle(sow(), lists_, Context(page), layout);
-  SowRecord derived = sow();
-  derived.set_status_day(state_.status_day);
-  derived.set_status(state_.status);
-  derived.set_parity(static_cast<int8_t>(std::clamp(state_.parity, -128, 127)));
-  if (state_.status == kStatusFarrowed) {
-    derived.set_piglets_with_sow(static_cast<int8_t>(std::clamp(state_.piglets, -128, 127)));
-  }
+  const SowRecord derived = WithDerivedFields(sow(), state_);
   if (derived.bytes() == sow().bytes()) return Status::Ok();
   return WriteSow(derived, 0);
 }
