@@ -404,7 +404,8 @@ void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
            }));
 }
 
-// The sow card's input: the sow picked, the page, then the set's files.
+// The sow card's input: the sow picked, the page (low two bits; the others
+// turn her desktop records round), then the set's files.
 template <typename Change>
 Bytes SowCardInput(uint8_t sow, uint8_t page, const fs::path& scratch, const sampleherd::SampleHerdOptions& options,
                    Change change) {
@@ -448,6 +449,14 @@ void SowCardSeeds(CorpusWriter& out, const fs::path& scratch) {
                }
                WriteBytes(file, bytes);
              }));
+  }
+  // The sow's desktop records turned round among their places (the file still
+  // sorted by sow): her cycle was derived in file order, and showing her
+  // wrote an old cycle's status over her stored one.
+  constexpr uint8_t kOverviewTurnedRound = 3 + 4 * 1;
+  for (uint8_t sow = 0; sow < 4; ++sow) {
+    out.Seed("fuzz_sow_card", "finding-c-history-out-of-day-order-" + std::to_string(sow),
+             SowCardInput(sow, kOverviewTurnedRound, scratch, herd, unchanged));
   }
 }
 

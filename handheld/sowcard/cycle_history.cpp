@@ -1,5 +1,6 @@
 #include "handheld/sowcard/cycle_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -169,6 +170,16 @@ StatisticsTexts FormatStatistics(const CycleStatistics& s) {
     if (s.weaned > 0) t[4][1] = Format("%.1f", s.weight / s.weaned);
   }
   return t;
+}
+
+SowRecord WithDerivedFields(SowRecord sow, const CycleState& state) {
+  sow.set_status_day(state.status_day);
+  sow.set_status(state.status);
+  sow.set_parity(static_cast<int8_t>(std::clamp(state.parity, -128, 127)));
+  if (state.status == kStatusFarrowed) {
+    sow.set_piglets_with_sow(static_cast<int8_t>(std::clamp(state.piglets, -128, 127)));
+  }
+  return sow;
 }
 
 CycleState DeriveCycle(const SowRecord& sow, const SowEventLists& lists, const CycleContext& context,

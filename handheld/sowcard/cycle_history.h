@@ -96,6 +96,10 @@ struct CycleContext {
 CycleState DeriveCycle(const SowRecord& sow, const SowEventLists& lists, const CycleContext& context,
                        CycleGridLayout* layout);
 
+// `sow` with the fields the derivation gives her: status day, status,
+// parity and, while she nurses, the piglets she has.
+SowRecord WithDerivedFields(SowRecord sow, const CycleState& state);
+
 // The column widths of a page (0 = hidden).
 std::array<int, cycle_col::kCount> CycleColumnWidths(int page, bool gilt_files);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "handheld/datastore/animal_id.h"
 #include "handheld/datastore/day_number.h"
@@ -724,6 +725,15 @@ EditOutcome EventEditing::StoreEditorChoice(int row, std::string_view code, int3
   EditOutcome out;
   out.refill_editor = true;
   return out;
+}
+
+Status EventEditing::DiscardEditor() {
+  const EditorState dropped = std::exchange(editor_, EditorState{});
+  // Only the master data of a sow made on the handheld take gilts over.
+  const bool took_gilts = dropped.kind == kEventMasterData && dropped.own_record &&
+                          model_.set().flags().HasGiltFiles != 0 && model_.has_sow();
+  if (!took_gilts || !gilt_restore_) return Status::Ok();
+  return gilt_restore_(model_.sow(), dropped.sow);
 }
 
 Status EventEditing::CloseEditorWithOk() {

@@ -86,6 +86,10 @@ class EventEditing {
   // Also follows the new main events the model appends.
   void set_feeding_applier(FeedingApplier f);
   void set_gilt_check(GiltCheck c) { gilt_check_ = std::move(c); }
+  // Puts the gilts back in step with the sow's stored record when the
+  // edited copy `dropped` goes unstored.
+  using GiltRestore = std::function<Status(const SowRecord& stored, const SowRecord& dropped)>;
+  void set_gilt_restore(GiltRestore r) { gilt_restore_ = std::move(r); }
   // The names of the rules of list `list` (1..4), for the work items.
   void set_rule_names(std::function<std::vector<std::string>(int list)> names) { rule_names_ = std::move(names); }
 
@@ -132,8 +136,11 @@ class EventEditing {
   EditOutcome StoreEditorChoice(int row, std::string_view code, int32_t journal);
   // OK: writes a changed record. The editor closes unless the write failed.
   Status CloseEditorWithOk();
-  // Closes without writing.
-  void CloseEditor() { editor_ = EditorState{}; }
+  // Closes without writing. Gilts the master data's copy took over, which
+  // the sow's stored record does not point to, are released again, and a
+  // gilt the copy gave up that her stored record points to is reserved
+  // again (a failed gilt write is returned; the editor is closed anyway).
+  Status DiscardEditor();
   // The edited master data changed outside the editor's rows (a tag from the
   // reader): the copy is replaced and OK writes it.
   void ReplaceEditedSow(const SowRecord& sow) {
@@ -202,6 +209,7 @@ class EventEditing {
   DataStorePrompts& prompts_;
   FeedingApplier feeding_;
   GiltCheck gilt_check_;
+  GiltRestore gilt_restore_;
   std::function<std::vector<std::string>(int)> rule_names_;
   EditorState editor_;
   int window_limit_day_ = 0;

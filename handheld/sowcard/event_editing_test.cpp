@@ -187,7 +187,7 @@ TEST_F(EventEditingTest, RegisterAtOnceMakesTheOpeningKindOrNothingWhenItMayNotF
   ASSERT_TRUE(e.RegisterAtOnce(kEventMating).ok());
   EXPECT_EQ(e.editor().kind, kEventMating);
   EXPECT_EQ(model_->lists().main.rows[0].day(), Today());
-  e.CloseEditor();
+  ASSERT_TRUE(e.DiscardEditor().ok());
   ASSERT_TRUE(e.RegisterAtOnce(kEventMedicine).ok());
   EXPECT_EQ(e.editor().kind, kEventMedicine);
   EXPECT_EQ(model_->lists().medicine.count(), 1);

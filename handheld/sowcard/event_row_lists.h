@@ -2,8 +2,10 @@
 // beside their positions in "Haen.dat", in four lists by kind: the main
 // list (matings, farrowings, weanings, removals: her cycle history), the
 // supplementary registrations, the medicine and the work items. Within a
-// list the desktop's rows come first in file order, then the handheld's in
-// append order.
+// list the desktop's rows come first, then the handheld's in append order.
+// The desktop's rows of the main list are in day order (the cycle is
+// derived from their order, and the desktop writes them so); those of the
+// other lists are in file order.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,9 @@ struct EventRowList {
   }
   // -1 when empty.
   int64_t last_position() const { return positions.empty() ? -1 : positions.back(); }
+  // Puts the first `count` rows in day order; rows of one day keep their
+  // order, so rows already in day order stay as they are.
+  void SortByDay(int count);
 };
 
 struct SowEventLists {

@@ -1,5 +1,6 @@
 #include "handheld/sowcard/gilt_take_over.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -133,15 +134,7 @@ Result<bool> GiltTakeOver::Complete(Kind kind, SowRecord& sow, const Found& foun
   if (kind == Kind::kTextTag) sow.set_text_transponder(new_text);
 
   if (found.old_gilt >= 0 && found.old_gilt != found.new_gilt) {
-    Status released = [&]() -> Status {
-      Result<GiltRecord> old = gilts_.Read(found.old_gilt);
-      if (!old.ok()) return old.status();
-      GiltRecord g = *old;
-      g.add_flags(kGiltStatusChanged);
-      g.set_status(kGiltActive);
-      return gilts_.Write(found.old_gilt, g);
-    }();
-    if (!released.ok()) {
+    if (Status released = MarkStatus(found.old_gilt, kGiltActive); !released.ok()) {
       // Undo the take-over, so the sow and the gilts stay as they were.
       if (taken_before) (void)gilts_.Write(found.new_gilt, *taken_before);
       sow = before;
@@ -149,6 +142,45 @@ Result<bool> GiltTakeOver::Complete(Kind kind, SowRecord& sow, const Found& foun
     }
   }
   return true;
+}
+
+Status GiltTakeOver::MarkStatus(int index, int8_t status) {
+  Result<GiltRecord> read = gilts_.Read(index);
+  if (!read.ok()) return read.status();
+  GiltRecord g = *read;
+  g.add_flags(kGiltStatusChanged);
+  g.set_status(status);
+  return gilts_.Write(index, g);
+}
+
+Status GiltTakeOver::Restore(const SowRecord& stored, const SowRecord& dropped, bool text_tags) {
+  // Each lookup finds the copy's gilt as the old one and the stored
+  // record's as the new one.
+  Result<Found> by_id = Find(Kind::kDyrId, dropped.dyr_id(), stored.dyr_id(), 0, 0);
+  if (!by_id.ok()) return by_id.status();
+  Result<Found> by_tag = text_tags ? Find(Kind::kTextTag, dropped.text_transponder(), stored.text_transponder(), 0, 0)
+                                   : Find(Kind::kTag, {}, {}, dropped.transponder(), stored.transponder());
+  if (!by_tag.ok()) return by_tag.status();
+  std::vector<int> dropped_gilts;
+  std::vector<int> held;
+  for (const Found& f : {*by_id, *by_tag}) {
+    if (f.old_gilt >= 0) dropped_gilts.push_back(f.old_gilt);
+    if (f.new_gilt >= 0) held.push_back(f.new_gilt);
+  }
+  for (int gilt : dropped_gilts) {
+    if (std::find(held.begin(), held.end(), gilt) != held.end()) continue;
+    if (Status s = MarkStatus(gilt, kGiltActive); !s.ok()) return s;
+  }
+  // Her gilts were reserved when she took them; one found free again was
+  // released by the copy (also when the copy still points to it through
+  // another value).
+  for (int gilt : held) {
+    Result<GiltRecord> g = gilts_.Read(gilt);
+    if (!g.ok()) return g.status();
+    if (g->status() != kGiltActive) continue;
+    if (Status s = MarkStatus(gilt, kGiltTransferred); !s.ok()) return s;
+  }
+  return Status::Ok();
 }
 
 Result<bool> GiltTakeOver::TakeGilt(SowRecord& sow, int index, bool from_reader) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "handheld/datastore/data_store_prompts.h"
 #include "handheld/datastore/handheld_settings.h"
@@ -40,6 +41,14 @@ class GiltTakeOver {
   // The take-over of gilt `index` after its checks.
   Result<bool> TakeGilt(SowRecord& sow, int index, bool from_reader);
 
+  // The edited copy `dropped` of the sow's record goes unstored: the gilts
+  // are put back in step with her record as stored. A gilt the copy points
+  // to and `stored` does not is released, as clearing the value does; one
+  // that `stored` points to and the copy released is reserved for her again.
+  // Asks nothing. `text_tags`: gilts are known by their text transponder,
+  // not the number (the reader reads text tags).
+  Status Restore(const SowRecord& stored, const SowRecord& dropped, bool text_tags);
+
  private:
   enum class Kind { kDyrId, kTag, kTextTag };
   struct Found {
@@ -52,6 +61,8 @@ class GiltTakeOver {
   Result<bool> Complete(Kind kind, SowRecord& sow, const Found& found, std::string_view new_text, int32_t new_tag,
                         bool from_reader);
   int Ask(std::string_view text, PromptButtons buttons, bool from_reader);
+  // Gilt `index` with `status`, marked changed on the handheld.
+  Status MarkStatus(int index, int8_t status);
 
   GiltFile& gilts_;
   const HandheldSettings& settings_;

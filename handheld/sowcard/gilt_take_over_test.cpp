@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "handheld/datastore/data_set_test_support.h"
 #include "handheld/datastore/test_bytes.h"
 #include "handheld/datastore/write_fault_file_system.h"
@@ -141,6 +143,46 @@ TEST_F(GiltTakeOverTest, FailedGiltWriteLeavesSowAndGiltsAsTheyWere) {
   fail_ = false;
   EXPECT_EQ(sow_.bytes(), before.bytes());
   EXPECT_EQ(ReadFile(Data() / "Polte.dat"), polte);
+}
+
+// The editor's copy of a new sow's record goes unstored (the card closed
+// without OK): the gilts are put back as her stored record has them.
+TEST_F(GiltTakeOverTest, ADroppedCopyGivesBackWhatItTookAndTakesBackWhatItReleased) {
+  struct Case {
+    const char* name;
+    bool holds_first;  // her stored record took the first gilt
+    std::function<Result<bool>(GiltTakeOver&, SowRecord&)> edit;
+    std::pair<int, int> first, second;  // status and flags of each afterwards
+  };
+  const Case cases[] = {
+      {"a new sow's DyrId took a gilt", false,
+       [](GiltTakeOver& t, SowRecord& copy) { return t.ByDyrId(copy, "", "DK0000001"); }, {0, 0x08}, {0, 0}},
+      {"her DyrId moved to another gilt", true,
+       [](GiltTakeOver& t, SowRecord& copy) { return t.ByDyrId(copy, "DK0000001", "DK0000002"); }, {4, 0x08},
+       {0, 0x08}},
+      {"her DyrId cleared, her tag still the gilt's", true,
+       [](GiltTakeOver& t, SowRecord& copy) { return t.ByDyrId(copy, "DK0000001", ""); }, {4, 0x08}, {0, 0}},
+      {"her tag moved to another gilt", true,
+       [](GiltTakeOver& t, SowRecord& copy) { return t.ByTag(copy, 7001, 7002, false); }, {4, 0x08}, {0, 0x08}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    take_.reset();
+    gilts_.reset();
+    set_.reset();
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    WriteFile(Data() / "Soer.dat", SowFileBytes({"1"}));
+    GiltTakeOver& take = Open({GiltBytes("DK0000001", 8500, 0, 7001), GiltBytes("DK0000002", 8500, 0, 7002)});
+    SowRecord stored;
+    if (c.holds_first) ASSERT_TRUE(*take.ByDyrId(stored, "", "DK0000001"));
+    SowRecord copy = stored;
+    ASSERT_TRUE(*c.edit(take, copy));
+    ASSERT_TRUE(take.Restore(stored, copy, false).ok());
+    EXPECT_EQ(Stored(0), c.first);
+    EXPECT_EQ(Stored(1), c.second);
+    EXPECT_TRUE(prompts_.shown.empty());
+  }
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(ListPagesTest, DeletingTheLastHandheldEntryTakesBackWhatItCaused) {
   // A medicine that started a course: its next step goes with it.
   EventEditing editing(*model_, prompts_);
   ASSERT_TRUE(editing.RegisterAtOnce(kEventMedicine).ok());
-  editing.CloseEditor();
+  ASSERT_TRUE(editing.DiscardEditor().ok());
   ASSERT_EQ(editing.EndListEdit(kPageMedicine, 0, 2, "500", "", true).answer, kEditAccepted);
   EXPECT_EQ(set_->header(DataFileId::kBehand).added_count, 1);
   EXPECT_TRUE(model_->lists().medicine.rows[0].journal_number() == 500);

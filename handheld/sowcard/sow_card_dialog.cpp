@@ -85,6 +85,10 @@ SowCardDialog::SowCardDialog(DataFileSet& files, QWidget* parent)
     }
     return take_over.ByTag(sow, old_tag, new_tag, false);
   });
+  editing_.set_gilt_restore([this](const SowRecord& stored, const SowRecord& dropped) {
+    GiltTakeOver take_over(gilts_, files_.settings(), prompts_);
+    return take_over.Restore(stored, dropped, ReaderUsesTextTags(files_.settings().reader.tag_format));
+  });
   event_grid_.setWindowTitle(QStringLiteral("Sokort"));
   editor_grid_.setWindowTitle(QStringLiteral("RetHaen"));
   stats_grid_.setWindowTitle(QStringLiteral("Statistik"));
@@ -413,7 +417,7 @@ void SowCardDialog::RecomputeNext() {
   }
   model_.set_sow_index(model_.sow_index() + 1);
   if (!model_.has_sow()) {
-    EndDialog(ui::IDOK);
+    EndCard(ui::IDOK);
     return;
   }
   LoadSow(true);
@@ -482,6 +486,17 @@ ui::LRESULT SowCardDialog::OnPrivateMessage(std::uint32_t message, ui::WPARAM wP
 
 // --- Closing -------------------------------------------------------------
 
+void SowCardDialog::OnCancel() { EndCard(ui::IDCANCEL); }
+
+void SowCardDialog::EndCard(int result) {
+  // A field editor still open goes unstored: what its master data took
+  // from the gilts goes back.
+  if (editing_.editor_open()) {
+    if (Status discarded = editing_.DiscardEditor(); !discarded.ok()) ShowWriteError(discarded);
+  }
+  EndDialog(result);
+}
+
 void SowCardDialog::OnOK() {
   if (editing_.editor_open()) {
     ConfirmFieldEditor();
@@ -489,7 +504,7 @@ void SowCardDialog::OnOK() {
   }
   if (event_grid_.m_bEditInProgress) return;
   if (reader_in_use_ && theIsoReader != nullptr) theIsoReader->Detach(false);
-  EndDialog(ui::IDOK);
+  EndCard(ui::IDOK);
 }
 
 }  // namespace veltrano::trugo

@@ -105,6 +105,7 @@ class SowCardDialog : public ui::Dialog {
   bool PreTranslateMessage(const ui::Message& msg) override;
   ui::LRESULT OnPrivateMessage(std::uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void OnOK() override;
+  void OnCancel() override;
   void OnSize(int width, int height) override;
 
  private:
@@ -124,6 +125,8 @@ class SowCardDialog : public ui::Dialog {
   void ScrollToEnd();
   void RecomputeNext();
   void ShowWriteError(const Status& status);
+  // Every way the card ends: a field editor still open is discarded first.
+  void EndCard(int result);
   bool HasFeedingRows() const;
 
   // The field editor and Enter on the page grid (sow_card_editor.cpp).

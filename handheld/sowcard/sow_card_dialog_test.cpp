@@ -787,6 +787,63 @@ TEST_F(SowCardDialogTest, MasterDataThroughTheEditorAndATagFromTheReader) {
 }
 
 
+// The desktop writes each sow's records in day order. Her records turned
+// round in "Haen.dat" (the file still sorted by sow) show the same card and
+// leave her stored status, day, parity and piglets as they were.
+TEST_F(SowCardFeedingRowsTest, AHistoryOutOfDayOrderShowsAndKeepsWhatTheDesktopWrote) {
+  // The sow with the longest desktop history.
+  const int64_t desktop = files_->header(DataFileId::kHaen).base_count;
+  int index = -1;
+  int longest = 1;
+  for (int i = 0; i < sows().size(); ++i) {
+    const SowEventLists lists = SowCardDialogTest::Stored(i);
+    const auto rows = std::count_if(lists.main.positions.begin(), lists.main.positions.end(),
+                                    [desktop](int64_t p) { return p < desktop; });
+    if (rows > longest) {
+      longest = static_cast<int>(rows);
+      index = i;
+    }
+  }
+  ASSERT_GE(index, 0);
+  const QString number = QString::fromLatin1(sows().at(index).number());
+  auto shown = [&] {
+    SowCardDialog card(*files_);
+    card.Create();
+    TypeAndEnter(card, ids::kSowNumber, number);
+    EXPECT_EQ(card.sow_index(), index);
+    std::vector<std::string> cells;
+    for (int row = 0; row < card.event_grid().GetRowCount(); ++row) {
+      for (int col = 0; col < card.event_grid().GetColumnCount(); ++col) cells.push_back(Cell(card, row, col));
+    }
+    card.close();
+    return cells;
+  };
+  const std::vector<std::string> in_order = shown();
+  const Bytes stored = StoredSow(index);
+
+  // Her desktop records turned round among their places.
+  Bytes haen = ReadAll(Data() / "Haen.dat");
+  std::vector<size_t> places;
+  for (int64_t p = 0; p < desktop; ++p) {
+    const size_t at = 12 + static_cast<size_t>(p) * 44;
+    if (Le16(haen, at) == sows().at(index).file_number()) places.push_back(at);
+  }
+  const Bytes original = haen;
+  for (size_t k = 0; k < places.size(); ++k) {
+    std::copy_n(original.begin() + static_cast<std::ptrdiff_t>(places[places.size() - 1 - k]), 44,
+                haen.begin() + static_cast<std::ptrdiff_t>(places[k]));
+  }
+  WriteAll(Data() / "Haen.dat", haen);
+  Reopen();
+
+  EXPECT_EQ(shown(), in_order);
+  EXPECT_EQ(StoredSow(index), stored);
+  // The records are left as they lie (the opening raised the generation).
+  const Bytes after = ReadAll(Data() / "Haen.dat");
+  EXPECT_EQ(Bytes(after.begin() + 12, after.end()), Bytes(haen.begin() + 12, haen.end()));
+  EXPECT_EQ(host_.unexpected(), 0);
+}
+
 TEST_F(SowCardFeedingRowsTest, TransRowsTypedAndClickedAreStoredWithTheirChangeBits) {
   FeedBy({{"Trans.dat", 24}});
   const int sow = LiveSow();

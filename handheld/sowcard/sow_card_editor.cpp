@@ -76,7 +76,7 @@ void SowCardDialog::ConfirmFieldEditor() {
   if (kind == kEventMasterData) FillMasterDataTexts();
   ShowSow(kind == kEventMasterData || kind == kEventRemoval);
   if (CardOpenMode == 1) {
-    EndDialog(ui::IDOK);
+    EndCard(ui::IDOK);
     return;
   }
   event_grid_.setFocus();

@@ -235,7 +235,7 @@ void SowCardDialog::OnFeedingHold(int id) {
 void SowCardDialog::OpenSowPenScreen(bool funki, bool timer) {
   // A card opened from a pen screen goes back to it.
   if (timer && PenScreenPen != 0) {
-    EndDialog(ui::IDOK);
+    EndCard(ui::IDOK);
     return;
   }
   if (!model_.has_sow()) return;

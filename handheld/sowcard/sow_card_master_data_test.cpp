@@ -5,8 +5,12 @@
 // the card left in the files.
 #include "handheld/sowcard/testing/sow_card_window_fixture.h"
 
+#include <QPushButton>
+
 #include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/shell/hold_notify_wnd.h"
+#include "platform/ui/command_bar.h"
+#include "platform/ui/title_bar.h"
 
 namespace veltrano::trugo {
 namespace {
@@ -102,6 +106,101 @@ TEST_F(SowCardMasterDataTest, ANewSowsClearedDyrIdReleasesTheGiltSheHadReserved)
   EXPECT_EQ(host_.unexpected(), 0);
   EXPECT_EQ(host_.unused_answers(), 0);
   card.EndDialog(ui::IDOK);
+}
+
+// A DyrId typed for a new sow reserves its gilt at once; the sow's record
+// gets it only when the editor is confirmed. Every way of leaving the card
+// without that gives the gilt back, as clearing the field does.
+TEST_F(SowCardMasterDataTest, ATypedDyrIdKeepsItsGiltOnlyWhenTheSowStoresIt) {
+  ASSERT_NE(files_->flags().HasGiltFiles, 0);
+  // Active female gilts on no order, each with a whole DyrId.
+  std::vector<int> free_gilts;
+  GiltFile gilts(*files_);
+  ASSERT_TRUE(gilts
+                  .ForEach([&](int index, const GiltRecord& g) {
+                    if (g.sex() == 0 && g.status() == kGiltActive && g.order() < 0 && g.dyr_id().size() > 5) {
+                      free_gilts.push_back(index);
+                    }
+                    return true;
+                  })
+                  .ok());
+
+  auto press_enter_in_editor = [](SowCardDialog&) {};
+  auto frame_close = [](SowCardDialog& card) { card.close(); };
+  auto escape = [](SowCardDialog& card) { QTest::keyClick(&card.editor_grid(), Qt::Key_Escape); };
+  auto ok = [](SowCardDialog& card) { QTest::mouseClick(&card.title_bar().ok_button(), Qt::LeftButton); };
+  auto next_of_series = [](SowCardDialog& card) {
+    // The sow work list creates sows in series: delete moves on to the next.
+    CardCancelOnDelete = 1;
+    ui::CommandBar& bar = *card.command_bar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.ButtonRect(1).center());
+    QApplication::processEvents();
+    CardCancelOnDelete = 0;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SowCardDialog&)> finish_typing;  // after the DyrId's characters
+    std::function<void(SowCardDialog&)> leave;
+    bool stored;      // the sow keeps the DyrId and the gilt stays hers
+    bool taken;       // the gilt was taken over at all (then marked changed)
+  };
+  const Case cases[] = {
+      {"closed by the window's frame", press_enter_in_editor, frame_close, false, true},
+      {"closed by the window's frame while still typing", nullptr, frame_close, false, false},
+      {"left for the next sow of a series", press_enter_in_editor, next_of_series, false, true},
+      {"editor confirmed with Escape, then closed", press_enter_in_editor, escape, true, true},
+      {"editor confirmed with ok, then closed", press_enter_in_editor, ok, true, true},
+  };
+  ASSERT_GE(free_gilts.size(), std::size(cases));
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const int gilt = free_gilts[i];
+    const std::string dyr_id = gilts.Read(gilt)->dyr_id();
+    const Bytes gilt_before = GiltBytes(gilt);
+    const QString number = QStringLiteral("48%1").arg(i + 10);
+    sows().FindSowIndex(number.toStdString());
+    ASSERT_FALSE(sows().SowFound());
+
+    // A new sow: her number typed and confirmed opens her master data.
+    SowCardDialog card(*files_);
+    card.Create();
+    ASSERT_TRUE(card.title_bar().ok_shown());
+    host_.AnswerMessageBox(ui::IDOK);
+    TypeAndEnter(card, ids::kSowNumber, number);
+    const int sow = card.sow_index();
+    ASSERT_GE(sow, 0);
+    ASSERT_EQ(card.edit_kind(), kEventMasterData);
+    const int row = EditorRowLabelled(card, 15);
+    ASSERT_GT(row, 0);
+    if (c.finish_typing) {
+      RetypeCell(card.editor_grid(), row, 1, QString::fromStdString(dyr_id));
+      ASSERT_EQ(GiltBytes(gilt)[gilt_layout::kStatus], kGiltTransferred);  // reserved at once
+    } else {
+      QApplication::setActiveWindow(&card);
+      card.editor_grid().setFocus();
+      card.editor_grid().SetFocusCell(row, 1);
+      QTest::keyClicks(&card.editor_grid(), QString::fromStdString(dyr_id.substr(0, 1)));
+      QApplication::processEvents();
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(dyr_id.substr(1)));
+    }
+
+    c.leave(card);
+    QApplication::processEvents();
+    if (!card.ended()) card.close();
+    QApplication::processEvents();
+    ASSERT_TRUE(card.ended());
+
+    EXPECT_EQ(Text(StoredSow(sow), 66, 14), c.stored ? dyr_id : "");
+    const Bytes after = GiltBytes(gilt);
+    EXPECT_EQ(after[gilt_layout::kStatus], c.stored ? kGiltTransferred : kGiltActive);
+    EXPECT_EQ(after[gilt_layout::kFlags],
+              gilt_before[gilt_layout::kFlags] | (c.taken ? kGiltStatusChanged : 0));
+    EXPECT_EQ(Le16(after, gilt_layout::kOrder), Le16(gilt_before, gilt_layout::kOrder));
+  }
+  EXPECT_EQ(host_.unexpected(), 0);
+  EXPECT_EQ(host_.unused_answers(), 0);
 }
 
 TEST_F(SowCardMasterDataTest, TypingAPenMovesTheSowAndInPenOrderAsksFirst) {

@@ -1,6 +1,8 @@
 #include "handheld/sowcard/sow_card_model.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "handheld/datastore/day_number.h"
 
@@ -12,6 +14,18 @@ int64_t SowEventLists::LastPosition() const {
     if (!list->empty()) last = std::max(last, list->last_position());
   }
   return last;
+}
+
+void EventRowList::SortByDay(int count) {
+  std::vector<size_t> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return rows[a].day() < rows[b].day(); });
+  const std::vector<EventRecord> old_rows(rows.begin(), rows.begin() + count);
+  const std::vector<int64_t> old_positions(positions.begin(), positions.begin() + count);
+  for (size_t i = 0; i < order.size(); ++i) {
+    rows[i] = old_rows[order[i]];
+    positions[i] = old_positions[order[i]];
+  }
 }
 
 SowCardModel::SowCardModel(DataFileSet& set) : set_(set), events_(set, DataFileId::kHaen) {}
@@ -34,16 +48,23 @@ Status SowCardModel::LoadEvents(bool with_events) {
   state_.status = kStatusEntered;
   state_.status_day = s.entry_day();
   if (!with_events) return Status::Ok();
-  return events_.ForEachOfAnimal(s.file_number(), [this](int64_t position, const EventRecord& e) {
+  const Status read = events_.ForEachOfAnimal(s.file_number(), [this](int64_t position, const EventRecord& e) {
     const int kind = e.LoadedKind();
-    if (kind < kEventMating || kind > kEventWorkItem) return;
-    lists_.ForKind(kind).push_back(position, e);
-    if (kind <= kEventRemoval) {
-      state_.status = static_cast<int16_t>(kind);
-      state_.status_day = e.day();
-      if (kind == kEventWeaning && e.has_flag(kEventKindFlag)) state_.status = kStatusFarrowed;
-    }
+    if (kind >= kEventMating && kind <= kEventWorkItem) lists_.ForKind(kind).push_back(position, e);
   });
+  // The desktop's records of one sow are taken in day order: a history out
+  // of order would otherwise give her a status from an old cycle, which the
+  // card writes over her stored one. The file is left as it is.
+  EventRowList& main = lists_.main;
+  const auto desktop_rows = std::partition_point(main.positions.begin(), main.positions.end(),
+                                                 [this](int64_t p) { return p < events_.base_count(); });
+  main.SortByDay(static_cast<int>(desktop_rows - main.positions.begin()));
+  for (const EventRecord& e : main.rows) {
+    state_.status = static_cast<int16_t>(e.LoadedKind());
+    state_.status_day = e.day();
+    if (state_.status == kEventWeaning && e.has_flag(kEventKindFlag)) state_.status = kStatusFarrowed;
+  }
+  return read;
 }
 
 Status SowCardModel::DeriveCycle(int page, CycleGridLayout* layout) {
@@ -53,13 +74,7 @@ Status SowCardModel::DeriveCycle(int page, CycleGridLayout* layout) {
     return Status::Ok();
   }
   state_ = trugo::DeriveCycle(sow(), lists_, Context(page), layout);
-  SowRecord derived = sow();
-  derived.set_status_day(state_.status_day);
-  derived.set_status(state_.status);
-  derived.set_parity(static_cast<int8_t>(std::clamp(state_.parity, -128, 127)));
-  if (state_.status == kStatusFarrowed) {
-    derived.set_piglets_with_sow(static_cast<int8_t>(std::clamp(state_.piglets, -128, 127)));
-  }
+  const SowRecord derived = WithDerivedFields(sow(), state_);
   if (derived.bytes() == sow().bytes()) return Status::Ok();
   return WriteSow(derived, 0);
 }

@@ -51,8 +51,8 @@ class SowCardModel {
 
   // Empties the lists and the derived state; with a sow and `with_events`
   // reads her events into the lists (kinds 2..8 by their signed kind byte
-  // modulo 32; anything else is skipped) and sets status and status day
-  // from the main rows.
+  // modulo 32; anything else is skipped), puts her desktop main rows in day
+  // order and sets status and status day from the main rows.
   Status LoadEvents(bool with_events);
 
   // The position of the sow's latest record in any list (-1: none).

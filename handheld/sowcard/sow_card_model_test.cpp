@@ -152,6 +152,70 @@ TEST_F(SowCardModelTest, DerivedFieldsAreWrittenIntoTheSowRecord) {
   EXPECT_EQ(Le16At(soer, at + 2), 1);  // no change flag for derived fields
 }
 
+// The desktop writes each sow's records in day order; a history that is
+// not (the file still sorted by sow) is taken in day order, so opening her
+// card never writes a status from an old cycle over her stored one. The
+// handheld's own records follow in the order they were made.
+TEST_F(SowCardModelTest, ASowsDesktopHistoryIsDerivedInDayOrder) {
+  Bytes farrowing = EventBytes(2, 3, 9115, KindFields({{12, 12}, {18, 1}}));
+  const Bytes partial = EventBytes(2, 4 | kEventKindFlag, 9140, KindFields({{12, 4}}));
+  struct Case {
+    const char* name;
+    std::vector<Bytes> desktop, handheld;
+    std::vector<int64_t> main_positions;  // her cycle, in the order derived
+    int status, status_day, parity, piglets;
+  };
+  const Case cases[] = {
+      {"a whole cycle turned round",
+       {EventBytes(1, 2, 10), EventBytes(2, 2, 9145), EventBytes(2, 4, 9140), farrowing, EventBytes(2, 2, 9000),
+        EventBytes(3, 2, 30)},
+       {},
+       {4, 3, 2, 1},
+       kStatusMated, 9145, 2, 0},
+      {"a partial weaning before its farrowing",
+       {partial, farrowing},
+       {},
+       {1, 0},
+       kStatusFarrowed, 9140, 1, 9},
+      {"a sound history: a weaning on the farrowing's day stays behind it",
+       {EventBytes(2, 2, 9000), farrowing, EventBytes(2, 4, 9115)},
+       {},
+       {0, 1, 2},
+       kStatusWeaned, 9115, 1, 0},
+      {"the handheld's removal stays last though dated before the farrowing",
+       {farrowing, EventBytes(2, 2, 9000)},
+       {EventBytes(2, 5, 9100)},
+       {1, 0, 2},
+       kStatusRemoved, 9100, 1, 0},
+  };
+  const Bytes sows = Soer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_.reset();
+    set_.reset();
+    // A fresh set: the files the last opening made carry its generation.
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    WriteFile(Data() / "Soer.dat", sows);
+    SowCardModel& m = Open(c.desktop, c.handheld);
+    const Bytes events = Haen();
+    m.set_sow_index(1);
+    ASSERT_TRUE(m.LoadEvents(true).ok());
+    EXPECT_EQ(m.lists().main.positions, c.main_positions);
+    EXPECT_EQ(m.status(), c.status);
+    EXPECT_EQ(m.status_day(), c.status_day);
+    ASSERT_TRUE(m.DeriveCycle(3, nullptr).ok());
+
+    const Bytes soer = Soer();
+    const size_t at = 12 + 100;
+    EXPECT_EQ(Le16At(soer, at + 50), c.status);
+    EXPECT_EQ(Le16At(soer, at + 52), c.status_day);
+    EXPECT_EQ(soer[at + 49], c.parity);
+    EXPECT_EQ(static_cast<int8_t>(soer[at + 27]), c.piglets);
+    EXPECT_EQ(Haen(), events);  // the file is left as the desktop wrote it
+  }
+}
+
 TEST_F(SowCardModelTest, FailedWritesAreReportedAndShowNothingAsSaved) {
   SowCardModel& m = Open({EventBytes(2, 2, 10)}, {EventBytes(2, 6, 11)});
   m.set_sow_index(1);

@@ -70,7 +70,7 @@ ui::LRESULT SowCardDialog::OnPageGridEndEdit(int row, int column) {
 
 void SowCardDialog::DeleteEntry() {
   if (CardCancelOnDelete != 0) {
-    EndDialog(ui::IDCANCEL);
+    EndCard(ui::IDCANCEL);
     return;
   }
   const grid::CellId focus = event_grid_.GetFocusCell();
@@ -90,7 +90,7 @@ void SowCardDialog::DeleteEntry() {
   ShowSow(false);
   // The edited entry is gone: the editor closes without writing.
   if (editing_.editor_open()) {
-    editing_.CloseEditor();
+    if (Status discarded = editing_.DiscardEditor(); !discarded.ok()) ShowWriteError(discarded);
     CloseFieldEditor();
   }
 }
