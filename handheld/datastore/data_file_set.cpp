@@ -611,19 +611,12 @@ void DataFileSet::DeleteDataFiles() {
   (void)fs_.FlushFolder(folder);
 }
 
-void DataFileSet::MoveDataFile(std::string_view name) {
-  (void)fs_.CreateFolders(root_.DataFolder(!network_sync_mode_));
-  (void)fs_.Move(DataFilePath(name), DataFilePath(name, true));
-}
-
-void DataFileSet::MoveDataFiles() {
-  MoveDataFile(kSettingsFileName);
-  for (const std::string& name : opened_files_) MoveDataFile(name);
-  if (had_code_list_) MoveDataFile(kCodeListName);
-  if (had_journal_list_) MoveDataFile(kJournalListName);
-  // The moves stand after a power loss once both folders are on the device.
-  (void)fs_.FlushFolder(root_.DataFolder(!network_sync_mode_));
-  (void)fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
+std::vector<std::string> DataFileSet::SetFileNames() const {
+  std::vector<std::string> names{std::string(kSettingsFileName)};
+  names.insert(names.end(), opened_files_.begin(), opened_files_.end());
+  if (had_code_list_) names.emplace_back(kCodeListName);
+  if (had_journal_list_) names.emplace_back(kJournalListName);
+  return names;
 }
 
 int64_t DataFileSet::RecordSize(DataFileId id) const {

@@ -102,7 +102,7 @@ class DataFileSet {
   DataFileSet& operator=(const DataFileSet&) = delete;
 
   // Where the data lives; the synchronisation screen switches it after it
-  // moved the files (MoveDataFiles).
+  // moved the files (SetFileNames).
   bool NetworkSyncMode() const { return network_sync_mode_; }
   void SetNetworkSyncMode(bool on) { network_sync_mode_ = on; }
   const DeviceRoot& root() const { return root_; }
@@ -135,13 +135,10 @@ class DataFileSet {
   // then every "*.txt" file. Failures are ignored.
   void DeleteDataFiles();
 
-  // Moves a file from the data location to the other one; never overwrites,
-  // and a failure is ignored.
-  void MoveDataFile(std::string_view name);
-
-  // Moves the settings file, every file of the last opening and the text
-  // lists that opening found.
-  void MoveDataFiles();
+  // The files that make up the set in the data location: the settings
+  // file, every file of the last opening and the text lists that opening
+  // found. They move together when the synchronisation mode changes.
+  std::vector<std::string> SetFileNames() const;
 
   // --- State of the opening -------------------------------------------
   bool LocalDataPending() const { return local_data_pending_; }

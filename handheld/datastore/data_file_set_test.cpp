@@ -556,14 +556,14 @@ TEST_F(DataFileSetTest, DeleteKeepsTheSettingsFileAndMoveTakesTheWholeSet) {
   EXPECT_FALSE(set_.journal_list().has_value());
   set_.CloseDataFiles();
 
-  // The synchronisation closes the set before it moves it.
-  set_.MoveDataFiles();
-  const fs::path program = root_ / "Program Files" / "Trugo";
-  for (const char* name : {"Herdwise.dat", "Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat", "koder.txt"}) {
-    EXPECT_TRUE(fs::exists(program / name)) << name;
-  }
-  EXPECT_TRUE(fs::exists(Data() / "notes.doc"));
+  // What moves with the set when the synchronisation mode changes (after
+  // the set was closed): not the files it does not know.
+  EXPECT_THAT(set_.SetFileNames(),
+              ElementsAre("Herdwise.dat", "Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat", "koder.txt"));
 
+  const fs::path program = root_ / "Program Files" / "Trugo";
+  fs::create_directories(program);
+  for (const std::string& name : set_.SetFileNames()) fs::rename(Data() / name, program / name);
   set_.SetNetworkSyncMode(true);
   WriteFile(program / "OLD.DAT", Bytes{1});
   WriteFile(program / "errors.TXT", Bytes{1});
