@@ -77,7 +77,9 @@ std::set<std::string> EntryNames(const std::filesystem::path& folder) {
 void CheckOnlyNamedFilesChanged(const Snapshot& before, const Snapshot& after, const std::string& journal,
                                 std::string_view folder) {
   for (const auto& [name, bytes] : before) {
-    if (name == sync::kJournalName) continue;
+    // Received files are no part of a set: a start drops them when no
+    // install was journalled.
+    if (name == sync::kJournalName || name.ends_with("__")) continue;
     const auto now = after.find(name);
     if (now != after.end() && now->second == bytes) continue;
     fuzz::Check(journal.find(name + '\0') != std::string::npos,
