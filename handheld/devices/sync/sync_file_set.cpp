@@ -120,8 +120,12 @@ Status InstallFits(FileSystem& fs, const std::filesystem::path& folder, const st
   for (const JournalledFile& file : files) {
     const std::filesystem::path received = Join(folder, ReceivedName(file.name));
     const bool settings = EqualsNoCase(file.name, kSettingsFileName);
-    const bool fits = fs.FileSize(received) ? FileHolds(fs, received, file)
-                                            : FileHolds(fs, Join(folder, file.name), file, /*prefix_only=*/settings);
+    const std::filesystem::path installed = Join(folder, file.name);
+    // A received file still waiting finds its name free (but the settings'):
+    // the install journalled it so.
+    const bool fits = fs.FileSize(received)
+                          ? FileHolds(fs, received, file) && (settings || !fs.FileSize(installed))
+                          : FileHolds(fs, installed, file, /*prefix_only=*/settings);
     if (!fits) return JournalMisfit(folder, file.name);
   }
   return Status::Ok();
@@ -212,9 +216,14 @@ Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder,
   // The settings last: a failure before leaves the old settings untouched.
   if (!settings_name.empty()) order.push_back(settings_name);
   // Every received file is on the device before the journal says to move
-  // it, and the journal holds what each one is.
+  // it, and the journal holds what each one is. A name that is taken (an
+  // old file that could not be deleted) stops the install before it begins.
   FolderChange install{FolderChangeKind::kInstall, false, {}};
   for (const std::string& name : order) {
+    if (name != settings_name && fs.FileSize(Join(folder, name))) {
+      *failed_name = name;
+      return Status::IoError(Join(folder, name).string() + ": the file is in the way");
+    }
     const std::filesystem::path path = Join(folder, ReceivedName(name));
     auto received = fs.OpenExisting(path);
     Status status = received.ok() ? (*received)->Flush() : received.status();
