@@ -1,6 +1,7 @@
 // The input of the targets that open a data-file set: files, each a name
-// byte (picks one of the set's file names), a little-endian 16-bit length
-// and the file's bytes; a later file of one name replaces an earlier one.
+// byte (picks one of the set's file names, or one of the names a target adds
+// behind them), a little-endian 16-bit length and the file's bytes; a later
+// file of one name replaces an earlier one.
 #pragma once
 
 #include <string_view>
@@ -24,10 +25,19 @@ inline const std::vector<std::string_view>& DataFileSetNames() {
   return names;
 }
 
+// The names the data-file set target adds: a journal of a change to the
+// folder, a raise note, and received files an install journal may name.
+inline const std::vector<std::string_view>& SettledFolderNames() {
+  static const std::vector<std::string_view> names = {"Sync.journal", trugo::kGenerationRaiseName, "Soer.dat__",
+                                                      "Haen.dat__", "Herdwise.dat__"};
+  return names;
+}
+
 // Writes the rest of the input as the files of a data location in a fresh
-// device root.
-inline trugo::DeviceRoot WriteDataFileSet(FuzzInput& input) {
-  const std::vector<std::string_view>& names = DataFileSetNames();
+// device root. A name byte picks from the set's names, then from `more`.
+inline trugo::DeviceRoot WriteDataFileSet(FuzzInput& input, const std::vector<std::string_view>& more = {}) {
+  std::vector<std::string_view> names = DataFileSetNames();
+  names.insert(names.end(), more.begin(), more.end());
   const trugo::DeviceRoot root{FreshScratchFolder()};
   std::filesystem::create_directories(root.MyDocuments());
   while (!input.empty()) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "feedlink/device_table.h"
+#include "fuzz/data_file_set_input.h"
 #include "fuzz/feeding_screen_runs.h"
 #include "fuzz/work_list_herd.h"
 #include "feedlink/ipcc_msg.h"
@@ -26,6 +27,7 @@
 #include "handheld/datastore/handheld_settings.h"
 #include "handheld/devices/reader_multi_frame.h"
 #include "handheld/devices/reader_types.h"
+#include "handheld/devices/sync/sync_journal.h"
 #include "handheld/devices/sync/sync_wire.h"
 #include "handheld/feeding/link/feed_net_telegram.h"
 #include "handheld/registers/gilts/gilt_record.h"
@@ -313,6 +315,7 @@ class FileSetInput {
     names_.emplace_back(trugo::kSettingsFileName);
     names_.emplace_back(trugo::kCodeListName);
     names_.emplace_back(trugo::kJournalListName);
+    for (std::string_view name : SettledFolderNames()) names_.emplace_back(name);
   }
 
   // Every file of `folder` the target knows, in name order.
@@ -365,6 +368,8 @@ void SetHeaderWord(const fs::path& file, int offset, int32_t value) {
   WriteBytes(file, bytes);
 }
 
+void SettledFolderSeeds(CorpusWriter& out, const fs::path& scratch, const sampleherd::SampleHerdOptions& small);
+
 void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
   sampleherd::SampleHerdOptions small;
   small.sows = 8;
@@ -401,6 +406,51 @@ void DataFileSetSeeds(CorpusWriter& out, const fs::path& scratch) {
              std::swap_ranges(bytes.begin() + first, bytes.begin() + first + trugo::kSowRecordSize,
                               bytes.begin() + last);
              WriteBytes(file, bytes);
+           }));
+  SettledFolderSeeds(out, scratch, small);
+}
+
+// The journals and raise notes the start settles before the set opens.
+void SettledFolderSeeds(CorpusWriter& out, const fs::path& scratch, const sampleherd::SampleHerdOptions& small) {
+  namespace sync = trugo::sync;
+  const auto journal = [](const fs::path& folder, sync::FolderChangeKind kind, const std::vector<std::string>& names,
+                          std::string_view suffix) {
+    sync::FolderChange change{kind, false, {}};
+    for (const std::string& name : names) {
+      change.files.push_back(*sync::DescribeFile(trugo::PosixFileSystem(), folder / (name + std::string(suffix)), name));
+    }
+    (void)sync::WriteJournal(trugo::PosixFileSystem(), folder, change);
+  };
+  out.Seed("fuzz_data_file_set", "seed-journal-of-an-earlier-version", SampleSet(scratch, small, [](const fs::path& folder) {
+             const std::string bytes("delete\0../Windows/registry.reg\0", 31);
+             WriteBytes(folder / std::string(sync::kJournalName), Bytes(bytes.begin(), bytes.end()));
+           }));
+  // A deletion journal of the very set beside it.
+  out.Seed("fuzz_data_file_set", "seed-deletion-journal-of-the-set", SampleSet(scratch, small, [&](const fs::path& folder) {
+             journal(folder, sync::FolderChangeKind::kDelete, {"Soer.dat", "Haen.dat"}, "");
+           }));
+  // An install of a received sow file.
+  out.Seed("fuzz_data_file_set", "seed-install-journal-of-the-sow-file",
+           SampleSet(scratch, small, [&](const fs::path& folder) {
+             fs::rename(folder / "Soer.dat", folder / "Soer.dat__");
+             journal(folder, sync::FolderChangeKind::kInstall, {"Soer.dat"}, "__");
+           }));
+  // A raise cut short: the note, the sow file raised, the rest behind.
+  out.Seed("fuzz_data_file_set", "seed-raise-cut-short", SampleSet(scratch, small, [](const fs::path& folder) {
+             const int32_t generation = LoadLe32(ReadBytes(folder / "Soer.dat").data() + trugo::kGenerationOffset);
+             SetHeaderWord(folder / "Soer.dat", trugo::kGenerationOffset, generation + 1);
+             Bytes note(trugo::kGenerationRaiseSize);
+             StoreLe32(note.data(), generation);
+             StoreLe32(note.data() + 4, generation + 1);
+             WriteBytes(folder / std::string(trugo::kGenerationRaiseName), note);
+           }));
+  // Every file at the largest generation: the raise wraps.
+  out.Seed("fuzz_data_file_set", "seed-largest-generation", SampleSet(scratch, small, [](const fs::path& folder) {
+             for (const auto& entry : fs::directory_iterator(folder)) {
+               if (entry.path().extension() == ".dat" && entry.path().filename() != "Herdwise.dat") {
+                 SetHeaderWord(entry.path(), trugo::kGenerationOffset, INT32_MAX);
+               }
+             }
            }));
 }
 

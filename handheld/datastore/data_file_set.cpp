@@ -147,7 +147,7 @@ bool DataFileSet::OpenDataFiles() {
     local_data_pending_ = true;
     raise = ReadGenerationRaise();
   } else if (network_sync_mode_) {
-    RemoveGenerationRaise();
+    ClearGenerationRaise();
     local_data_pending_ = false;
     settings_.ReadLanguageOnly(fs_, settings_path);
     return true;
@@ -155,7 +155,7 @@ bool DataFileSet::OpenDataFiles() {
     if (Ask({message_rows::kCreateEmptyFiles}, PromptButtons::kOkCancel) != kIdOk) return false;
     local_data_pending_ = true;
     new_set = true;
-    RemoveGenerationRaise();
+    ClearGenerationRaise();
     if (Status s = fs_.CreateFolders(root_.DataFolder(network_sync_mode_)); !s.ok()) {
       return ShowFileFailure(s.message());
     }
@@ -438,52 +438,84 @@ Status DataFileSet::RaiseGeneration(int32_t reference) {
   for (const DataFileSpec& spec : DataFileTable()) {
     if (is_open(spec.id)) opened.push_back(spec.id);
   }
-  if (Status s = WriteGenerationRaise(GenerationRaise{reference, reference + 1}); !s.ok()) return s;
+  const int32_t next = NextGeneration(reference);
+  if (Status s = WriteGenerationRaise(GenerationRaise{reference, next}); !s.ok()) {
+    // A full card with no room for a first note: the set opens at the
+    // generation it has, whole, and the next opening with room raises it.
+    // Raising without the note could leave it split by a power loss.
+    if (IsDeviceFull(s)) return Status::Ok();
+    return s;
+  }
   std::vector<DataFileId> raised;
   for (DataFileId id : opened) {
-    if (Status s = PutGeneration(id, reference + 1); !s.ok()) {
+    if (Status s = PutGeneration(id, next); !s.ok()) {
       bool restored = true;
       for (DataFileId back : raised) restored = PutGeneration(back, reference).ok() && restored;
-      if (restored && FlushFiles(raised).ok()) RemoveGenerationRaise();
+      if (restored && FlushFiles(raised).ok()) ClearGenerationRaise();
       return s;
     }
     raised.push_back(id);
   }
   if (Status s = FlushFiles(raised); !s.ok()) return s;
-  RemoveGenerationRaise();
+  ClearGenerationRaise();
   return Status::Ok();
+}
+
+int32_t DataFileSet::NextGeneration(int32_t generation) {
+  // The word wraps from the largest value to the smallest, so a set at the
+  // largest generation still opens and its note still reads as a raise.
+  return static_cast<int32_t>(static_cast<uint32_t>(generation) + 1u);
 }
 
 std::optional<DataFileSet::GenerationRaise> DataFileSet::ReadGenerationRaise() {
   if (!DataFileExists(kGenerationRaiseName)) return std::nullopt;
   auto opened = fs_.OpenExisting(DataFilePath(kGenerationRaiseName));
   if (!opened.ok()) return std::nullopt;
-  uint8_t words[8] = {};
+  uint8_t words[kGenerationRaiseSize] = {};
   auto read = (*opened)->ReadAt(0, words, sizeof words);
   if (!read.ok() || *read != sizeof words) return std::nullopt;
   const GenerationRaise raise{LoadLe32(words), LoadLe32(words + 4)};
-  // Only a raise by one is one this program made.
-  if (int64_t{raise.from} + 1 != raise.to) return std::nullopt;
+  // Only a raise by one is one this program made (a cleared note is none).
+  if (NextGeneration(raise.from) != raise.to) return std::nullopt;
   return raise;
 }
 
 Status DataFileSet::WriteGenerationRaise(const GenerationRaise& raise) {
-  // The note must be on the device before the first generation word changes.
-  auto created = fs_.Create(DataFilePath(kGenerationRaiseName));
-  if (!created.ok()) return created.status();
-  uint8_t words[8];
+  // The note must be on the device before the first generation word
+  // changes. It stays between openings and is rewritten in place, so a raise
+  // on a card that has since filled up needs no new room.
+  uint8_t words[kGenerationRaiseSize];
   StoreLe32(words, raise.from);
   StoreLe32(words + 4, raise.to);
-  if (Status s = (*created)->WriteAt(0, words, sizeof words); !s.ok()) return s;
-  if (Status s = (*created)->Flush(); !s.ok()) return s;
-  return fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
+  const std::filesystem::path path = DataFilePath(kGenerationRaiseName);
+  if (fs_.FileSize(path).value_or(0) >= sizeof words) {
+    auto note = fs_.OpenExisting(path);
+    if (!note.ok()) return note.status();
+    if (Status s = (*note)->WriteAt(0, words, sizeof words); !s.ok()) return s;
+    return (*note)->Flush();
+  }
+  Status s = Status::Ok();
+  {
+    auto created = fs_.Create(path);
+    if (!created.ok()) return created.status();
+    s = (*created)->WriteAt(0, words, sizeof words);
+    if (s.ok()) s = (*created)->Flush();
+  }
+  if (s.ok()) return fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
+  (void)fs_.Remove(path);  // the folder as it was
+  return s;
 }
 
-void DataFileSet::RemoveGenerationRaise() {
-  // A note that stays (the removal failed or never reached the device) only
-  // lets the next opening accept the two generations it names; that opening
-  // removes it.
-  (void)fs_.Remove(DataFilePath(kGenerationRaiseName));
+void DataFileSet::ClearGenerationRaise() {
+  // Rewritten in place, keeping its room. A clear that fails or never
+  // reaches the device only lets the next opening accept the two
+  // generations the note names; that opening rewrites it.
+  const std::filesystem::path path = DataFilePath(kGenerationRaiseName);
+  if (!fs_.FileSize(path)) return;
+  auto note = fs_.OpenExisting(path);
+  if (!note.ok()) return;
+  const uint8_t cleared[kGenerationRaiseSize] = {};
+  (void)(*note)->WriteAt(0, cleared, sizeof cleared);
 }
 
 Status DataFileSet::PutGeneration(DataFileId id, int32_t generation) {
@@ -579,19 +611,12 @@ void DataFileSet::DeleteDataFiles() {
   (void)fs_.FlushFolder(folder);
 }
 
-void DataFileSet::MoveDataFile(std::string_view name) {
-  (void)fs_.CreateFolders(root_.DataFolder(!network_sync_mode_));
-  (void)fs_.Move(DataFilePath(name), DataFilePath(name, true));
-}
-
-void DataFileSet::MoveDataFiles() {
-  MoveDataFile(kSettingsFileName);
-  for (const std::string& name : opened_files_) MoveDataFile(name);
-  if (had_code_list_) MoveDataFile(kCodeListName);
-  if (had_journal_list_) MoveDataFile(kJournalListName);
-  // The moves stand after a power loss once both folders are on the device.
-  (void)fs_.FlushFolder(root_.DataFolder(!network_sync_mode_));
-  (void)fs_.FlushFolder(root_.DataFolder(network_sync_mode_));
+std::vector<std::string> DataFileSet::SetFileNames() const {
+  std::vector<std::string> names{std::string(kSettingsFileName)};
+  names.insert(names.end(), opened_files_.begin(), opened_files_.end());
+  if (had_code_list_) names.emplace_back(kCodeListName);
+  if (had_journal_list_) names.emplace_back(kJournalListName);
+  return names;
 }
 
 int64_t DataFileSet::RecordSize(DataFileId id) const {

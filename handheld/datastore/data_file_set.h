@@ -48,12 +48,14 @@ struct DeviceRoot {
 inline constexpr std::string_view kCodeListName = "koder.txt";
 inline constexpr std::string_view kJournalListName = "journal.txt";
 
-// Lies in the data location only while an opening raises the generation of
-// the set, file by file: two int32 words, the generation raised from and the
-// one raised to. Found at the next opening, it tells a raise cut short (files
-// at both generations) from a set that mixes files of different sets, and the
-// raise is completed.
+// The note of a raise of the set's generation, file by file: two int32
+// words, the generation raised from and the one raised to; cleared (zeros)
+// once every file is raised, and kept in the data location, so the next raise
+// rewrites it in place. Found at the next opening, a raise note tells a raise
+// cut short (files at both generations) from a set that mixes files of
+// different sets, and the raise is completed.
 inline constexpr std::string_view kGenerationRaiseName = "Generation.raise";
+inline constexpr size_t kGenerationRaiseSize = 8;
 
 // Presence flags: what the last opening found. A flag whose file was not
 // opened is 0.
@@ -100,7 +102,7 @@ class DataFileSet {
   DataFileSet& operator=(const DataFileSet&) = delete;
 
   // Where the data lives; the synchronisation screen switches it after it
-  // moved the files (MoveDataFiles).
+  // moved the files (SetFileNames).
   bool NetworkSyncMode() const { return network_sync_mode_; }
   void SetNetworkSyncMode(bool on) { network_sync_mode_ = on; }
   const DeviceRoot& root() const { return root_; }
@@ -133,13 +135,10 @@ class DataFileSet {
   // then every "*.txt" file. Failures are ignored.
   void DeleteDataFiles();
 
-  // Moves a file from the data location to the other one; never overwrites,
-  // and a failure is ignored.
-  void MoveDataFile(std::string_view name);
-
-  // Moves the settings file, every file of the last opening and the text
-  // lists that opening found.
-  void MoveDataFiles();
+  // The files that make up the set in the data location: the settings
+  // file, every file of the last opening and the text lists that opening
+  // found. They move together when the synchronisation mode changes.
+  std::vector<std::string> SetFileNames() const;
 
   // --- State of the opening -------------------------------------------
   bool LocalDataPending() const { return local_data_pending_; }
@@ -255,9 +254,10 @@ class DataFileSet {
   Status PutGeneration(DataFileId id, int32_t generation);
   Status FlushFiles(const std::vector<DataFileId>& ids);
   Status RaiseGeneration(int32_t reference);
+  static int32_t NextGeneration(int32_t generation);
   std::optional<GenerationRaise> ReadGenerationRaise();
   Status WriteGenerationRaise(const GenerationRaise& raise);
-  void RemoveGenerationRaise();
+  void ClearGenerationRaise();
   // The opening's checks of the sow file, before anything is written.
   bool ReadSowFile();
   // Writes `data` at `offset` of an open file without flushing it.

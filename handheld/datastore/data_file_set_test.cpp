@@ -9,6 +9,7 @@
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/data_set_test_support.h"
 #include "handheld/datastore/forwarding_file_system.h"
+#include "handheld/datastore/full_device_file_system.h"
 #include "handheld/datastore/power_cut_file_system.h"
 #include "handheld/datastore/test_bytes.h"
 #include "handheld/datastore/write_fault_file_system.h"
@@ -555,14 +556,14 @@ TEST_F(DataFileSetTest, DeleteKeepsTheSettingsFileAndMoveTakesTheWholeSet) {
   EXPECT_FALSE(set_.journal_list().has_value());
   set_.CloseDataFiles();
 
-  // The synchronisation closes the set before it moves it.
-  set_.MoveDataFiles();
-  const fs::path program = root_ / "Program Files" / "Trugo";
-  for (const char* name : {"Herdwise.dat", "Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat", "koder.txt"}) {
-    EXPECT_TRUE(fs::exists(program / name)) << name;
-  }
-  EXPECT_TRUE(fs::exists(Data() / "notes.doc"));
+  // What moves with the set when the synchronisation mode changes (after
+  // the set was closed): not the files it does not know.
+  EXPECT_THAT(set_.SetFileNames(),
+              ElementsAre("Herdwise.dat", "Soer.dat", "Haen.dat", "Ungdyr.dat", "Trans.dat", "koder.txt"));
 
+  const fs::path program = root_ / "Program Files" / "Trugo";
+  fs::create_directories(program);
+  for (const std::string& name : set_.SetFileNames()) fs::rename(Data() / name, program / name);
   set_.SetNetworkSyncMode(true);
   WriteFile(program / "OLD.DAT", Bytes{1});
   WriteFile(program / "errors.TXT", Bytes{1});
@@ -709,15 +710,20 @@ TEST_F(DataFileSetTest, ASowRecordNotAtItsOwnPlaceIsRefusedByNameAndNothingIsWri
 
 class GenerationRaiseTest : public DataFileSetTest {
  protected:
-  GenerationRaiseTest() {
-    PutSows(6, {"1", "2"});
-    Bytes haen = HeaderBytes(1, 0, 6);
+  GenerationRaiseTest() { PutSet(6); }
+  // A set at `generation` whose opening needs no new room: the young-stock
+  // file holds the record every opening rewrites.
+  void PutSet(int32_t generation) {
+    PutSows(generation, {"1", "2"});
+    Bytes haen = HeaderBytes(1, 0, generation);
     Append(haen, EventBytes(1, 2, 9000));
     Put("Haen.dat", haen);
-    Put("Ungdyr.dat", HeaderBytes(0, 0, 6));
-    Put("Behand.dat", HeaderBytes(0, 0, 6));
-    Put("Trans.dat", HeaderBytes(0, 0, 6));
-    Put("Velos.dat", HeaderBytes(0, 0, 6));
+    Bytes ungdyr = HeaderBytes(0, 0, generation);
+    PutZeros(ungdyr, 44);
+    Put("Ungdyr.dat", ungdyr);
+    Put("Behand.dat", HeaderBytes(0, 0, generation));
+    Put("Trans.dat", HeaderBytes(0, 0, generation));
+    Put("Velos.dat", HeaderBytes(0, 0, generation));
     Put("BigDuSti.dat", HeaderBytes(0, 0, 2));  // never checked
   }
   static constexpr const char* kChecked[] = {"Soer.dat",  "Haen.dat",  "Ungdyr.dat",
@@ -727,40 +733,103 @@ class GenerationRaiseTest : public DataFileSetTest {
     for (const char* name : kChecked) g.push_back(GenerationOf(name));
     return g;
   }
+  // The note of an earlier opening, cleared and kept.
+  void PutClearedNote() { Put(kGenerationRaiseName, Bytes(kGenerationRaiseSize, 0)); }
+  // No raise is noted: the note is absent or cleared.
+  bool NoRaiseNoted() const {
+    const fs::path note = Data() / std::string(kGenerationRaiseName);
+    return !fs::exists(note) || Get(kGenerationRaiseName) == Bytes(kGenerationRaiseSize, 0);
+  }
 };
 
 TEST_F(GenerationRaiseTest, AnOpeningCutShortAtAnyChangeIsCompletedByTheNextOne) {
-  const fs::path pristine = root_ / "pristine";
-  fs::copy(Data(), pristine);
-  int completed_at = -1;
-  for (int cut = 0; completed_at < 0; ++cut) {
-    SCOPED_TRACE("power cut at change " + std::to_string(cut));
-    ASSERT_LT(cut, 200);
+  struct Case {
+    const char* label;
+    int32_t generation;
+    bool kept_note;
+    int32_t raised_once, raised_twice;  // the generations the next start may leave
+  };
+  const Case cases[] = {
+      {"a first raise", 6, false, 7, 8},
+      {"the note kept from an earlier opening", 6, true, 7, 8},
+      {"the largest generation wraps", INT32_MAX, false, INT32_MIN, INT32_MIN + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     fs::remove_all(Data());
-    fs::copy(pristine, Data());
-    PowerCutFileSystem cutting(cut);
-    {
-      ScriptedPrompts prompts;
-      DataFileSet killed(DeviceRoot{root_}, cutting, prompts);
-      const bool opened = killed.OpenDataFiles();
-      if (!cutting.cut()) {
-        ASSERT_TRUE(opened);
-        completed_at = cut;
+    fs::create_directories(Data());
+    PutSet(c.generation);
+    if (c.kept_note) PutClearedNote();
+    const fs::path pristine = root_ / "pristine";
+    fs::remove_all(pristine);
+    fs::copy(Data(), pristine);
+    int completed_at = -1;
+    for (int cut = 0; completed_at < 0; ++cut) {
+      SCOPED_TRACE("power cut at change " + std::to_string(cut));
+      ASSERT_LT(cut, 200);
+      fs::remove_all(Data());
+      fs::copy(pristine, Data());
+      PowerCutFileSystem cutting(cut);
+      {
+        ScriptedPrompts prompts;
+        DataFileSet killed(DeviceRoot{root_}, cutting, prompts);
+        const bool opened = killed.OpenDataFiles();
+        if (!cutting.cut()) {
+          ASSERT_TRUE(opened);
+          completed_at = cut;
+        }
       }
+      // The next start opens the set, whatever the cut left, and every file
+      // carries one generation again, one above what the set had before.
+      prompts_.shown.clear();
+      ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
+      set_.CloseDataFiles();
+      const std::vector<int32_t> g = Generations();
+      EXPECT_THAT(g, ::testing::Each(g[0]));
+      EXPECT_TRUE(g[0] == c.raised_once || g[0] == c.raised_twice) << g[0];
+      EXPECT_EQ(GenerationOf("BigDuSti.dat"), g[0]);
+      EXPECT_TRUE(NoRaiseNoted());
+      EXPECT_EQ(Le16At(Get("Haen.dat"), 12), 1);  // the records are untouched
     }
-    // The next start opens the set, whatever the cut left, and every file
-    // carries one generation again, one above what the set had before.
-    prompts_.shown.clear();
+    EXPECT_GT(completed_at, 6);  // the raise itself was cut at each of its writes
+  }
+}
+
+TEST_F(GenerationRaiseTest, AFullCardOpensTheSetAndTheRaiseWaitsForRoomForItsNote) {
+  struct Case {
+    const char* label;
+    bool kept_note;
+    uint64_t room;  // bytes left on the card
+    int32_t generation_after;
+  };
+  const Case cases[] = {
+      {"no room, the note of an earlier opening kept", true, 0, 7},
+      {"no room for a first note", false, 0, 6},
+      {"room for part of a first note", false, kGenerationRaiseSize - 1, 6},
+      {"room for a first note", false, kGenerationRaiseSize, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    PutSet(6);
+    if (c.kept_note) PutClearedNote();
+    {
+      FullDeviceFileSystem full(c.room);
+      ScriptedPrompts prompts;
+      DataFileSet set(DeviceRoot{root_}, full, prompts);
+      ASSERT_TRUE(set.OpenDataFiles()) << ::testing::PrintToString(prompts.shown);
+      EXPECT_TRUE(prompts.shown.empty()) << ::testing::PrintToString(prompts.shown);
+      EXPECT_EQ(set.sow_table().size(), 2);
+    }
+    EXPECT_THAT(Generations(), ::testing::Each(c.generation_after));
+    EXPECT_EQ(GenerationOf("BigDuSti.dat"), c.generation_after == 6 ? 2 : c.generation_after);  // unchecked
+    EXPECT_TRUE(NoRaiseNoted());
+    // With room again the set opens and is raised as usual.
     ASSERT_TRUE(set_.OpenDataFiles()) << ::testing::PrintToString(prompts_.shown);
     set_.CloseDataFiles();
-    const std::vector<int32_t> g = Generations();
-    EXPECT_THAT(g, ::testing::Each(g[0]));
-    EXPECT_TRUE(g[0] == 7 || g[0] == 8) << g[0];
-    EXPECT_EQ(GenerationOf("BigDuSti.dat"), g[0]);
-    EXPECT_FALSE(fs::exists(Data() / std::string(kGenerationRaiseName)));
-    EXPECT_EQ(Le16At(Get("Haen.dat"), 12), 1);  // the records are untouched
+    EXPECT_THAT(Generations(), ::testing::Each(c.generation_after + 1));
   }
-  EXPECT_GT(completed_at, 6);  // the raise itself was cut at each of its writes
 }
 
 TEST_F(GenerationRaiseTest, MixedGenerationsOtherThanAnInterruptedRaiseAreStillRefused) {

@@ -6,7 +6,7 @@
 
 #include "handheld/devices/reader_setup.h"
 #include "handheld/devices/reader_ui_messenger.h"
-#include "handheld/devices/sync/sync_file_set.h"
+#include "handheld/devices/sync/sync_mode_switch.h"
 #include "handheld/devices/sync/sync_reporter.h"
 #include "handheld/feeding/link/feed_net_link.h"
 #include "handheld/shell/handover.h"
@@ -39,7 +39,7 @@ bool HandheldApp::StartUp() {
   files_->SetNetworkSyncMode(sync_link_.NetworkSyncMode);
   InstallProcessDataFileSet(files_.get());
   // The set is whole before it is opened: the old one or all of the new one.
-  if (Status finished = sync::FinishInterruptedChange(fs_, root.DataFolder(sync_link_.NetworkSyncMode)); !finished.ok()) {
+  if (Status finished = sync::FinishInterruptedChangesAtStart(fs_, root, sync_link_.NetworkSyncMode); !finished.ok()) {
     prompts_.MessageBox(finished.message(), sync::kTrugoCaption, PromptButtons::kOk);
   }
   if (!files_->OpenDataFiles()) return false;

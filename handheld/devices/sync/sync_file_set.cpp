@@ -95,22 +95,53 @@ Status InstallSettings(FileSystem& fs, const std::filesystem::path& folder, std:
 }
 
 // Moves every received file of a journalled install that is not in place
-// yet, the settings file (last in `names`) as InstallSettings says.
-Status ApplyInstall(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
+// yet, the settings file (last in `files`) as InstallSettings says.
+Status ApplyInstall(FileSystem& fs, const std::filesystem::path& folder, const std::vector<JournalledFile>& files,
                     std::string* failed_name) {
-  for (const std::string& name : names) {
-    if (EqualsNoCase(name, kSettingsFileName)) {
+  for (const JournalledFile& file : files) {
+    if (EqualsNoCase(file.name, kSettingsFileName)) {
       if (Status flushed = fs.FlushFolder(folder); !flushed.ok()) return flushed;
-      return InstallSettings(fs, folder, name, failed_name);
+      return InstallSettings(fs, folder, file.name, failed_name);
     }
-    const std::filesystem::path received = Join(folder, ReceivedName(name));
+    const std::filesystem::path received = Join(folder, ReceivedName(file.name));
     if (!fs.FileSize(received)) continue;  // moved before a crash
-    if (Status moved = fs.Move(received, Join(folder, name)); !moved.ok()) {
-      *failed_name = name;
+    if (Status moved = fs.Move(received, Join(folder, file.name)); !moved.ok()) {
+      *failed_name = file.name;
       return moved;
     }
   }
   return fs.FlushFolder(folder);
+}
+
+// Whether the files beside an install journal are the ones it was written
+// for: each received file still waiting with the bytes it arrived with, or
+// moved to its name (the settings file: received over its start).
+Status InstallFits(FileSystem& fs, const std::filesystem::path& folder, const std::vector<JournalledFile>& files) {
+  for (const JournalledFile& file : files) {
+    const std::filesystem::path received = Join(folder, ReceivedName(file.name));
+    const bool settings = EqualsNoCase(file.name, kSettingsFileName);
+    const std::filesystem::path installed = Join(folder, file.name);
+    // A received file still waiting finds its name free (but the settings'):
+    // the install journalled it so.
+    const bool fits = fs.FileSize(received)
+                          ? FileHolds(fs, received, file) && (settings || !fs.FileSize(installed))
+                          : FileHolds(fs, installed, file, /*prefix_only=*/settings);
+    if (!fits) return JournalMisfit(folder, file.name);
+  }
+  return Status::Ok();
+}
+
+// Whether the files beside a deletion journal are the ones it was written
+// for: each gone already or as it was. The settings file is never part of
+// a deleted set.
+Status DeleteFits(FileSystem& fs, const std::filesystem::path& folder, const std::vector<JournalledFile>& files) {
+  for (const JournalledFile& file : files) {
+    const std::filesystem::path path = Join(folder, file.name);
+    if (EqualsNoCase(file.name, kSettingsFileName) || (fs.FileSize(path) && !FileHolds(fs, path, file))) {
+      return JournalMisfit(folder, file.name);
+    }
+  }
+  return Status::Ok();
 }
 
 Status RemoveAll(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
@@ -121,6 +152,12 @@ Status RemoveAll(FileSystem& fs, const std::filesystem::path& folder, const std:
     if (fs.FileSize(path) && !fs.Remove(path).ok()) not_deleted->push_back(name);
   }
   return fs.FlushFolder(folder);
+}
+
+std::vector<std::string> NamesOf(const std::vector<JournalledFile>& files) {
+  std::vector<std::string> names;
+  for (const JournalledFile& file : files) names.push_back(file.name);
+  return names;
 }
 
 }  // namespace
@@ -165,26 +202,38 @@ bool IsInstallableName(std::string_view name) { return name.size() >= 5 && name[
 
 Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder, const std::vector<std::string>& names,
                             std::string* failed_name) {
-  FolderChange install{FolderChangeKind::kInstall, {}};
+  std::vector<std::string> order;
   std::string settings_name;
   for (const std::string& name : names) {
     if (!IsInstallableName(name)) continue;
-    if (std::find(install.names.begin(), install.names.end(), name) != install.names.end()) continue;
+    if (std::find(order.begin(), order.end(), name) != order.end()) continue;
     if (EqualsNoCase(name, kSettingsFileName)) {
       settings_name = name;
       continue;
     }
-    install.names.push_back(name);
+    order.push_back(name);
   }
   // The settings last: a failure before leaves the old settings untouched.
-  if (!settings_name.empty()) install.names.push_back(settings_name);
-  // Every received file is on the device before the journal says to move it.
-  for (const std::string& name : install.names) {
-    auto received = fs.OpenExisting(Join(folder, ReceivedName(name)));
-    if (Status flushed = received.ok() ? (*received)->Flush() : received.status(); !flushed.ok()) {
-      *failed_name = ReceivedName(name);
-      return flushed;
+  if (!settings_name.empty()) order.push_back(settings_name);
+  // Every received file is on the device before the journal says to move
+  // it, and the journal holds what each one is. A name that is taken (an
+  // old file that could not be deleted) stops the install before it begins.
+  FolderChange install{FolderChangeKind::kInstall, false, {}};
+  for (const std::string& name : order) {
+    if (name != settings_name && fs.FileSize(Join(folder, name))) {
+      *failed_name = name;
+      return Status::IoError(Join(folder, name).string() + ": the file is in the way");
     }
+    const std::filesystem::path path = Join(folder, ReceivedName(name));
+    auto received = fs.OpenExisting(path);
+    Status status = received.ok() ? (*received)->Flush() : received.status();
+    auto described = DescribeFile(fs, path, name);
+    if (status.ok()) status = described.status();
+    if (!status.ok()) {
+      *failed_name = ReceivedName(name);
+      return status;
+    }
+    install.files.push_back(*described);
   }
   Status status = fs.FlushFolder(folder);
   if (status.ok()) status = WriteJournal(fs, folder, install);
@@ -192,7 +241,7 @@ Status InstallReceivedFiles(FileSystem& fs, const std::filesystem::path& folder,
     *failed_name = std::string(kJournalName);
     return status;
   }
-  if (Status applied = ApplyInstall(fs, folder, install.names, failed_name); !applied.ok()) return applied;
+  if (Status applied = ApplyInstall(fs, folder, install.files, failed_name); !applied.ok()) return applied;
   if (Status removed = RemoveJournal(fs, folder); !removed.ok()) {
     *failed_name = std::string(kJournalName);
     return removed;
@@ -222,8 +271,19 @@ std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::pa
   if (names.empty()) return not_deleted;
   const std::string_view sows = SpecOf(DataFileId::kSoer).name;
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return EqualsNoCase(name, sows); });
-  // Without a journal (a full device) the sow file still goes first.
-  (void)WriteJournal(fs, folder, FolderChange{FolderChangeKind::kDelete, names});
+  // The journal holds the plain names of the files there are, each with what
+  // it holds. Without a journal (a full device, a file that cannot be read)
+  // the sow file still goes first; a name no journal can hold goes unjournalled.
+  FolderChange deletion{FolderChangeKind::kDelete, false, {}};
+  bool describable = true;
+  for (const std::string& name : names) {
+    const std::filesystem::path path = Join(folder, name);
+    if (!IsSafeReceivedName(name) || !fs.FileSize(path)) continue;
+    auto described = DescribeFile(fs, path, name);
+    describable = describable && described.ok();
+    if (described.ok()) deletion.files.push_back(*described);
+  }
+  if (describable) (void)WriteJournal(fs, folder, deletion);
   // A file that cannot be deleted is reported, not retried at a later start:
   // a later set must not lose files to an old journal.
   if (RemoveAll(fs, folder, names, &not_deleted).ok()) (void)RemoveJournal(fs, folder);
@@ -232,7 +292,12 @@ std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::pa
 
 Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& folder) {
   auto journal = ReadJournal(fs, folder);
-  if (!journal.ok()) return journal.status();
+  if (!journal.ok()) {
+    // A journal that cannot be taken at its word is reported once and never
+    // followed; the folder stays as it is.
+    if (journal.status().kind() == StatusKind::kCorruption) (void)RemoveJournal(fs, folder);
+    return journal.status();
+  }
   std::vector<std::string> to_delete;
   if (!*journal) {
     // A download cut short before its install began: its received files go.
@@ -243,15 +308,26 @@ Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& fold
         }
       }
     }
-  } else if ((*journal)->kind == FolderChangeKind::kDelete) {
-    to_delete = (*journal)->names;
+  } else if ((*journal)->kind == FolderChangeKind::kSwitch) {
+    return Status::Ok();  // settled by FinishInterruptedModeSwitch
   } else {
-    std::string failed_name;
-    Status applied = ApplyInstall(fs, folder, (*journal)->names, &failed_name);
-    if (applied.ok()) return RemoveJournal(fs, folder);
-    (void)DeleteFileSet(fs, folder, LocalSetNames(fs, folder));
-    return Status::IoError((folder / failed_name).string() + ": the received set could not be installed (" +
-                           applied.message() + ")");
+    const FolderChange& change = **journal;
+    const bool install = change.kind == FolderChangeKind::kInstall;
+    if (Status fits = install ? InstallFits(fs, folder, change.files) : DeleteFits(fs, folder, change.files);
+        !fits.ok()) {
+      (void)RemoveJournal(fs, folder);
+      return fits;
+    }
+    if (!install) {
+      to_delete = NamesOf(change.files);
+    } else {
+      std::string failed_name;
+      Status applied = ApplyInstall(fs, folder, change.files, &failed_name);
+      if (applied.ok()) return RemoveJournal(fs, folder);
+      (void)DeleteFileSet(fs, folder, LocalSetNames(fs, folder));
+      return Status::IoError((folder / failed_name).string() + ": the received set could not be installed (" +
+                             applied.message() + ")");
+    }
   }
   const std::vector<std::string> not_deleted = DeleteFileSet(fs, folder, std::move(to_delete));
   if (!not_deleted.empty()) return Status::IoError((folder / not_deleted.front()).string() + ": cannot be deleted");

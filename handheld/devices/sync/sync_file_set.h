@@ -46,7 +46,9 @@ struct InstallFailure {
 
 // Installs the received files `names` (each present as name + "__" in
 // `folder`) as one change that a crash cannot split: the received files are
-// flushed and the install is journalled before the first of them moves.
+// flushed and the install is journalled (with what each file holds) before
+// the first of them moves. A name already taken (an old file that could not
+// be deleted) stops the install before anything is journalled.
 // Every file but the settings file is moved to its name (a move never
 // overwrites); the settings file is then written over the start of the
 // existing one, keeping the old bytes behind the received length, and put
@@ -73,7 +75,10 @@ std::vector<std::string> DeleteFileSet(FileSystem& fs, const std::filesystem::pa
 // a crash cut short, and drops received files whose install never began, so
 // the folder holds the old set or the whole new one. An install that cannot
 // be finished is undone (the local set deleted, the settings kept); the
-// failure names the file.
+// failure names the file. A journal that does not fit the files beside it,
+// is damaged or of an earlier layout is removed and reported by its path,
+// and nothing is deleted or installed. A switch journal is left to
+// FinishInterruptedModeSwitch.
 Status FinishInterruptedChange(FileSystem& fs, const std::filesystem::path& folder);
 
 }  // namespace veltrano::trugo::sync

@@ -128,23 +128,30 @@ TEST_F(PowerLossTest, AnInterruptedDeletionOfAnUploadedSetIsFinishedAtTheNextSta
       Files{{"Herdwise.dat", "Ver154"}, {"picture.bmp", "not part of the set"}});
 }
 
-TEST_F(PowerLossTest, AFailedInstallIsUndoneByTheNextStart) {
-  // The received set was journalled, then a move found its name taken (an
-  // old file that could not be deleted): the start deletes the set whole.
-  WriteFileBytes(dir_ / "Herdwise.dat", "Ver154");
-  WriteFileBytes(dir_ / "Herdwise.dat__", "Ver155");
-  WriteFileBytes(dir_ / "Haen.dat__", "new boars");
-  WriteFileBytes(dir_ / "Soer.dat__", "new sows");
-  WriteFileBytes(dir_ / "Soer.dat", "old sows");
+TEST_F(PowerLossTest, AnInstallWhoseNameIsTakenStopsBeforeItsJournalAndAStaleJournalMovesNothing) {
+  // An old file that could not be deleted holds a received file's name: the
+  // install stops, naming it, before anything is journalled or moved.
+  const Files before{{"Herdwise.dat", "Ver154"}, {"Herdwise.dat__", "Ver155"}, {"Haen.dat__", "new boars"},
+                     {"Soer.dat__", "new sows"}, {"Soer.dat", "old sows"}};
+  for (const auto& [name, bytes] : before) WriteFileBytes(dir_ / name, bytes);
   std::string failed;
   EXPECT_FALSE(InstallReceivedFiles(PosixFileSystem(), dir_.path(), {"Haen.dat", "Herdwise.dat", "Soer.dat"}, &failed).ok());
   EXPECT_EQ(failed, "Soer.dat");
-  ASSERT_TRUE(fs::exists(dir_ / kJournalName));
+  EXPECT_EQ(FolderFiles(dir_.path()), before);
 
+  // A journal of that install left from elsewhere does not fit the taken
+  // name: the start reports it and moves or deletes nothing.
+  FolderChange install{FolderChangeKind::kInstall, false, {}};
+  for (const char* name : {"Haen.dat", "Soer.dat", "Herdwise.dat"}) {
+    install.files.push_back(*DescribeFile(PosixFileSystem(), dir_ / (std::string(name) + "__"), name));
+  }
+  ASSERT_TRUE(WriteJournal(PosixFileSystem(), dir_.path(), install).ok());
   const Status finished = FinishInterruptedChange(PosixFileSystem(), dir_.path());
   EXPECT_FALSE(finished.ok());
-  EXPECT_NE(finished.message().find("Soer.dat"), std::string::npos) << finished.message();
-  EXPECT_EQ(FolderFiles(dir_.path()), (Files{{"Herdwise.dat", "Ver154"}}));
+  EXPECT_NE(finished.message().find("Sync.journal: the journal does not fit the files beside it (Soer.dat)"),
+            std::string::npos)
+      << finished.message();
+  EXPECT_EQ(FolderFiles(dir_.path()), before);
 }
 
 TEST_F(PowerLossTest, ADeletionWhoseJournalCannotBeWrittenStillStartsWithTheSowFile) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "handheld/devices/sync/sync_mode_switch.h"
 #include "handheld/resources/texts/text_table.h"
 #include "platform/codepage/codepage.h"
 
@@ -28,6 +29,7 @@ SyncScreen::SyncScreen(SyncScreenView& view, DataFileSet& files, SyncLinkSetting
       files_(files),
       link_(link),
       registry_(registry),
+      fs_(fs),
       location_(files),
       client_(sockets, link, location_, fs, *this) {}
 
@@ -84,12 +86,22 @@ void SyncScreen::SetSetupMode(bool on) {
   view_.ShowSetupMode(on);
 }
 
-void SyncScreen::SetNetworkSyncMode(bool on) {
+bool SyncScreen::SwitchNetworkSyncMode(bool on) {
   // The files follow the mode: they lie in the program folder with network
-  // synchronisation and in "My Documents" without.
-  files_.MoveDataFiles();
-  files_.SetNetworkSyncMode(on);
+  // synchronisation and in "My Documents" without. Storing the settings is
+  // the switch's point of no return.
+  bool stored = true;
+  const Status switched = SwitchDataFolder(fs_, files_, on, [&] {
+    const Status status = StoreSettings();
+    stored = status.ok();
+    return status;
+  });
+  if (!switched.ok()) {
+    if (stored) view_.ShowMessage(switched.message(), std::string(kTrugoCaption));
+    return false;
+  }
   link_.NetworkSyncMode = on;
+  return true;
 }
 
 void SyncScreen::StartPolling() {
@@ -111,10 +123,19 @@ void SyncScreen::Test() {
   link_.SyncServerAddress.sin_addr.s_addr = htonl(host);
 
   const bool network_off = fields_.address[3] < 1 || fields_.port < 1;
-  bool passed = false;
   if (network_off) {
-    if (files_.NetworkSyncMode()) SetNetworkSyncMode(false);
-  } else if (client_.SyncHello(SyncCommand::kTest, kStatusUnknownDevice)) {
+    // A switch that failed leaves the screen open in set-up mode; its
+    // message has been shown.
+    if (!files_.NetworkSyncMode()) {
+      (void)StoreSettings();
+    } else if (!SwitchNetworkSyncMode(false)) {
+      return;
+    }
+    view_.Close();
+    return;
+  }
+  bool passed = false;
+  if (client_.SyncHello(SyncCommand::kTest, kStatusUnknownDevice)) {
     client_.CloseLink();
     passed = true;
   } else if (client_.last_reply_status() == kStatusUnknownDevice &&
@@ -122,25 +143,29 @@ void SyncScreen::Test() {
     passed = client_.SyncHello(SyncCommand::kCreateDevice, kStatusAccepted);
     client_.CloseLink();
   }
-  if (passed) {
-    if (!files_.NetworkSyncMode()) SetNetworkSyncMode(true);
-    StartPolling();
+  if (!passed) return;
+  if (!files_.NetworkSyncMode()) {
+    if (!SwitchNetworkSyncMode(true)) return;
+  } else {
+    (void)StoreSettings();
   }
-  if (passed || network_off) StoreSettings();
-  if (network_off) view_.Close();
+  StartPolling();
 }
 
-void SyncScreen::StoreSettings() {
+Status SyncScreen::StoreSettings() {
   char dotted[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &link_.SyncServerAddress.sin_addr, dotted, sizeof dotted);
+  // The address last: it is the value that turns the mode on or off, so a
+  // switch whose storing stops part way still finds the old mode stored.
   Status status = registry_.CreateKey(kSyncRegistryKey);
-  if (status.ok()) status = registry_.SetValue(kSyncRegistryKey, "Ip", registry::RegistryValue::String(dotted));
-  if (status.ok())
-    status = registry_.SetValue(kSyncRegistryKey, "Port", registry::RegistryValue::Dword(static_cast<uint32_t>(fields_.port)));
   if (status.ok())
     status =
         registry_.SetValue(kSyncRegistryKey, "Timeout", registry::RegistryValue::Dword(static_cast<uint32_t>(fields_.timeout)));
+  if (status.ok())
+    status = registry_.SetValue(kSyncRegistryKey, "Port", registry::RegistryValue::Dword(static_cast<uint32_t>(fields_.port)));
+  if (status.ok()) status = registry_.SetValue(kSyncRegistryKey, "Ip", registry::RegistryValue::String(dotted));
   if (!status.ok()) view_.ShowMessage("Create", std::string(kTrugoCaption));
+  return status;
 }
 
 void SyncScreen::Load() {

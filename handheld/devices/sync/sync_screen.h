@@ -107,10 +107,12 @@ class SyncScreen : private SyncReporter {
   void ShowTransferState(SyncJobState state) override;
 
   void SetSetupMode(bool on);
-  void SetNetworkSyncMode(bool on);
+  // Moves the set to the folder of the new mode and stores the settings, as
+  // one change; false (with the message shown) when it did not happen.
+  bool SwitchNetworkSyncMode(bool on);
   void StartPolling();
   bool RefreshJobList();
-  void StoreSettings();
+  Status StoreSettings();
   void ReadDeviceName();
   void EndPollForTransfer(std::chrono::milliseconds before_close, std::chrono::milliseconds after_close);
 
@@ -118,6 +120,7 @@ class SyncScreen : private SyncReporter {
   DataFileSet& files_;
   SyncLinkSettings& link_;
   registry::Registry& registry_;
+  FileSystem& fs_;
   DataFileSetLocation location_;
   SyncClient client_;
 

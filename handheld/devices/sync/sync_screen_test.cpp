@@ -257,6 +257,32 @@ TEST_F(SyncScreenTest, ATestWithLastAddressByteZeroSwitchesTheNetworkOff) {
   EXPECT_EQ((*ip)->text, "192.168.1.0");
 }
 
+TEST_F(SyncScreenTest, ASwitchWithAFileInTheWayMovesNothingAndKeepsTheMode) {
+  link_.NetworkSyncMode = true;
+  files_.SetNetworkSyncMode(true);
+  WriteHerd(true);
+  ASSERT_TRUE(files_.OpenDataFiles());
+  files_.CloseDataFiles();
+  const fs::path documents = DeviceRoot{root_.path()}.MyDocuments();
+  fs::create_directories(documents);
+  WriteFileBytes(documents / "Haen.dat", "an event file of an older set");
+  screen_.setUpMode = 1;
+  screen_.InitDialog({});
+  screen_.fields().address = {192, 168, 1, 0};
+  screen_.Test();
+
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find((documents / "Haen.dat").string()), std::string::npos) << view_.messages[0];
+  EXPECT_FALSE(view_.closed);
+  EXPECT_TRUE(files_.NetworkSyncMode());
+  EXPECT_TRUE(link_.NetworkSyncMode);
+  EXPECT_FALSE(registry_.KeyExists(kSyncRegistryKey).value());
+  EXPECT_TRUE(fs::exists(Data() / "Soer.dat"));
+  EXPECT_TRUE(fs::exists(Data() / "Haen.dat"));
+  EXPECT_FALSE(fs::exists(Data() / "Sync.journal"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+}
+
 TEST_F(SyncScreenTest, AFailedTestStaysInSetUpMode) {
   StartPeer({});
   screen_.InitDialog({});
