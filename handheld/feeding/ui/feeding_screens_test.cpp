@@ -174,6 +174,7 @@ TEST_F(FeedingScreensTest, HalvesGridShowsBothHalvesWhole) {
   list.setFocus();
   list.SetFocusCell(2, 3);  // "Stk."
   QTest::keyClick(&list, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the character Enter types is posted
   ASSERT_TRUE(dialog.IsControlVisible(ids::kPenSubGrid));
   grid::CGridCtrl& halves = dialog.sub_grid();
   testsupport::SaveScreenshot(dialog, "dm5020_pen_halves_whole.png");
