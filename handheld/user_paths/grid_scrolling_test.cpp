@@ -90,14 +90,6 @@ class GridScrollingTest : public UserPathFixture {
  protected:
   void ChooseHerd(sampleherd::SampleHerdOptions& options) override { options.gilt_stations = true; }
 
-  void TearDown() override {
-    CardSowIndex = -1;
-    CardGiltIndex = -1;
-    CardOpenMode = 0;
-    UseLanguage(saved_language_);
-    UserPathFixture::TearDown();
-  }
-
   // The gilt work list on its medicine list, chosen with the command bar's
   // list and shift buttons as the user does, on a shift that lists courses.
   std::unique_ptr<GiltWorkListDialog> GiltMedicineList() {
@@ -154,8 +146,6 @@ class GridScrollingTest : public UserPathFixture {
     QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
     Settle();
   }
-
-  int saved_language_ = LanguageIndex;
 };
 
 // The medicine list's columns are wider than its window: the horizontal bar
@@ -269,10 +259,12 @@ class ListGridsTest : public GridScrollingTest {
     WriteMatedSowRule("Foderkontrol", kRepeatDaily, 0, 200);
   }
 
-  template <class Screen>
+  // The screen, taken over, with its grid `which`.
+  template <class Screen, class Owner>
   static std::pair<std::unique_ptr<ui::Dialog>, grid::CGridCtrl*> Pair(std::unique_ptr<Screen> screen,
-                                                                      grid::CGridCtrl& grid) {
-    return {std::move(screen), &grid};
+                                                                      grid::CGridCtrl& (Owner::*which)()) {
+    grid::CGridCtrl* shown = &((*screen).*which)();
+    return {std::move(screen), shown};
   }
 
   // Every list grid whose columns can exceed its window, opened on the herd.
@@ -284,35 +276,30 @@ class ListGridsTest : public GridScrollingTest {
                          auto list = ShowNew<SowWorkListDialog>();
                          list->ChooseList(list->list().Menu()[k]);
                          if (list->list().rows().empty()) list->ChooseShift(1);
-                         grid::CGridCtrl* shown = &list->list_grid();
-                         return Pair(std::move(list), *shown);
+                         return Pair(std::move(list), &SowWorkListDialog::list_grid);
                        },
                        true});
     }
     grids.push_back({"gilt work list, gathered", [this] {
                        auto list = ShowGiltWorkList(true);
-                       grid::CGridCtrl* shown = &list->list_grid();
-                         return Pair(std::move(list), *shown);
+                       return Pair(std::move(list), &GiltWorkListDialog::list_grid);
                      }});
     grids.push_back({"gilt work list, medicine", [this] {
                        auto list = GiltMedicineList();
-                       grid::CGridCtrl* shown = &list->list_grid();
-                         return Pair(std::move(list), *shown);
+                       return Pair(std::move(list), &GiltWorkListDialog::list_grid);
                      }});
     for (const GiltView view : {GiltView::kSupplementary, GiltView::kMedicine, GiltView::kVisits}) {
       grids.push_back({"gilt card view " + std::to_string(static_cast<int>(view)), [this, view] {
                          auto card = ShowGiltCard(0);
                          card->ChooseView(view);
-                         grid::CGridCtrl* shown = &card->list_grid();
-                         return Pair(std::move(card), *shown);
+                         return Pair(std::move(card), &GiltCardDialog::list_grid);
                        }});
     }
     for (int kind = kYoungNone; kind <= kYoungSlaughtered; ++kind) {
       grids.push_back({"young stock kind " + std::to_string(kind), [this, kind] {
                          auto young = ShowNew<YoungStockDialog>();
                          young->ChooseKind(kind);
-                         grid::CGridCtrl* shown = &young->grid();
-                         return Pair(std::move(young), *shown);
+                         return Pair(std::move(young), &YoungStockDialog::grid);
                        }});
     }
     grids.push_back({"young stock treatments", [this] {
@@ -320,25 +307,21 @@ class ListGridsTest : public GridScrollingTest {
                        for (int shift = -1; shift <= 1 && treatments->grid().GetRowCount() < 2; ++shift) {
                          treatments->ChooseShift(shift);
                        }
-                       grid::CGridCtrl* shown = &treatments->grid();
-                         return Pair(std::move(treatments), *shown);
+                       return Pair(std::move(treatments), &YoungStockTreatmentDialog::grid);
                      }});
     grids.push_back({"orders", [this] {
                        auto orders = ShowNew<OrdersDialog>();
-                       grid::CGridCtrl* shown = &orders->grid();
-                         return Pair(std::move(orders), *shown);
+                       return Pair(std::move(orders), &OrdersDialog::grid);
                      }});
     grids.push_back({"order animals", [this] {
                        auto animals = std::make_unique<OrderAnimalsDialog>(files());
                        animals->SetOrder(0, *OrderFile(files()).Read(0));
                        Show(*animals);
-                       grid::CGridCtrl* shown = &animals->grid();
-                         return Pair(std::move(animals), *shown);
+                       return Pair(std::move(animals), &OrderAnimalsDialog::grid);
                      }});
     grids.push_back({"test batches", [this] {
                        auto batches = ShowNew<TestBatchDialog>();
-                       grid::CGridCtrl* shown = &batches->batch_grid();
-                         return Pair(std::move(batches), *shown);
+                       return Pair(std::move(batches), &TestBatchDialog::batch_grid);
                      }});
     for (int view = 0; view < 4; ++view) {
       grids.push_back({"DM5020 pens view " + std::to_string(view), [this, view] {
@@ -347,8 +330,7 @@ class ListGridsTest : public GridScrollingTest {
                          PenScreenMode = 0;
                          pens->SetNames("DM5020", "Stald 1");
                          Show(*pens);
-                         grid::CGridCtrl* shown = &pens->list_grid();
-                         return Pair(std::move(pens), *shown);
+                         return Pair(std::move(pens), &PenScreenDialog::list_grid);
                        },
                        view == 2});  // the sample barn has no MAN pen
     }
@@ -358,16 +340,14 @@ class ListGridsTest : public GridScrollingTest {
                        Show(*pens);
                        pens->OnListActivate(2, 3);
                        Settle();
-                       grid::CGridCtrl* shown = &pens->detail_grid();
-                         return Pair(std::move(pens), *shown);
+                       return Pair(std::move(pens), &PenScreenDialog::detail_grid);
                      }});
     for (int page = kPageMating; page < kPageCount; ++page) {
       grids.push_back({"sow card page " + std::to_string(page), [this, page] {
                          CardSowIndex = SowWithAFarrowing();
                          CardOpenMode = -page;
                          auto card = ShowNew<SowCardDialog>();
-                         grid::CGridCtrl* shown = &card->event_grid();
-                         return Pair(std::move(card), *shown);
+                         return Pair(std::move(card), &SowCardDialog::event_grid);
                        }});
     }
     return grids;
