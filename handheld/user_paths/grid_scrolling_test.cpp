@@ -83,6 +83,13 @@ int LastShownColumn(const grid::CGridCtrl& grid) {
   return -1;
 }
 
+// The state of the check box of (row, col), -1 without one. The screen fills
+// a row again after each tick, with new cells, so it is looked up each time.
+int CheckOf(grid::CGridCtrl& grid, int row, int col) {
+  auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(row, col));
+  return box != nullptr ? box->GetCheck() : -1;
+}
+
 // Posted work (the tap's command, repaints) is done before the next step.
 void Settle() { QCoreApplication::processEvents(); }
 
@@ -174,13 +181,11 @@ TEST_F(GridScrollingTest, GiltMedicineDoneBoxIsTickedByATapAfterScrollingTheBar)
     const int64_t course = CourseOfRow(*list, 1);
     ASSERT_EQ(DoneEventOf(course), 0);
     TapCheckBox(grid, 1, gwc::kDone);
-    auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(1, gwc::kDone));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetCheck(), 1);
+    EXPECT_EQ(CheckOf(grid, 1, gwc::kDone), 1);
     ExpectMedicineEventOfToday(course);
     // A second tap unticks it: the course is open again for the next language.
     TapCheckBox(grid, 1, gwc::kDone);
-    EXPECT_EQ(box->GetCheck(), 0);
+    EXPECT_EQ(CheckOf(grid, 1, gwc::kDone), 0);
     EXPECT_EQ(DoneEventOf(course), 0);
     EXPECT_EQ(host_.unexpected(), 0);
     list->EndDialog(ui::IDOK);
@@ -227,9 +232,7 @@ TEST_F(GridScrollingTest, GiltMedicineDoneBoxIsReachedAndTickedByKeys) {
     const int64_t course = CourseOfRow(*list, row);
     ASSERT_EQ(DoneEventOf(course), 0);
     Type("1");
-    auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(row, gwc::kDone));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetCheck(), 1);
+    EXPECT_EQ(CheckOf(grid, row, gwc::kDone), 1);
     ExpectMedicineEventOfToday(course);
     // On to the person at the end of the row, and back to untick with '0'.
     for (int step = 0; step < 4; ++step) Press(Qt::Key_Right);
@@ -239,7 +242,7 @@ TEST_F(GridScrollingTest, GiltMedicineDoneBoxIsReachedAndTickedByKeys) {
     ASSERT_EQ(grid.GetFocusCell().col, gwc::kDone);
     EXPECT_TRUE(WhollyInView(grid, row, gwc::kDone));
     Type("0");
-    EXPECT_EQ(box->GetCheck(), 0);
+    EXPECT_EQ(CheckOf(grid, row, gwc::kDone), 0);
     EXPECT_EQ(DoneEventOf(course), 0);
     list->EndDialog(ui::IDOK);
   }
