@@ -1,7 +1,7 @@
 // Template 109: the pen screens of every feeding system: the overview grid
 // under the command bar (with the view combo), the detail grid and a small
-// sub-grid, both hidden until opened. The detail and the sub-grid hold their
-// widest layout (DM6000's detail, DM5020's halves) whole, without scroll bars.
+// sub-grid, both hidden until opened (an open detail covers the list). The
+// sub-grid holds the DM5020 halves, 114 x 63 pixels, whole, without scroll bars.
 #include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/dialogs/templates.h"
 
@@ -20,7 +20,7 @@ ui::DialogTemplate PenScreen() {
       {ControlKind::kButton, 1, "OK", 150, 144, 44, 14, ui::kHidden | ui::kDefault | ui::kTabStop},
       {ControlKind::kComboBox, ids::kPenView, "", 36, 2, 75, 80, ui::kTabStop | ui::kVScroll},
       {ControlKind::kCustom, ids::kPenList, "", 0, 16, 200, 127, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
-      {ControlKind::kCustom, ids::kPenDetail, "", 2, 18, 170, 122, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
+      {ControlKind::kCustom, ids::kPenDetail, "", 2, 18, 162, 122, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
        "HerdGrid"},
       {ControlKind::kCustom, ids::kPenSubGrid, "", 30, 60, 98, 45, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
        "HerdGrid"},
