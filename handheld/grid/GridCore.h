@@ -46,11 +46,9 @@ inline constexpr int32_t kHorzBar = 0;
 inline constexpr int32_t kVertBar = 1;
 inline constexpr int32_t kBothBars = 3;
 
-// Sizes of the device's scroll bars and window borders, in pixels.
+// Sizes of the device's scroll bars, in pixels.
 inline constexpr int32_t kScrollBarWidth = 13;   // vertical bar width
 inline constexpr int32_t kScrollBarHeight = 13;  // horizontal bar height
-inline constexpr int32_t kBorderWidth = 1;
-inline constexpr int32_t kBorderHeight = 1;
 
 // Id and period of the automatic scrolling while the stylus is dragged.
 inline constexpr uint32_t kAutoScrollTimerId = 513;

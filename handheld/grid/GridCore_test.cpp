@@ -322,6 +322,48 @@ TEST(GridScroll, VerticalBarAppearsForOnePixelMore) {
   EXPECT_EQ(grid.GetClientRect().right, 240 - kScrollBarWidth);
 }
 
+// Each bar takes room from the other direction, also when it is the other
+// bar that brings it; at the end of both ranges the last row and column show
+// whole. Recomputing with the bars shown gives the same bars again.
+TEST(GridScroll, BarsThatBringEachOtherStillReachTheLastRowAndColumn) {
+  struct Case {
+    const char* name;
+    int rows;  // header row included, all 20 high, in a window 100 high
+    int cols;  // all 40 wide, in a window 240 wide
+    bool horizontal;
+    bool vertical;
+  };
+  const std::vector<Case> cases = {
+      {"all fit", 5, 6, false, false},
+      {"rows fit exactly, columns do not: the horizontal bar brings the vertical one", 5, 7, true, true},
+      {"columns fit exactly, rows do not: the vertical bar brings the horizontal one", 10, 6, true, true},
+      {"rows fit beside a horizontal bar", 4, 7, true, false},
+      {"columns fit beside a vertical bar", 10, 5, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridCore grid;
+    grid.SetWindowSize(240, 100);
+    BuildList(grid, c.rows, c.cols);
+    EXPECT_EQ(grid.IsHorzBarShown(), c.horizontal);
+    EXPECT_EQ(grid.IsVertBarShown(), c.vertical);
+    const GridRect client = grid.GetClientRect();
+    EXPECT_EQ(grid.ScrollBar(kHorzBar).page, c.horizontal ? client.Width() : 0);
+    EXPECT_EQ(grid.ScrollBar(kVertBar).page, c.vertical ? client.Height() - 20 : 0);
+    grid.UpdateScrollBars();
+    EXPECT_EQ(grid.IsHorzBarShown(), c.horizontal);
+    EXPECT_EQ(grid.IsVertBarShown(), c.vertical);
+    EXPECT_EQ(grid.ScrollBar(kHorzBar).page, c.horizontal ? client.Width() : 0);
+
+    grid.OnHScroll(veltrano::ui::SB_BOTTOM);
+    grid.OnVScroll(veltrano::ui::SB_BOTTOM);
+    GridRect last;
+    ASSERT_TRUE(grid.GetCellBounds(c.rows - 1, c.cols - 1, &last));
+    EXPECT_LE(last.right, client.right);
+    EXPECT_LE(last.bottom, client.bottom);
+  }
+}
+
 TEST(GridScroll, LineStepsSkipHiddenRowsAndStayOutOfTheHeader) {
   GridCore grid;
   grid.SetWindowSize(240, 100);

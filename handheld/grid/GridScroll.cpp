@@ -25,8 +25,10 @@ void GridCore::UpdateScrollBars() {
   if (!m_bRedrawAllowed || !HasWindow()) return;
   GridRect client = GetClientRect();
   if (client.Width() == 0 || client.Height() == 0) return;
-  if (IsVertBarShown()) client.right += kScrollBarWidth + kBorderWidth;
-  if (IsHorzBarShown()) client.bottom += kScrollBarHeight + kBorderHeight;
+  // The whole window, without the bars: exactly the room GetClientRect takes
+  // for a shown bar goes back.
+  if (IsVertBarShown()) client.right += kScrollBarWidth;
+  if (IsHorzBarShown()) client.bottom += kScrollBarHeight;
   client.left += GetFixedColumnsWidth();
   client.top += GetFixedRowsHeight();
   if (client.left >= client.right || client.top >= client.bottom) {
@@ -34,20 +36,27 @@ void GridCore::UpdateScrollBars() {
     OnScrollBarsChanged();
     return;
   }
-  GridRect visible = client;
   const int32_t totalWidth = GetTotalWidth() - GetFixedColumnsWidth();
   const int32_t totalHeight = GetTotalHeight() - GetFixedRowsHeight();
-  if (visible.Height() < totalHeight) visible.right -= kScrollBarWidth;
-  if (visible.Width() < totalWidth) visible.bottom -= kScrollBarHeight;
+  // Each bar takes room from the other direction: a horizontal bar needed
+  // only because of the vertical one, and a vertical bar needed only because
+  // of the horizontal one, both count, so that the page is the area really
+  // shown and the scroll range reaches the last row and column.
+  bool vertical = client.Height() < totalHeight;
+  const bool horizontal = client.Width() - (vertical ? kScrollBarWidth : 0) < totalWidth;
+  if (horizontal && !vertical) vertical = client.Height() - kScrollBarHeight < totalHeight;
+  GridRect visible = client;
+  if (vertical) visible.right -= kScrollBarWidth;
+  if (horizontal) visible.bottom -= kScrollBarHeight;
 
-  if (visible.Height() < totalHeight) {
+  if (vertical) {
     ShowScrollBars(kVertBar, true);
     m_nVertScrollLimit = totalHeight - 1;
   } else {
     ShowScrollBars(kVertBar, false);
     m_nVertScrollLimit = 0;
   }
-  if (visible.Width() < totalWidth) {
+  if (horizontal) {
     ShowScrollBars(kHorzBar, true);
     m_nHorzScrollLimit = totalWidth - 1;
   } else {

@@ -63,7 +63,7 @@ void IntervalSettingsDialog::SetUpGrid() {
       if (grid::CGridCellBase* cell = grid_.GetCell(row, col)) cell->SetEditLimit(kDayEditLimit);
     }
   }
-  grid_.SetRedraw(true);
+  grid_.SetRedraw(true, true);
 }
 
 ui::LRESULT IntervalSettingsDialog::OnNotify(int id, ui::NotifyHeader* header) {

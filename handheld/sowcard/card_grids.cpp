@@ -124,7 +124,7 @@ void SetUpEditorGrid(grid::CGridCtrl& grid, const std::vector<EditorRow>& rows) 
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     grid.SetRowHeight(row, rows[static_cast<size_t>(row)].height);
   }
-  grid.SetRedraw(true);
+  grid.SetRedraw(true, true);
   FillEditorGrid(grid, rows);
 }
 

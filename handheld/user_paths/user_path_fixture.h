@@ -24,6 +24,7 @@
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
+#include "handheld/shell/language_codec.h"
 #include "handheld/sowcard/sow_card_model.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/dialog.h"
@@ -48,7 +49,14 @@ class UserPathFixture : public ::testing::Test {
     app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
     ASSERT_TRUE(app_->StartUp());
   }
-  void TearDown() override { LanguageIndex = saved_language_; }
+  // The hand-over values a test's screens set go back to "none", and the
+  // language to the one the test started in.
+  void TearDown() override {
+    CardSowIndex = -1;
+    CardGiltIndex = -1;
+    CardOpenMode = 0;
+    UseLanguage(saved_language_);
+  }
 
   // A test's own herd: called with the options before the herd is written.
   virtual void ChooseHerd(sampleherd::SampleHerdOptions& options) { (void)options; }

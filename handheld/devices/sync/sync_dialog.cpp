@@ -27,10 +27,11 @@ constexpr grid::COLORREF kRowColour = grid::Rgb(191, 191, 191);
 constexpr grid::COLORREF kTransferColour = grid::Rgb(0, 221, 0);
 constexpr int kHeaderHeight = 20;
 constexpr int kRowHeight = 18;
-// The three columns side by side in the list's 183 pixels: the date column
-// shows a whole "15-12-26 07:14", the state column the states up to about
-// 66 pixels, the device column a short device name.
-constexpr int kColumnWidths[3] = {40, 69, 74};
+// The three columns side by side in the list's 236 pixels: the device column
+// a whole 15-character device name, the state column the states up to about
+// 66 pixels, the date column a whole "15-12-26 07:14". More rows than the
+// list holds bring the vertical bar, and the list then scrolls sideways too.
+constexpr int kColumnWidths[3] = {90, 72, 74};
 
 QString Text(int table, int row) { return QString::fromStdString(::veltrano::trugo::TableTextUtf8(table, row)); }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/window_messages.h"
 #include "testing/support/file_text.h"
 #include "testing/support/python_peer.h"
+#include "testing/support/screenshot.h"
 #include "testing/support/temp_dir.h"
 
 namespace veltrano::trugo::sync {
@@ -117,6 +118,34 @@ TEST_F(SyncDialogTest, SetUpModeTestsTheLinkAndStartsPolling) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.job_list().GetRowCount() == 2; }, 20000));
   EXPECT_EQ(dialog.job_list().GetCellText(1, 1), "Empty");
   EXPECT_FALSE(dialog.ended());
+  dialog.EndDialog(ui::IDOK);
+}
+
+// A device name of 15 characters shows whole in the job list beside its
+// state and date, without scrolling: every cell of its row lies inside the
+// list's window.
+TEST_F(SyncDialogTest, JobListShowsALongDeviceNameWithItsStateAndDate) {
+  const std::string name = "Farestald-PDA-7";
+  ASSERT_EQ(name.size(), 15u);
+  ASSERT_TRUE(Registry().SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String(name)).ok());
+  auto peer = testing::StartSyncPeer(desk_.path(), {"--device", name + "=0"});
+  ASSERT_TRUE(peer.ok()) << peer.status().ToString();
+  peer_.emplace(std::move(*peer));
+  Configure();
+  SyncDialog dialog(files_);
+  dialog.Create();
+  grid::CGridCtrl& list = dialog.job_list();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetRowCount() == 2 && !list.GetCellText(1, 0).empty(); }, 20000));
+  EXPECT_EQ(list.GetCellText(1, 0), name);
+  testsupport::SaveScreenshot(dialog, "sync_job_list_long_name.png");
+  EXPECT_FALSE(list.IsHorzBarShown());
+  const grid::GridRect client = list.GetClientRect();
+  for (int col = 0; col < 3; ++col) {
+    grid::GridRect cell;
+    ASSERT_TRUE(list.GetCellBounds(1, col, &cell)) << col;
+    EXPECT_LT(cell.right, client.right) << col;
+  }
+  EXPECT_EQ(list.GetColumnWidth(0), 90);
   dialog.EndDialog(ui::IDOK);
 }
 

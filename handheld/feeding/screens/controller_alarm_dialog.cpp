@@ -74,7 +74,7 @@ void ControllerAlarmDialog::RefreshNow() {
   if (reread) {
     grid_.SetRedraw(false);
     FillRows();
-    grid_.SetRedraw(true);
+    grid_.SetRedraw(true, true);
   }
   SetTimer(kPollTimer, kRefreshMs);
 }

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <bit>
 
@@ -148,6 +150,50 @@ TEST_F(FeedingScreensTest, PenScreenViewsAndTheHalvesGrid) {
   PressOk(dialog);
   EXPECT_EQ(Pen(0).U8(kCountB), 5);
   EXPECT_EQ(dialog.list_grid().GetCellText(2, 1), "15");
+}
+
+// The halves grid, opened by Enter on "Stk." of a NORM pen in halves mode,
+// holds its four rows and three columns whole: no scroll bar, every cell
+// inside its window, both weights and row B in view.
+TEST_F(FeedingScreensTest, HalvesGridShowsBothHalvesWhole) {
+  ASSERT_TRUE(app_->files().settings_file().WriteDisplayFlags(0x02).ok());
+  PenRecord pen = Pen(0);
+  pen.SetU8(kStatus, 1);
+  pen.SetU8(kCountA, 10);
+  pen.SetF32(kWeightA, 100.0f);
+  pen.SetU8(kCountB, 30);
+  pen.SetF32(kWeightB, 120.0f);
+  ASSERT_TRUE(records_->WriteRecord(DataFileId::kStiData, 0, pen.bytes()).ok());
+  DM5020PenDialog dialog(app_->files());
+  dialog.Create();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  grid::CGridCtrl& list = dialog.list_grid();
+  ASSERT_EQ(list.GetCellText(2, 0), "101");
+  EXPECT_EQ(list.GetCellText(2, 3), "40");
+  list.setFocus();
+  list.SetFocusCell(2, 3);  // "Stk."
+  QTest::keyClick(&list, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the character Enter types is posted
+  ASSERT_TRUE(dialog.IsControlVisible(ids::kPenSubGrid));
+  grid::CGridCtrl& halves = dialog.sub_grid();
+  testsupport::SaveScreenshot(dialog, "dm5020_pen_halves_whole.png");
+  ASSERT_EQ(halves.GetRowCount(), 4);
+  ASSERT_EQ(halves.GetColumnCount(), 3);
+  EXPECT_EQ(halves.GetCellText(1, 2), "100.0");
+  EXPECT_EQ(halves.GetCellText(3, 2), "120.0");
+  for (QScrollBar* bar : halves.findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisibleTo(&halves));
+  EXPECT_FALSE(halves.IsHorzBarShown());
+  EXPECT_FALSE(halves.IsVertBarShown());
+  const grid::GridRect client = halves.GetClientRect();
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      grid::GridRect cell;
+      ASSERT_TRUE(halves.GetCellBounds(r, c, &cell)) << r << ", " << c;
+      EXPECT_LT(cell.right, client.right) << r << ", " << c;
+      EXPECT_LT(cell.bottom, client.bottom) << r << ", " << c;
+    }
+  }
 }
 
 TEST_F(FeedingScreensTest, SinglePenModeOpensThePenOrFallsBackToTheList) {

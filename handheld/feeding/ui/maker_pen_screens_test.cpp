@@ -266,7 +266,7 @@ TEST_F(MakerPenScreensTest, BarnButtonsOpenEachMakersPenScreen) {
 // barn's caption as its title (not the template's "StiData"), and a pen
 // opened with Enter shows its detail over the whole list. Opened from the
 // sow card on one pen, the screen has the same title.
-TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversTheList) {
+TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversTheListWhole) {
   FeedingBarnScreens barns;
   SetBarnScreens(&barns);
   MainMenuDialog menu(app_->files());
@@ -297,6 +297,7 @@ TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversT
     QString title;
     int first_pen = 0;
     bool detail_covers_list = false;
+    bool detail_needs_no_bar = false;
     bool closed = false;
     ui::testing::OnNextModal<PenScreenDialog>([&](PenScreenDialog& screen) {
       title = screen.TitleText();
@@ -316,6 +317,8 @@ TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversT
         QWidget* shown = screen.client_area()->childAt(corner);
         detail_covers_list &= shown == &screen.detail_grid() || screen.detail_grid().isAncestorOf(shown);
       }
+      // The detail holds its label/value pairs whole: no scroll bar.
+      detail_needs_no_bar = !screen.detail_grid().IsHorzBarShown() && !screen.detail_grid().IsVertBarShown();
       for (int press = 0; press < 2; ++press) QTest::mouseClick(&screen.title_bar().ok_button(), Qt::LeftButton);
       closed = screen.ended();
     });
@@ -325,6 +328,7 @@ TEST_F(MakerPenScreensTest, EachPenScreenShowsItsBarnsCaptionAndItsDetailCoversT
     EXPECT_TRUE(closed);
     EXPECT_EQ(title, caption);
     EXPECT_TRUE(detail_covers_list);
+    EXPECT_TRUE(detail_needs_no_bar);
 
     PenScreenMode = barn.kind == kBarnFunki ? -3 : -1;
     PenScreenPen = first_pen;

@@ -132,7 +132,7 @@ void PenScreenDialog::FillList() {
     list_.SetRowHeight(row, 17);
     FillListRow(row);
   }
-  list_.SetRedraw(true, false);
+  list_.SetRedraw(true, true);
 }
 
 void PenScreenDialog::FillListRow(int grid_row) {
@@ -155,7 +155,7 @@ void PenScreenDialog::FillDetail() {
     detail_.SetRowHeight(r, layout[static_cast<size_t>(r)].height);
     for (int c = 0; c < 4; ++c) ApplyCell(detail_, r, c, cells[static_cast<size_t>(r)][static_cast<size_t>(c)]);
   }
-  detail_.SetRedraw(true, false);
+  detail_.SetRedraw(true, true);
 }
 
 void PenScreenDialog::FillSubGrid() {
@@ -174,7 +174,7 @@ void PenScreenDialog::FillSubGrid() {
       ApplyCell(sub_, static_cast<int>(r), static_cast<int>(c), cells[r][c]);
     }
   }
-  sub_.SetRedraw(true, false);
+  sub_.SetRedraw(true, true);
 }
 
 void PenScreenDialog::ShowLevel() {

@@ -262,7 +262,7 @@ void GiltCardDialog::RebuildList() {
       grid_.SetCellBackColour(r, c, grid::kLockedBackColour);
     }
   }
-  grid_.SetRedraw(true);
+  grid_.SetRedraw(true, true);
   if (rows > 0) grid_.EnsureVisible(rows, 1);
 }
 

@@ -239,7 +239,7 @@ void GiltWorkListDialog::Fill() {
   }
   grid_.SetRowCount(rows + 1);
   for (int r = 0; r < rows; ++r) FillRow(r + 1, r);
-  grid_.SetRedraw(true);
+  grid_.SetRedraw(true, true);
   if (rows > 0) grid_.SetFocusCell(1, work_col::kDone);
   ShowDoneLine();
 }

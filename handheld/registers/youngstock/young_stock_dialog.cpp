@@ -76,7 +76,7 @@ void YoungStockDialog::Fill() {
   grid_.SetRedraw(false);
   grid_.SetRowCount(model_.row_count() + 1);
   for (int i = 0; i < model_.row_count(); ++i) FillRow(i);
-  grid_.SetRedraw(true);
+  grid_.SetRedraw(true, true);
   const int last = model_.row_count();
   grid_.SetFocusCell(last, model_.kind_filter() != 0 ? yc::kCount : yc::kKind);
   grid_.EnsureVisible(last, 0);

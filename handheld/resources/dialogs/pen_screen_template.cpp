@@ -1,6 +1,7 @@
 // Template 109: the pen screens of every feeding system: the overview grid
 // under the command bar (with the view combo), the detail grid and a small
-// sub-grid, both hidden until opened.
+// sub-grid, both hidden until opened (an open detail covers the list). The
+// sub-grid holds the DM5020 halves, 114 x 63 pixels, whole, without scroll bars.
 #include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/dialogs/templates.h"
 
@@ -21,7 +22,7 @@ ui::DialogTemplate PenScreen() {
       {ControlKind::kCustom, ids::kPenList, "", 0, 16, 200, 127, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
       {ControlKind::kCustom, ids::kPenDetail, "", 2, 18, 162, 122, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
        "HerdGrid"},
-      {ControlKind::kCustom, ids::kPenSubGrid, "", 30, 60, 97, 44, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
+      {ControlKind::kCustom, ids::kPenSubGrid, "", 30, 60, 98, 45, ui::kBorder | ui::kTabStop | ui::kHidden, 0, 0,
        "HerdGrid"},
   };
   t.ScreenSets(ids::kPenView, {ui::TableRow(4, 0), ui::TableRow(6, 59), ui::TableRow(6, 60), ui::TableRow(6, 61),

@@ -11,7 +11,8 @@ ui::DialogTemplate Sync() {
   ui::DialogTemplate t;
   t.id = 121;
   t.caption = "VeltSync";
-  t.cx = 160;
+  // As wide as the screen, so that the job list shows its columns whole.
+  t.cx = 200;
   t.cy = 170;
   // The address list is wide enough for the longest dotted address.
   t.controls = {
@@ -32,7 +33,7 @@ ui::DialogTemplate Sync() {
       {ControlKind::kButton, ids::kLoad, "Load", 50, 50, 44, 14, ui::kHidden | ui::kTabStop},
       {ControlKind::kButton, ids::kOk, "OK", 114, 50, 44, 14, ui::kDefault | ui::kTabStop},
       {ControlKind::kProgress, ids::kProgress, "", 2, 67, 156, 6, ui::kHidden},
-      {ControlKind::kCustom, ids::kJobList, "", 2, 76, 156, 92, ui::kBorder, 0, 0, "HerdGrid"},
+      {ControlKind::kCustom, ids::kJobList, "", 0, 76, 200, 92, ui::kBorder, 0, 0, "HerdGrid"},
   };
   t.ScreenSets(ids::kTest, {ui::TableRow(2, 33)});
   t.ScreenSets(ids::kLoad, {ui::TableRow(1, 23)});
