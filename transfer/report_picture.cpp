@@ -72,7 +72,10 @@ Result<std::shared_ptr<const ReportPicture>> ReportPicture::Load(const std::file
   // Measured before Qt SVG parses the drawing, which decodes them.
   const Result<uint64_t> embedded = EmbeddedImageBytes(*svg);
   if (!embedded.ok()) return Status::Corruption(PictureNamed(name) + " cannot be read: " + embedded.status().message());
-  if (*embedded > kMaxPictureBytes) return TooLargeDecoded(name, "the pictures inside its drawing");
+  // With its text, so that one letterhead alone always fits the report's picture budget.
+  if (*embedded + static_cast<uint64_t>(svg->size()) > kMaxPictureBytes) {
+    return TooLargeDecoded(name, "its drawing and the pictures inside it");
+  }
   auto picture = std::shared_ptr<ReportPicture>(new ReportPicture({}, std::move(*svg), *embedded));
   if (!picture->renderer_->isValid()) {
     return Status::Corruption(PictureNamed(name) + " cannot be read: its drawing is not valid");

@@ -28,8 +28,8 @@ class ReportPicture {
   // (kNotFound, kIoError, kInvalidArgument for an unknown extension or a
   // file that is not regular, kCorruption for content its reader or
   // converter refuses, a file too large, or a picture larger than
-  // kMaxPictureBytes decoded, a metafile's embedded pictures together) with
-  // a message that names the file.
+  // kMaxPictureBytes decoded, a metafile's drawing and its embedded
+  // pictures together) with a message that names the file.
   static Result<std::shared_ptr<const ReportPicture>> Load(const std::filesystem::path& file);
   ~ReportPicture();
 
@@ -57,8 +57,8 @@ class ReportPicture {
   std::unique_ptr<QSvgRenderer> renderer_;
 };
 
-// The largest a letterhead may decode to: a bitmap or icon, or the pictures
-// a metafile carries.
+// The largest a letterhead may decode to: a bitmap or icon, or a
+// metafile's drawing with the pictures it carries.
 inline constexpr uint64_t kMaxPictureBytes = uint64_t{64} << 20;
 // The largest bitmap or icon file read: the largest picture and its headers.
 inline constexpr size_t kMaxBitmapFileBytes = (size_t{64} << 20) + (size_t{1} << 20);

@@ -70,9 +70,9 @@ TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
       {"jpeg", BitmapCarryingEmf(SmallJpeg(), EmbeddedKind::kJpeg, 16, 16, 1), 16 * 16 * 4, ""},
       {"three-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 3), 48'000'000, ""},
       {"five-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 5), 0,
-       "is larger than 64 MB decoded (the pictures inside its drawing)"},
+       "is larger than 64 MB decoded (its drawing and the pictures inside it)"},
       {"eight-huge", BitmapCarryingEmf(SolidPng(5790, 5790), EmbeddedKind::kPng, 5790, 5790, 8), 0,
-       "is larger than 64 MB decoded (the pictures inside its drawing)"},
+       "is larger than 64 MB decoded (its drawing and the pictures inside it)"},
       {"bitmap-as-png", BitmapCarryingEmf(bitmap, EmbeddedKind::kPng, 20, 20, 1), 0,
        "carries a picture of the kind \"bmp\""},
   };
