@@ -27,20 +27,30 @@ Status CannotOpen(int error, const std::string& subject) {
   return Status::IoError(subject + " cannot be opened: " + std::strerror(error));
 }
 
-// Closes the descriptor when it goes.
-class OpenedFile {
- public:
-  explicit OpenedFile(int fd) : fd_(fd) {}
-  ~OpenedFile() {
-    if (fd_ >= 0) ::close(fd_);
+// Looks at the opened `fd` again, since the file may have been replaced
+// after it was looked at by name, and reads it, stopping after `max_bytes`
+// + 1 bytes, since it may have grown.
+Result<std::string> ReadOpened(int fd, size_t max_bytes, const std::string& subject) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return CannotOpen(errno, subject);
+  if (Status checked = RegularFileStatus(info, max_bytes, subject); !checked.ok()) return checked;
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (used > max_bytes) return TooLarge(max_bytes, subject);
+      bytes.resize(std::min(max_bytes + 1, used + 65536));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Status::IoError(subject + " cannot be read: " + std::strerror(errno));
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
   }
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+  bytes.resize(used);
+  if (bytes.empty()) return Status::Corruption(subject + " is empty");
+  return bytes;
+}
 
 }  // namespace
 
@@ -53,29 +63,12 @@ Status CheckRegularFile(const std::filesystem::path& file, size_t max_bytes, con
 Result<std::string> ReadRegularFile(const std::filesystem::path& file, size_t max_bytes, const std::string& subject) {
   // Looked at before it is opened: opening a device can have effects of its
   // own. A file swapped for a FIFO after that still opens at once without
-  // blocking, and the second look refuses it.
+  // blocking, and ReadOpened refuses it.
   if (Status checked = CheckRegularFile(file, max_bytes, subject); !checked.ok()) return checked;
-  const OpenedFile in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (in.fd() < 0) return CannotOpen(errno, subject);
-  struct stat info;
-  if (::fstat(in.fd(), &info) != 0) return CannotOpen(errno, subject);
-  if (Status checked = RegularFileStatus(info, max_bytes, subject); !checked.ok()) return checked;
-
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (used > max_bytes) return TooLarge(max_bytes, subject);
-      bytes.resize(std::min(max_bytes + 1, used + 65536));
-    }
-    const ssize_t got = ::read(in.fd(), bytes.data() + used, bytes.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Status::IoError(subject + " cannot be read: " + std::strerror(errno));
-    if (got == 0) break;
-    used += static_cast<size_t>(got);
-  }
-  bytes.resize(used);
-  if (bytes.empty()) return Status::Corruption(subject + " is empty");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return CannotOpen(errno, subject);
+  Result<std::string> bytes = ReadOpened(fd, max_bytes, subject);
+  ::close(fd);
   return bytes;
 }
 

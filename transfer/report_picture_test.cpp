@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -92,13 +91,7 @@ TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
     ASSERT_TRUE(picture.ok()) << picture.status().ToString();
     EXPECT_TRUE((*picture)->is_vector());
     EXPECT_EQ((*picture)->bytes() - (*picture)->draw_bytes(), c.decoded);
-    QImage canvas(100, 100, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    {
-      QPainter painter(&canvas);
-      (*picture)->Draw(painter, QRectF(0, 0, 100, 100));
-    }
-    const QColor middle = canvas.pixelColor(50, 50);
+    const QColor middle = DrawnMiddle(**picture);
     EXPECT_GT(middle.blue(), 130) << middle.name().toStdString();
     EXPECT_LT(middle.red(), 70) << middle.name().toStdString();
   }
