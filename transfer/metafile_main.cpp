@@ -6,8 +6,8 @@
 // Writes the SVG text to standard output. Before reading the file it limits
 // its own address space and CPU time (the server passes its limits).
 // Exit codes: 0 converted; 1 the file cannot be read, is not a regular
-// file, is empty or too large, or is not a metafile of that kind (the reason on standard error); 2 the command
-// line was not understood.
+// file, is empty or too large, or is not a metafile of that kind (the
+// reason on standard error); 2 the command line was not understood.
 #include <sys/resource.h>
 
 #include <cstdio>

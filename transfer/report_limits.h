@@ -29,7 +29,8 @@ struct ReportLimits {
   size_t table_cells = 500'000;
   // Distinct fonts (name, size, bold) measured.
   size_t fonts = 1'000;
-  // Letterhead pictures held: decoded bitmaps and drawings together.
+  // Letterhead pictures held: decoded bitmaps, and drawings with the
+  // pictures inside them decoded, together.
   size_t picture_bytes = 64u << 20;
   // Pictures drawn on one page: a drawing counts its size on every draw,
   // since the page being written holds its commands once per draw.
