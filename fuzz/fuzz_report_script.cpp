@@ -5,15 +5,25 @@
 // stops with a report error and writes none, leaves no temporary file, and
 // keeps to its limits; a picture that cannot be read never stops it.
 //
-// Input: one byte choosing the picture's kind (bmp, ico, wmf, emf), a
-// little-endian 16-bit length and that many bytes of picture, then the
-// script. The script runs after a Header line that names the picture.
+// The report keeps to its limits whatever it draws: the time (looked at
+// while a page is painted too), the pictures it holds (decoded, with the
+// pictures a metafile carries) and draws on one page, and so the memory.
+//
+// Input: one byte whose low two bits choose the picture's kind (bmp, ico,
+// wmf, emf) and whose upper six bits n repeat the letterhead (1 + 8n Header
+// lines, all on the first page), a little-endian 16-bit length and that many
+// bytes of picture, then the script. The script runs after the Header lines
+// that name the picture.
+#include <sys/resource.h>
+
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -32,17 +42,51 @@ class QuietBoxes : public transfer::MessageHost {
   int Show(const std::string&, const std::string&, int flags) override { return transfer::FirstButton(flags); }
 };
 
+constexpr std::chrono::seconds kReportTime(20);
+
 // Small limits keep each run short; going past one is a report error like
 // any other.
 transfer::ReportLimits FuzzLimits() {
   transfer::ReportLimits limits;
-  limits.time = std::chrono::seconds(20);
+  limits.time = kReportTime;
   limits.pages = 20;
   limits.items = 5'000;
   limits.text_chars = 200'000;
   limits.table_cells = 5'000;
   limits.fonts = 20;
+  limits.page_drawing_bytes = 1 << 20;
   return limits;
+}
+
+// The report's time, and the one conversion or picture draw that may have
+// started just before it ran out, with room for a loaded machine.
+constexpr auto kLongestReport = kReportTime + transfer::MetafileLimits().time + std::chrono::seconds(20);
+// What a process running reports may reach: the pictures' budgets and the
+// sanitizer's own memory, far below what unbounded pictures took.
+constexpr long kMostMemoryKb = 1536 * 1024;
+
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The pictures of a written document against the limits: each picture held
+// once, each drawing once per draw on its page.
+void CheckPictures(const transfer::PrintDocument& document, const transfer::ReportLimits& limits) {
+  std::set<const transfer::ReportPicture*> held;
+  uint64_t held_bytes = 0;
+  for (const transfer::Page& page : document.pages) {
+    uint64_t drawn = 0;
+    for (const transfer::PageItem& item : page.items) {
+      if (item.kind != transfer::ItemKind::kPicture) continue;
+      fuzz::Check(item.picture->bytes() <= transfer::kMaxPictureBytes, "a picture is larger than a picture may be");
+      if (held.insert(item.picture.get()).second) held_bytes += item.picture->bytes();
+      drawn += item.picture->draw_bytes();
+    }
+    fuzz::Check(drawn <= limits.page_drawing_bytes, "a page draws more pictures than it may");
+  }
+  fuzz::Check(held_bytes <= limits.picture_bytes, "the report holds more pictures than it may");
 }
 
 void SetUpOnce() {
@@ -80,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpOnce();
   static const char* const kKinds[] = {"bmp", "ico", "wmf", "emf"};
   fuzz::FuzzInput input(data, size);
-  const char* kind = kKinds[input.Byte() % 4];
+  const uint8_t choice = input.Byte();
+  const char* kind = kKinds[choice % 4];
+  const int letterheads = 1 + 8 * (choice >> 2);
   const size_t picture_size = input.Uint16();
   const auto picture = input.Bytes(picture_size);
   const std::string_view script = fuzz::AsText(input.Rest());
@@ -89,21 +135,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path picture_file = folder / (std::string("logo.") + kind);
   fuzz::WriteFile(picture_file, picture);
   const std::string header = "Header;Farm;Street 1;1234 Town;DK;" + picture_file.string() + ";Herd;CHR;Phone;\n";
-  const std::string text = header + std::string(script);
+  std::string text;
+  for (int i = 0; i < letterheads; ++i) text += header;
+  text += script;
   fuzz::WriteFile(folder / "rapport.txt", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 
   const transfer::ReportLimits limits = FuzzLimits();
   const fs::path pdf = folder / "rapport.pdf";
   bool written = false;
   size_t pages = 0;
+  const auto started = std::chrono::steady_clock::now();
   try {
     transfer::TFormPrintToPDF form(limits);
     form.PrintReport(1, (folder / "rapport.txt").string());
     pages = form.printer().Document().pages.size();
+    CheckPictures(form.printer().Document(), limits);
     written = true;
   } catch (const transfer::ReportError&) {
   } catch (const transfer::PrintControlError&) {
   }
+  fuzz::Check(std::chrono::steady_clock::now() - started <= kLongestReport, "the report ran past its time limit");
+  fuzz::Check(PeakMemoryKb() <= kMostMemoryKb, "the report took more memory than its limits allow");
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     fuzz::Check(name == "rapport.txt" || name == "rapport.pdf" || name == picture_file.filename().string(),
@@ -111,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(fs::exists(pdf) == written, written ? "the report wrote no PDF" : "a failed report wrote a PDF");
   if (!written) {
-    fuzz::Check(!script.empty(), "a letterhead alone stopped the report");
+    fuzz::Check(!script.empty() || letterheads > 1, "a letterhead alone stopped the report");
     return 0;
   }
   fuzz::Check(pages <= limits.pages, "the report went past its page limit");

@@ -128,5 +128,70 @@ TEST_F(MetafileConverterTest, TheConverterKeepsToItsInputLimit) {
   EXPECT_NE(svg.status().message().find("is larger than 100 bytes"), std::string::npos) << svg.status().ToString();
 }
 
+// The server looks at a metafile before it starts the converter, but the
+// file may be replaced in between: the converter itself opens no FIFO or
+// device either (it waited on a FIFO until it was killed).
+TEST_F(MetafileConverterTest, TheConverterReadsOnlyARegularFile) {
+  ASSERT_EQ(::mkfifo((folder_ / "fifo.emf").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder_ / "zero.emf");
+  for (const char* name : {"fifo.emf", "zero.emf"}) {
+    const Result<QByteArray> svg = ConvertMetafile(MetafileKind::kEmf, folder_ / name);
+    ASSERT_FALSE(svg.ok()) << name;
+    EXPECT_EQ(svg.status().message(), "the file is not a regular file") << name;
+  }
+}
+
+// Qt SVG decodes every picture a drawing carries, and reads a file that a
+// drawing names, as it parses the drawing; a converter's drawing is
+// measured first and refused when it carries what cannot be measured.
+TEST_F(MetafileConverterTest, ADrawingThatCannotBeMeasuredIsRefused) {
+  WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
+  const auto drawing = [](const std::string& image) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"10\" height=\"10\">" + image + "</svg>";
+  };
+  const auto png = [](int side) { return SolidPng(side, side).toBase64().toStdString(); };
+  const std::string inner_svg =
+      QByteArray::fromStdString(drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," +
+                                        png(5000) + "\"/>"))
+          .toBase64()
+          .toStdString();
+  struct Case {
+    std::string name;
+    std::string svg;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"file", drawing("<image width=\"10\" height=\"10\" xlink:href=\"/dev/zero\"/>"),
+       "its drawing refers to the picture file \"/dev/zero\""},
+      {"two-markers",
+       drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png(10) + ";base64," +
+               png(5000) + "\"/>"),
+       "is not base64 data"},
+      {"drawing-in-a-drawing",
+       drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/svg+xml;base64," + inner_svg + "\"/>"),
+       "carries a picture of the kind \"svg\""},
+      {"plain-href", drawing("<image width=\"10\" height=\"10\" href=\"data:image/png;base64," + png(5000) + "\"/>"),
+       "is larger than 64 MB decoded"},
+      {"not-xml", "<svg><image xlink:href=\"data:image/png;base64," + png(5000) + "\"/>", "its drawing is not valid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(folder_ / (c.name + ".svg"), c.svg);
+    SetMetafileConverterProgram(FakeConverter(folder_, c.name, "cat '" + (folder_ / (c.name + ".svg")).string() + "'"));
+    const auto picture = ReportPicture::Load(folder_ / "p.emf");
+    ASSERT_FALSE(picture.ok());
+    EXPECT_EQ(picture.status().kind(), StatusKind::kCorruption);
+    EXPECT_NE(picture.status().message().find(c.says), std::string::npos) << picture.status().message();
+  }
+  // The same drawing with a picture that can be measured is drawn.
+  WriteWholeFile(folder_ / "fine.svg",
+                 drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png(10) + "\"/>"));
+  SetMetafileConverterProgram(FakeConverter(folder_, "fine", "cat '" + (folder_ / "fine.svg").string() + "'"));
+  const auto picture = ReportPicture::Load(folder_ / "p.emf");
+  ASSERT_TRUE(picture.ok()) << picture.status().ToString();
+  EXPECT_EQ((*picture)->bytes() - (*picture)->draw_bytes(), 10u * 10u * 4u);
+}
+
 }  // namespace
 }  // namespace veltrano::transfer

@@ -5,20 +5,19 @@
 //
 // Writes the SVG text to standard output. Before reading the file it limits
 // its own address space and CPU time (the server passes its limits).
-// Exit codes: 0 converted; 1 the file cannot be read, is too large or is
-// not a metafile of that kind (the reason on standard error); 2 the command
-// line was not understood.
+// Exit codes: 0 converted; 1 the file cannot be read, is not a regular
+// file, is empty or too large, or is not a metafile of that kind (the
+// reason on standard error); 2 the command line was not understood.
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "transfer/metafile_limits.h"
 #include "transfer/metafile_svg.h"
+#include "transfer/regular_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELTFTP_METAFILE_ASAN 1
@@ -82,17 +81,10 @@ int main(int argc, char** argv) {
   }
   LimitSelf(limits.memory_bytes, static_cast<rlim_t>(limits.cpu_time.count()));
 
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) return Refuse("cannot be opened");
-  std::string bytes;
-  bytes.resize(limits.input_bytes + 1);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return Refuse("cannot be read");
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() > limits.input_bytes) {
-    return Refuse("is larger than " + std::to_string(limits.input_bytes) + " bytes");
-  }
-  const auto svg = kind == "wmf" ? veltrano::transfer::WmfToSvg(bytes) : veltrano::transfer::EmfToSvg(bytes);
+  // The server looked at the file, but it may have been replaced since.
+  const auto bytes = veltrano::transfer::ReadRegularFile(argv[2], limits.input_bytes, "the file");
+  if (!bytes.ok()) return Refuse(bytes.status().message());
+  const auto svg = kind == "wmf" ? veltrano::transfer::WmfToSvg(*bytes) : veltrano::transfer::EmfToSvg(*bytes);
   if (!svg.ok()) return Refuse(svg.status().message());
   if (std::fwrite(svg->data(), 1, svg->size(), stdout) != svg->size() || std::fflush(stdout) != 0) return 1;
   return 0;

@@ -48,8 +48,11 @@ QPageLayout LayoutOf(const Page& page) {
   return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-void PaintPage(QPainter& painter, const PrintDocument& document, const Page& page) {
+// Paints the page's items in order; false when the deadline passed before
+// the last one (a page may hold many drawings, each slow to paint).
+bool PaintPage(QPainter& painter, const PrintDocument& document, const Page& page, const ReportDeadline& deadline) {
   for (const PageItem& item : page.items) {
+    if (deadline.Passed()) return false;
     switch (item.kind) {
       case ItemKind::kText: {
         const TextStyle& style = document.text_styles[item.style];
@@ -80,12 +83,13 @@ void PaintPage(QPainter& painter, const PrintDocument& document, const Page& pag
       }
     }
   }
+  return !deadline.Passed();
 }
 
 }  // namespace
 
 Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file,
-                       std::chrono::steady_clock::time_point deadline) {
+                       const ReportDeadline& deadline) {
   auto target = ReplacingFile::Create(file);
   if (!target.ok()) return target.status();
   {
@@ -108,8 +112,7 @@ Status ConvertDocument(const PrintDocument& document, const Page& blank, const s
         writer.setPageLayout(LayoutOf(pages[i]));
         writer.newPage();
       }
-      PaintPage(painter, document, pages[i]);
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (!PaintPage(painter, document, pages[i], deadline)) {
         painter.end();
         return Status::TimedOut("the PDF was not written in time");
       }

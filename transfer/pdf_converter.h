@@ -5,18 +5,18 @@
 // older one.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 
 #include "platform/base/status.h"
 #include "transfer/print_document.h"
+#include "transfer/report_limits.h"
 
 namespace veltrano::transfer {
 
 // Writes `document` as a PDF file; a document without pages gives one page
-// like `blank`. Past `deadline` (looked at after each page) it stops with
-// kTimedOut and writes nothing.
+// like `blank`. Past `deadline` (looked at before and after each item a
+// page paints) it stops with kTimedOut and writes nothing.
 Status ConvertDocument(const PrintDocument& document, const Page& blank, const std::filesystem::path& file,
-                       std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+                       const ReportDeadline& deadline = ReportDeadline());
 
 }  // namespace veltrano::transfer

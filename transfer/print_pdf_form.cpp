@@ -37,12 +37,12 @@ QString ScriptText(const std::string& bytes) {
 }
 
 TFormPrintToPDF::TFormPrintToPDF(const ReportLimits& limits)
-    : limits_(limits), deadline_(std::chrono::steady_clock::now() + limits.time), printer_(limits) {
+    : limits_(limits), deadline_(limits.time), printer_(limits) {
   WriteTrace("TFormPrintToPDF::TFormPrintToPDF");
 }
 
 void TFormPrintToPDF::PrintReport(int16_t, const std::string& script_path) {
-  deadline_ = std::chrono::steady_clock::now() + limits_.time;
+  deadline_ = ReportDeadline(limits_.time);
   printer_.Clear();
   printer_.SetMarginHeader(100);
   printer_.SetMarginTop(3118.5);
@@ -77,7 +77,7 @@ void TFormPrintToPDF::RunScript(const std::string& script_path) {
       throw ReportError("Cannot read report script \"" + script_path + "\". " + std::strerror(errno));
     }
     const std::string where = "Line " + std::to_string(reader->line_number()) + " of report script \"" + script_path + "\"";
-    if (std::chrono::steady_clock::now() >= deadline_) {
+    if (deadline_.Passed()) {
       throw ReportError(where + ": the report ran longer than " + std::to_string(limits_.time.count()) + " seconds");
     }
     try {

@@ -3,7 +3,6 @@
 // per call). The script language is described in docs/report-script.md.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,7 +51,7 @@ class TFormPrintToPDF {
   std::shared_ptr<const ReportPicture> Picture(const std::string& file);
 
   ReportLimits limits_;
-  std::chrono::steady_clock::time_point deadline_;
+  ReportDeadline deadline_;
   size_t picture_bytes_ = 0;
   PrintControl printer_;
   int32_t saved_x_ = 0;

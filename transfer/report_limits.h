@@ -6,10 +6,14 @@
 // items in a few seconds) and are listed in docs/report-script.md.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "platform/base/clock.h"
 
 namespace veltrano::transfer {
 
@@ -25,8 +29,28 @@ struct ReportLimits {
   size_t table_cells = 500'000;
   // Distinct fonts (name, size, bold) measured.
   size_t fonts = 1'000;
-  // Letterhead pictures held: decoded bitmaps and drawings together.
+  // Letterhead pictures held: decoded bitmaps, and drawings with the
+  // pictures inside them decoded, together.
   size_t picture_bytes = 64u << 20;
+  // Pictures drawn on one page: a drawing counts its size on every draw,
+  // since the page being written holds its commands once per draw.
+  size_t page_drawing_bytes = 64u << 20;
+};
+
+// The end of a report's time, on the process clock (platform/base/clock.h),
+// looked at between script lines and between the items a page paints.
+class ReportDeadline {
+ public:
+  // One that never passes.
+  ReportDeadline() = default;
+  explicit ReportDeadline(std::chrono::milliseconds time)
+      : end_ms_(CurrentClock().TickMs() + static_cast<uint64_t>(std::max<int64_t>(0, time.count()))) {}
+
+  bool Passed() const { return end_ms_ != kNever && CurrentClock().TickMs() >= end_ms_; }
+
+ private:
+  static constexpr uint64_t kNever = UINT64_MAX;
+  uint64_t end_ms_ = kNever;
 };
 
 class ReportLimitError : public std::runtime_error {

@@ -56,6 +56,11 @@ TEST(ReportLimitsTest, ATableOfTooManyCellsIsRefusedByItsLine) {
 TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
   TestProgramFolder folder;
   WriteBitmap(folder / "logo.bmp", Qt::red);
+  WriteBytes(folder / "logo.emf", SquareEmf(0xDC0000));
+  const auto drawing = ReportPicture::Load(folder / "logo.emf");
+  ASSERT_TRUE(drawing.ok()) << drawing.status().ToString();
+  const uint64_t drawn = (*drawing)->draw_bytes();
+  const std::string letterhead = "Header;Farm;;;;" + (folder / "logo.emf").string() + ";;;;\n";
   struct Case {
     std::function<void(ReportLimits&)> set;
     std::string script;
@@ -74,6 +79,9 @@ TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
        "Line 1 ", "pictures take more than 100 bytes"},
       {[](ReportLimits& l) { l.time = std::chrono::seconds(0); }, "Paragraph;a\n", "Line 1 ",
        "ran longer than 0 seconds"},
+      // A drawing counts on every draw, a bitmap once.
+      {[drawn](ReportLimits& l) { l.page_drawing_bytes = 2 * drawn; }, letterhead + letterhead + letterhead,
+       "Line 3 ", "the pictures drawn on one page take more than " + std::to_string(2 * drawn) + " bytes"},
   };
   for (const Case& c : cases) {
     ReportLimits limits;
@@ -84,6 +92,54 @@ TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
   }
   // Within the limits the same scripts make their PDFs.
   EXPECT_EQ(ReportFailure(folder, "Paragraph;a\nFontSize;11\nParagraph;b\nAction;4\nParagraph;c\n"), "");
+  ReportLimits two_draws;
+  two_draws.page_drawing_bytes = 2 * drawn;
+  const std::string bitmap_letterhead = "Header;Farm;;;;" + (folder / "logo.bmp").string() + ";;;;\n";
+  EXPECT_EQ(ReportFailure(folder, letterhead + letterhead + "Action;4\n" + letterhead + letterhead, two_draws), "");
+  EXPECT_EQ(ReportFailure(folder, Repeat(bitmap_letterhead, 20), two_draws), "");
+}
+
+// 2,000 letterheads on one page, each drawing a 400 KB metafile, ran 29 s
+// under a 5 s limit and took 756 MB: the drawing was counted once and drawn
+// 2,000 times.
+TEST(ReportLimitsTest, ManyDrawsOfOneDrawingOnAPageAreRefused) {
+  TestProgramFolder folder;
+  WriteBytes(folder / "logo.emf", LongPolylineEmf(100'000));
+  const auto drawing = ReportPicture::Load(folder / "logo.emf");
+  ASSERT_TRUE(drawing.ok()) << drawing.status().ToString();
+  const ReportLimits defaults;
+  const uint64_t fit = defaults.page_drawing_bytes / (*drawing)->draw_bytes();
+  ASSERT_LT(fit, 2000u);
+  const std::string error =
+      ReportFailure(folder, Repeat("Header;Farm;;;;" + (folder / "logo.emf").string() + ";;;;\n", 2000));
+  EXPECT_EQ(error.rfind("Line " + std::to_string(fit + 1) + " of report script", 0), 0u) << error;
+  EXPECT_NE(error.find("the pictures drawn on one page take more than 67108864 bytes"), std::string::npos) << error;
+}
+
+// A clock that moves one second on at every look.
+class SteppingClock : public Clock {
+ public:
+  LocalTime Now() const override { return {}; }
+  uint64_t TickMs() const override { return tick_ms_ += 1000; }
+
+ private:
+  mutable uint64_t tick_ms_ = 0;
+};
+
+// The time limit was looked at only between pages, so one page of many slow
+// drawings ran far past it.
+TEST(ReportLimitsTest, TheTimeLimitHoldsWhileAPageIsPainted) {
+  EnsureGuiApp();
+  TestProgramFolder folder;
+  SteppingClock clock;
+  const ScopedClockOverride guard(&clock);
+  ReportLimits limits;
+  limits.time = std::chrono::seconds(20);
+  // One script line, one page of 40 cells: the script ends well within 20
+  // looks at the clock, the page's items do not.
+  const std::string error = ReportFailure(folder, "Table;<|<|<|<;a|b|c|d;" + Repeat("1|2|3|4;", 9) + "\n", limits);
+  EXPECT_EQ(error, "Report script \"" + (folder / "rapport.txt").string() +
+                       "\" ran longer than 20 seconds while its PDF was written");
 }
 
 TEST(ReportLimitsTest, APdfNotWrittenInTimeIsNotWritten) {
@@ -95,7 +151,7 @@ TEST(ReportLimitsTest, APdfNotWrittenInTimeIsNotWritten) {
   control.SetParagraph(QStringLiteral("two"));
   control.EndDoc();
   const Status written = ConvertDocument(control.Document(), control.BlankPage(), folder / "late.pdf",
-                                         std::chrono::steady_clock::now());
+                                         ReportDeadline(std::chrono::milliseconds(0)));
   EXPECT_EQ(written.kind(), StatusKind::kTimedOut);
   EXPECT_FALSE(fs::exists(folder / "late.pdf"));
 }

@@ -2,7 +2,6 @@
 // tools; the pages are also rendered to PNG in the test output folder for a
 // person to look at.
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -165,13 +164,7 @@ TEST_F(ReportPdf, EveryPictureKindIsDrawn) {
     auto picture = ReportPicture::Load(folder_ / name);
     ASSERT_TRUE(picture.ok()) << picture.status().ToString();
     EXPECT_EQ((*picture)->is_vector(), std::string(name).find("mf") != std::string::npos);
-    QImage canvas(100, 100, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    {
-      QPainter painter(&canvas);
-      (*picture)->Draw(painter, QRectF(0, 0, 100, 100));
-    }
-    const QColor middle = canvas.pixelColor(50, 50);
+    const QColor middle = DrawnMiddle(**picture);
     EXPECT_GT(middle.blue(), 150) << middle.name().toStdString();
     EXPECT_LT(middle.red(), 90) << middle.name().toStdString();
 

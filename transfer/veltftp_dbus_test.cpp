@@ -1,6 +1,8 @@
 // veltftp end to end on a session bus: the program is started as it is
 // installed and every IFTP method is called by busctl, a plain D-Bus client,
 // against FTP and HTTP(S) peers on loopback.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -301,6 +303,23 @@ TEST_F(VeltftpOnBus, SendMailAndPDFRapport) {
   }
   EXPECT_NE(std::find_if(trace.begin(), trace.end(),
                          [](const std::string& t) { return t.rfind("ERROR: The mail server refused the message: 550", 0) == 0; }),
+            trace.end());
+}
+
+// A letterhead named ".emf" that was a FIFO held the report, and every call
+// queued behind it, for ever.
+TEST_F(VeltftpOnBus, ALetterheadThatIsNoFileCostsTheReportOnlyItsPicture) {
+  StartServer("/Embedding");
+  ASSERT_EQ(::mkfifo((files_ / "logo.emf").c_str(), 0600), 0);
+  WriteWholeFile(files_ / "rapport.txt",
+                 "Header;Farm;Street;Town;DK;" + (files_ / "logo.emf").string() + ";Herd;CHR;Phone;\nParagraph;Body\n");
+  EXPECT_EQ(Call("PDFRapport", "ns", {"1", (files_ / "rapport.txt").string()}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(files_ / "rapport.pdf"));
+  EXPECT_EQ(Call("HostfromURL", "s", {"http://host/path"}).out, "s \"host\"");
+  const auto trace = files_.Trace();
+  EXPECT_NE(std::find(trace.begin(), trace.end(),
+                      "TFormPrintToPDF::DrawHeader picture \"" + (files_ / "logo.emf").string() +
+                          "\" is not a regular file"),
             trace.end());
 }
 
