@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "farrowimport/fault_injecting_vfs.h"
 #include "farrowimport/testing/registration_import_fixture.h"
+#include "testing/farrowingdb/run_brovik.h"
 
 namespace veltrano::brovik {
 namespace {
@@ -54,6 +57,61 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status) << " at write " << at;
     return WIFEXITED(status) && WEXITSTATUS(status) == testing::kCrashExitCode;
+  }
+
+  // Runs the import in a child process that stops before write `at` until
+  // `while_stopped` has run; false when the child ended without reaching it.
+  bool RunStoppedAt(int64_t at, const std::string& registration_folder, const std::function<void()>& while_stopped) {
+    int stopped[2];
+    int go_on[2];
+    if (pipe(stopped) != 0 || pipe(go_on) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return false;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(stopped[0]);
+      close(go_on[1]);
+      testing::InjectFault(Fault::kPause, at, [&] {
+        char byte = 's';
+        if (write(stopped[1], &byte, 1) == 1) (void)!read(go_on[0], &byte, 1);  // returns when the parent closes
+      });
+      RunImport(registration_folder, kRowsPerBatch);
+      _exit(HasFailure() ? 1 : 0);
+    }
+    close(stopped[1]);
+    close(go_on[0]);
+    char byte = 0;
+    const bool reached = read(stopped[0], &byte, 1) == 1;
+    if (reached) while_stopped();
+    close(go_on[1]);
+    close(stopped[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed, write " << at;
+    return reached;
+  }
+
+  // Runs the program itself, as Herdwise starts it, from the folder `name`
+  // (which holds its log).
+  std::vector<std::string> RunProgram(const std::string& name, const std::string& registration_folder) {
+    fs::create_directories(dir_ / name);
+    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_ / name, registration_folder);
+    EXPECT_TRUE(run.ok() && run->outcome == process::Outcome::kExited && run->exit_code == 0);
+    std::istringstream text(testsupport::ReadFileBytes(dir_ / name / "brovik.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Every file below `folder` with its bytes.
+  static std::map<fs::path, std::string> FilesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file()) files[entry.path()] = testsupport::ReadFileBytes(entry.path());
+    }
+    return files;
   }
 
   // A crash may come before the file is made.
@@ -110,6 +168,30 @@ TEST_F(ImportExactlyOnceTest, ACrashAtAnyWriteLeavesEveryRowImportedOnceAfterThe
 
 TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfterTheNextRun) {
   SweepEveryWrite(Fault::kDiskFull);
+}
+
+// A second run started while the first is stopped at any of its writes (the
+// files' creation, the commits of the records and of the marks) logs that
+// the folder is taken and ends: it reads and writes nothing, settles no
+// journal, and the first run goes on to import every row once.
+TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNothing) {
+  const std::vector<std::string> taken = {"Another import is running in the registration folder (" + RegFolder() +
+                                          "brovik.lock is locked); this run ends without importing"};
+  int64_t at = 1;
+  for (; !HasFailure(); ++at) {
+    FreshStart();
+    const bool stopped = RunStoppedAt(at, RegFolder(), [&] {
+      const std::map<fs::path, std::string> before = FilesBelow(dir_.path() / "reg");
+      const std::map<fs::path, std::string> database_before = FilesBelow(dir_.path() / "db");
+      EXPECT_EQ(RunProgram("second", RegFolder()), taken) << "write " << at;
+      EXPECT_TRUE(FilesBelow(dir_.path() / "reg") == before) << "the second run changed the files, write " << at;
+      EXPECT_TRUE(FilesBelow(dir_.path() / "db") == database_before) << "the second run changed the database, write "
+                                                                      << at;
+    });
+    ExpectEveryRowImportedOnce(at);
+    if (!stopped) break;
+  }
+  EXPECT_GT(at, 20) << "the pauses reached the import's writes";
 }
 
 // The journal of the last batch, as a run leaves it when it ends after the
