@@ -4,16 +4,17 @@
 // imported exactly once and marked, and a faulted run never marks a row
 // whose records are not written. The sweeps start with no registration
 // file, so the files' creation from their templates is faulted too (a full
-// disk there once left a file that could never be opened again).
+// disk there once left a file that could never be opened again). And a
+// second run started while the first is stopped at each of those writes.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
 
   // Runs the import in a child process that stops before write `at` until
   // `while_stopped` has run; false when the child ended without reaching it.
-  bool RunStoppedAt(int64_t at, const std::string& registration_folder, const std::function<void()>& while_stopped) {
+  bool RunStoppedAt(int64_t at, const std::function<void()>& while_stopped) {
     int stopped[2];
     int go_on[2];
     if (pipe(stopped) != 0 || pipe(go_on) != 0) {
@@ -77,7 +78,7 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
         char byte = 's';
         if (write(stopped[1], &byte, 1) == 1) (void)!read(go_on[0], &byte, 1);  // returns when the parent closes
       });
-      RunImport(registration_folder, kRowsPerBatch);
+      RunImport(RegFolder(), kRowsPerBatch);
       _exit(HasFailure() ? 1 : 0);
     }
     close(stopped[1]);
@@ -180,7 +181,7 @@ TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNoth
   int64_t at = 1;
   for (; !HasFailure(); ++at) {
     FreshStart();
-    const bool stopped = RunStoppedAt(at, RegFolder(), [&] {
+    const bool stopped = RunStoppedAt(at, [&] {
       const std::map<fs::path, std::string> before = FilesBelow(dir_.path() / "reg");
       const std::map<fs::path, std::string> database_before = FilesBelow(dir_.path() / "db");
       EXPECT_EQ(RunProgram("second", RegFolder()), taken) << "write " << at;
