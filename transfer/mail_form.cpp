@@ -1,6 +1,7 @@
 #include "transfer/mail_form.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -42,7 +43,19 @@ struct Dialogue {
   std::string awaiting = "the greeting";
   std::string reply;
   bool quitting = false;
+  // The connection's socket while libcurl holds it open.
+  curl_socket_t socket = CURL_SOCKET_BAD;
+
+  bool Delivered() const { return awaiting == "the message" && !reply.empty() && reply[0] == '2'; }
 };
+
+// Closes the connection of a failed exchange at once. libcurl says QUIT on
+// its way out, also after a failure, and awaits the reply: a second wait on
+// a server that may be the very one that stopped answering. Shut before
+// QUIT, nothing more is said; shut after it, its reply is not awaited.
+void DropConnection(Dialogue& dialogue) {
+  if (dialogue.socket != CURL_SOCKET_BAD) ::shutdown(dialogue.socket, SHUT_RDWR);
+}
 
 // The command a line the client sent names: its verb, with the word after
 // it for MAIL FROM and RCPT TO.
@@ -61,7 +74,14 @@ curl_socket_t OpenSocket(void* data, curlsocktype, struct curl_sockaddr* address
     dialogue->form->NMSMTP1HostResolved();
   }
   const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-  return fd < 0 ? CURL_SOCKET_BAD : fd;
+  dialogue->socket = fd < 0 ? CURL_SOCKET_BAD : fd;
+  return dialogue->socket;
+}
+
+int CloseSocket(void* data, curl_socket_t socket) {
+  auto* dialogue = static_cast<Dialogue*>(data);
+  if (socket == dialogue->socket) dialogue->socket = CURL_SOCKET_BAD;
+  return ::close(socket);
 }
 
 int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -84,6 +104,7 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   } else if (type == CURLINFO_HEADER_OUT && !dialogue->quitting) {
     if (text == "QUIT") {
       dialogue->quitting = true;
+      if (!dialogue->Delivered()) DropConnection(*dialogue);
       return 0;
     }
     dialogue->awaiting = CommandOf(text);
@@ -123,16 +144,6 @@ std::string FailureOf(const Dialogue& dialogue, const Status& performed, long st
     return "The mail server closed the connection without replying to " + dialogue.awaiting;
   }
   return "The mail exchange failed at the reply to " + dialogue.awaiting + ": " + performed.message();
-}
-
-// Closes the connection of a failed exchange at once: libcurl would say QUIT
-// when the handle goes and wait on its reply, a second wait on a server that
-// may be the very one that stopped answering.
-void DropConnection(CURL* curl) {
-  curl_socket_t socket = CURL_SOCKET_BAD;
-  if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD) {
-    ::shutdown(socket, SHUT_RDWR);
-  }
 }
 
 int SmtpPort() {
@@ -238,6 +249,8 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -246,7 +259,7 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     detail = performed.message();
     if (!sent) {
       failure = FailureOf(dialogue, performed, stall_seconds);
-      DropConnection(curl);
+      DropConnection(dialogue);
     }
     if (performed.ok()) {
       NMSMTP1Success();

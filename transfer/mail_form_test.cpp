@@ -170,16 +170,19 @@ TEST_F(MailFormTest, MissingAttachmentIsAnError) {
   EXPECT_EQ(trace.front(), "TMailForm::TMailForm");
 }
 
-// Servers that misbehave on request, each with a StallTimeout of 5 s, not
-// less, so that a slow server's replies before it misbehaves are never taken
-// for a stall. The error names what happened; after a failure the client
-// says no QUIT and awaits no reply to it, so a silent server holds the call
-// for one stall only: the peer's transcript of all the client sent shows
-// it. The call runs on a thread and is given a minute, far more than the
-// short timeout needs and less than libcurl's own waits.
+// Servers that misbehave on request. The error names what happened, and
+// after a failure the client awaits no reply to QUIT: the peer's transcript
+// of all the client sent shows where it stopped, and a server that refuses
+// and then never answers QUIT, under a StallTimeout of 600 s, lets the call
+// end within the minute it is given only when no reply to QUIT is awaited.
+// The other cases use a StallTimeout of 5 s, not less, so that a slow
+// server's replies before it misbehaves are never taken for a stall; each
+// call runs on a thread and is given a minute, far more than one stall and
+// less than libcurl's own waits.
 TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit) {
   struct Case {
     std::vector<std::string> peer_args;
+    int stall_seconds;
     std::string outcome;
     bool message_stored;
     std::string last_line_sent;
@@ -187,29 +190,39 @@ TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit)
   const std::vector<std::string> failed = {"Host resovled", "Logged on", "Transaktion started", "Error",
                                            "Disconnected"};
   const Case cases[] = {
-      {{"--silent-after", "data"},
-       "error: The mail server did not reply to the message within 5 seconds",
-       true,
-       "."},
+      {{"--silent-after", "mail"},
+       5,
+       "error: The mail server did not reply to MAIL FROM within 5 seconds",
+       false,
+       "QUIT"},
+      {{"--silent-after", "data"}, 5, "error: The mail server did not reply to the message within 5 seconds", true, "."},
       {{"--close-after", "mail"},
+       5,
        "error: The mail server closed the connection without replying to MAIL FROM",
        false,
        "MAIL FROM:<a@farm.dk>"},
       {{"--refuse-message", "554 5.7.1 No mail from your farm today"},
+       5,
        "error: The mail server refused the message: 554 5.7.1 No mail from your farm today",
        true,
        "."},
-      {{"--silent-after", "quit"}, "sent", true, "QUIT"},
+      {{"--refuse", "b@example.com", "--silent-after", "quit"},
+       600,
+       "error: The mail server refused the message: 550 5.1.1 Recipient refused",
+       false,
+       "QUIT"},
+      {{"--silent-after", "quit"}, 5, "sent", true, "QUIT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.peer_args.front());
+    SCOPED_TRACE(c.peer_args.front() + " " + c.peer_args.back());
     TestProgramFolder folder;
     testsupport::TempDir store;
     std::vector<std::string> args = {"--store", store.path().string(), "--transcript"};
     args.insert(args.end(), c.peer_args.begin(), c.peer_args.end());
     auto peer = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py", args);
     ASSERT_TRUE(peer.ok()) << peer.status().ToString();
-    folder.WriteInternetSection({"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=5"});
+    folder.WriteInternetSection(
+        {"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=" + std::to_string(c.stall_seconds)});
     TMailForm form(nullptr);
     auto sent = std::async(std::launch::async, [&form]() -> std::string {
       try {

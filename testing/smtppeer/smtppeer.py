@@ -5,7 +5,8 @@ Prints "PORT <n>" once it listens. Every accepted message is written to
 --store as <n>.eml (the bytes as received, after the dot-stuffing of the
 wire is undone) with <n>.json beside it holding the envelope's sender and
 recipients. Recipients named by --refuse are refused with 550, so tests can
-see a refused recipient. --silent-after data keeps the connection open
+see a refused recipient. --silent-after mail never answers MAIL FROM;
+--silent-after data keeps the connection open
 without a reply once a message has been received; --silent-after quit
 accepts the message and then never answers QUIT. --close-after mail closes
 the connection when MAIL FROM comes, without a reply. --refuse-message TEXT
@@ -39,6 +40,8 @@ class Store:
         if self.close_after == "mail":
             server.transport.close()
             await asyncio.sleep(3600)  # ended when the connection goes
+        if self.silent_after == "mail":
+            await self.fall_silent()
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
         return "250 OK"
@@ -109,7 +112,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--store", required=True)
     parser.add_argument("--refuse", action="append", default=[])
-    parser.add_argument("--silent-after", choices=["data", "quit"])
+    parser.add_argument("--silent-after", choices=["mail", "data", "quit"])
     parser.add_argument("--close-after", choices=["mail"])
     parser.add_argument("--refuse-message")
     parser.add_argument("--transcript", action="store_true")
