@@ -94,16 +94,12 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
     return reached;
   }
 
-  // Runs the program itself, as Herdwise starts it, from the folder `name`
-  // (which holds its log).
-  std::vector<std::string> RunProgram(const std::string& name, const std::string& registration_folder) {
-    fs::create_directories(dir_ / name);
-    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_ / name, registration_folder);
+  // Runs the program itself, as Herdwise starts it, in the folder of the
+  // first run (so it empties brovik.log there); returns its log.
+  std::vector<std::string> RunProgram() {
+    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_.path(), RegFolder());
     EXPECT_TRUE(run.ok() && run->outcome == process::Outcome::kExited && run->exit_code == 0);
-    std::istringstream text(testsupport::ReadFileBytes(dir_ / name / "brovik.log"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
+    return LogLines();
   }
 
   // Every file below `folder` with its bytes.
@@ -174,7 +170,8 @@ TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfter
 // A second run started while the first is stopped at any of its writes (the
 // files' creation, the commits of the records and of the marks) logs that
 // the folder is taken and ends: it reads and writes nothing, settles no
-// journal, and the first run goes on to import every row once.
+// journal, and the first run goes on to import every row once, its later
+// log lines after the second run's.
 TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNothing) {
   const std::vector<std::string> taken = {"Another import is running in the registration folder (" + RegFolder() +
                                           "brovik.lock is locked); this run ends without importing"};
@@ -184,13 +181,19 @@ TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNoth
     const bool stopped = RunStoppedAt(at, [&] {
       const std::map<fs::path, std::string> before = FilesBelow(dir_.path() / "reg");
       const std::map<fs::path, std::string> database_before = FilesBelow(dir_.path() / "db");
-      EXPECT_EQ(RunProgram("second", RegFolder()), taken) << "write " << at;
+      EXPECT_EQ(RunProgram(), taken) << "write " << at;
       EXPECT_TRUE(FilesBelow(dir_.path() / "reg") == before) << "the second run changed the files, write " << at;
       EXPECT_TRUE(FilesBelow(dir_.path() / "db") == database_before) << "the second run changed the database, write "
                                                                       << at;
     });
     ExpectEveryRowImportedOnce(at);
     if (!stopped) break;
+    const std::vector<std::string> log = LogLines();
+    ASSERT_FALSE(log.empty()) << "write " << at;
+    EXPECT_EQ(log.front(), taken.front()) << "write " << at;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find('\0') != line.npos; }),
+              0)
+        << "the first run's lines follow a gap, write " << at;
   }
   EXPECT_GT(at, 20) << "the pauses reached the import's writes";
 }
