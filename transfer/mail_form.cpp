@@ -3,9 +3,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "platform/inet/easy_handle.h"
 #include "transfer/automation_error.h"
@@ -43,8 +45,9 @@ struct Dialogue {
   std::string awaiting = "the greeting";
   std::string reply;
   bool quitting = false;
-  // The connection's socket while libcurl holds it open.
-  curl_socket_t socket = CURL_SOCKET_BAD;
+  // The sockets libcurl holds open (more than one while it tries the
+  // addresses of a name together).
+  std::vector<curl_socket_t> sockets;
 
   bool Delivered() const { return awaiting == "the message" && !reply.empty() && reply[0] == '2'; }
 };
@@ -53,8 +56,8 @@ struct Dialogue {
 // its way out, also after a failure, and awaits the reply: a second wait on
 // a server that may be the very one that stopped answering. Shut before
 // QUIT, nothing more is said; shut after it, its reply is not awaited.
-void DropConnection(Dialogue& dialogue) {
-  if (dialogue.socket != CURL_SOCKET_BAD) ::shutdown(dialogue.socket, SHUT_RDWR);
+void DropConnection(const Dialogue& dialogue) {
+  for (const curl_socket_t socket : dialogue.sockets) ::shutdown(socket, SHUT_RDWR);
 }
 
 // The command a line the client sent names: its verb, with the word after
@@ -74,13 +77,14 @@ curl_socket_t OpenSocket(void* data, curlsocktype, struct curl_sockaddr* address
     dialogue->form->NMSMTP1HostResolved();
   }
   const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-  dialogue->socket = fd < 0 ? CURL_SOCKET_BAD : fd;
-  return dialogue->socket;
+  if (fd < 0) return CURL_SOCKET_BAD;
+  dialogue->sockets.push_back(fd);
+  return fd;
 }
 
 int CloseSocket(void* data, curl_socket_t socket) {
-  auto* dialogue = static_cast<Dialogue*>(data);
-  if (socket == dialogue->socket) dialogue->socket = CURL_SOCKET_BAD;
+  auto& sockets = static_cast<Dialogue*>(data)->sockets;
+  sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
   return ::close(socket);
 }
 
