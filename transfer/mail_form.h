@@ -35,7 +35,7 @@ class TMailForm {
   // attachment that cannot be read) fire their event and throw
   // AutomationError with a message that says what went wrong: the server's
   // refusal, no reply in time or a closed connection, and to what. A
-  // failed exchange closes the connection without QUIT.
+  // failed exchange closes the connection without awaiting a reply to QUIT.
   bool Send(const std::string& server, const std::string& from_address, const std::string& to_address,
             const std::string& subject, const std::string& body, const std::string& attachment);
 
