@@ -16,14 +16,14 @@ Status FarrowingDatabase::OpenTable() {
   const std::string whole_id = id + " = CAST(" + id + " AS INTEGER)";
   const std::string not_imported = c.Quoted(kImportedColumn) + " = 0";
   const std::string select = "SELECT " + columns + " FROM " + c.Quoted(kTableName) + " WHERE " + not_imported +
-                             " AND " + id + " > ? AND " + whole_id + " ORDER BY " + id;
+                             " AND " + id + " >= ? AND " + whole_id + " ORDER BY " + id;
   auto prepared = connection_->Prepare(select);
   if (!prepared.ok()) return prepared.status();
   select_ = std::move(prepared).value();
-  if (Status bound = select_->BindInteger(1, &after_); !bound.ok()) return bound;
+  if (Status bound = select_->BindInteger(1, &from_); !bound.ok()) return bound;
 
   const std::string mark = "UPDATE " + c.Quoted(kTableName) + " SET " + c.Quoted(kImportedColumn) + " = 1 WHERE " +
-                           c.Quoted(kIdColumn) + " = ?";
+                           c.Quoted(kIdColumn) + " = ? AND " + not_imported;
   prepared = connection_->Prepare(mark);
   if (!prepared.ok()) return prepared.status();
   mark_ = std::move(prepared).value();
@@ -44,8 +44,8 @@ Status FarrowingDatabase::CommitMarks() {
   return status;
 }
 
-Result<std::vector<FarrowingRow>> FarrowingDatabase::RowsAfter(int64_t after, size_t limit) {
-  after_ = after;
+Result<std::vector<FarrowingRow>> FarrowingDatabase::RowsFrom(int64_t from, size_t limit) {
+  from_ = from;
   // Without the limit the SQLite driver would gather every remaining row on
   // each call, making the import quadratic.
   select_->LimitRows(limit);

@@ -27,8 +27,8 @@ class FarrowingDatabase {
   Status OpenTable();
 
   // Up to `limit` rows not yet imported whose identity is a whole number
-  // above `after`, in order of identity. REQUIRES: OpenTable succeeded.
-  Result<std::vector<FarrowingRow>> RowsAfter(int64_t after, size_t limit);
+  // from `from` up, in order of identity. REQUIRES: OpenTable succeeded.
+  Result<std::vector<FarrowingRow>> RowsFrom(int64_t from, size_t limit);
 
   // The rows not yet imported whose ID is not a whole number (or NULL).
   struct RowWithoutWholeId {
@@ -37,8 +37,9 @@ class FarrowingDatabase {
   };
   Result<std::vector<RowWithoutWholeId>> RowsWithoutWholeId();
 
-  // Sets "Delete" of the row and returns the number of rows that changed;
-  // a caller that sees other than 1 rolls the marks back. The marks reach
+  // Sets "Delete" of the row if it is not yet set and returns the number of
+  // rows that changed: 0 when the row is gone or was marked meanwhile (by
+  // another run), so a caller that sees other than 1 rolls the marks back. The marks reach
   // the database with CommitMarks (which rolls them back when it fails).
   Result<int64_t> MarkImported(int64_t id);
   Status CommitMarks();
@@ -51,7 +52,7 @@ class FarrowingDatabase {
   std::unique_ptr<odbc::Statement> select_;
   std::unique_ptr<odbc::Statement> mark_;
   std::unique_ptr<odbc::Statement> without_whole_id_;
-  int64_t after_ = 0;    // parameter of select_
+  int64_t from_ = 0;     // parameter of select_
   int64_t mark_id_ = 0;  // parameter of mark_
 };
 

@@ -11,6 +11,7 @@ namespace {
 Fault g_fault = Fault::kNone;
 int64_t g_at = 0;
 int64_t g_seen = 0;
+std::function<void()> g_pause;
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -27,6 +28,10 @@ int CountWrite() {
   ++g_seen;
   if (g_fault == Fault::kNone || g_seen < g_at) return SQLITE_OK;
   if (g_fault == Fault::kCrash) _exit(kCrashExitCode);
+  if (g_fault == Fault::kPause) {
+    if (g_seen == g_at) g_pause();
+    return SQLITE_OK;
+  }
   return SQLITE_FULL;
 }
 
@@ -82,9 +87,10 @@ int Delete(sqlite3_vfs*, const char* name, int sync_dir) {
 
 }  // namespace
 
-void InjectFault(Fault fault, int64_t at) {
+void InjectFault(Fault fault, int64_t at, std::function<void()> pause) {
   g_fault = fault;
   g_at = at;
+  g_pause = std::move(pause);
   g_seen = 0;
   if (g_real != nullptr) return;
   g_real = sqlite3_vfs_find(nullptr);

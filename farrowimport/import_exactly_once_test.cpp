@@ -4,7 +4,8 @@
 // imported exactly once and marked, and a faulted run never marks a row
 // whose records are not written. The sweeps start with no registration
 // file, so the files' creation from their templates is faulted too (a full
-// disk there once left a file that could never be opened again).
+// disk there once left a file that could never be opened again). And a
+// second run started while the first is stopped at each of those writes.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +13,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "farrowimport/fault_injecting_vfs.h"
 #include "farrowimport/testing/registration_import_fixture.h"
+#include "testing/farrowingdb/run_brovik.h"
 
 namespace veltrano::brovik {
 namespace {
@@ -54,6 +58,57 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status) << " at write " << at;
     return WIFEXITED(status) && WEXITSTATUS(status) == testing::kCrashExitCode;
+  }
+
+  // Runs the import in a child process that stops before write `at` until
+  // `while_stopped` has run; false when the child ended without reaching it.
+  bool RunStoppedAt(int64_t at, const std::function<void()>& while_stopped) {
+    int stopped[2];
+    int go_on[2];
+    if (pipe(stopped) != 0 || pipe(go_on) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return false;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(stopped[0]);
+      close(go_on[1]);
+      testing::InjectFault(Fault::kPause, at, [&] {
+        char byte = 's';
+        if (write(stopped[1], &byte, 1) == 1) (void)!read(go_on[0], &byte, 1);  // returns when the parent closes
+      });
+      RunImport(RegFolder(), kRowsPerBatch);
+      _exit(HasFailure() ? 1 : 0);
+    }
+    close(stopped[1]);
+    close(go_on[0]);
+    char byte = 0;
+    const bool reached = read(stopped[0], &byte, 1) == 1;
+    if (reached) while_stopped();
+    close(go_on[1]);
+    close(stopped[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed, write " << at;
+    return reached;
+  }
+
+  // Runs the program itself, as Herdwise starts it, in the folder of the
+  // first run (so it empties brovik.log there); returns its log.
+  std::vector<std::string> RunProgram() {
+    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_.path(), RegFolder());
+    EXPECT_TRUE(run.ok() && run->outcome == process::Outcome::kExited && run->exit_code == 0);
+    return LogLines();
+  }
+
+  // Every file below `folder` with its bytes.
+  static std::map<fs::path, std::string> FilesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file()) files[entry.path()] = testsupport::ReadFileBytes(entry.path());
+    }
+    return files;
   }
 
   // A crash may come before the file is made.
@@ -110,6 +165,37 @@ TEST_F(ImportExactlyOnceTest, ACrashAtAnyWriteLeavesEveryRowImportedOnceAfterThe
 
 TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfterTheNextRun) {
   SweepEveryWrite(Fault::kDiskFull);
+}
+
+// A second run started while the first is stopped at any of its writes (the
+// files' creation, the commits of the records and of the marks) logs that
+// the folder is taken and ends: it reads and writes nothing, settles no
+// journal, and the first run goes on to import every row once, its later
+// log lines after the second run's.
+TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNothing) {
+  const std::vector<std::string> taken = {"Another import is running in the registration folder (" + RegFolder() +
+                                          "brovik.lock is locked); this run ends without importing"};
+  int64_t at = 1;
+  for (; !HasFailure(); ++at) {
+    FreshStart();
+    const bool stopped = RunStoppedAt(at, [&] {
+      const std::map<fs::path, std::string> before = FilesBelow(dir_.path() / "reg");
+      const std::map<fs::path, std::string> database_before = FilesBelow(dir_.path() / "db");
+      EXPECT_EQ(RunProgram(), taken) << "write " << at;
+      EXPECT_TRUE(FilesBelow(dir_.path() / "reg") == before) << "the second run changed the files, write " << at;
+      EXPECT_TRUE(FilesBelow(dir_.path() / "db") == database_before) << "the second run changed the database, write "
+                                                                      << at;
+    });
+    ExpectEveryRowImportedOnce(at);
+    if (!stopped) break;
+    const std::vector<std::string> log = LogLines();
+    ASSERT_FALSE(log.empty()) << "write " << at;
+    EXPECT_EQ(log.front(), taken.front()) << "write " << at;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find('\0') != line.npos; }),
+              0)
+        << "the first run's lines follow a gap, write " << at;
+  }
+  EXPECT_GT(at, 20) << "the pauses reached the import's writes";
 }
 
 // The journal of the last batch, as a run leaves it when it ends after the

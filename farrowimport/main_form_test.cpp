@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/process/process.h"
 #include "testing/farrowingdb/farrowing_db.h"
+#include "testing/farrowingdb/run_brovik.h"
 #include "testing/support/file_text.h"
 #include "testing/support/temp_dir.h"
 
@@ -49,6 +50,14 @@ class MainFormTest : public ::testing::Test {
     setup.log = &log;
     setup.error_box = &box_;
     return setup;
+  }
+
+  // Runs the program itself on reg/, in the folder, as Herdwise starts it.
+  void RunProgram() {
+    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_.path(), (dir_ / "reg").string() + "/");
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run->outcome, process::Outcome::kExited);
+    EXPECT_EQ(run->exit_code, 0);
   }
 
   testsupport::TempDir dir_;
@@ -94,14 +103,7 @@ TEST_F(MainFormTest, DatabaseFailureLeavesTheWindowOpenBehindItsBox) {
 
 TEST_F(MainFormTest, ProgramImportsAsABatchAndEndsWithZero) {
   testsupport::WriteFileBytes(dir_ / "brovik.log", "an older log\n");
-  process::StartOptions options;
-  options.working_directory = dir_.path();
-  options.environment = {{"BROVIK_PROGRAM_FOLDER", dir_.path().string()}, {"QT_QPA_PLATFORM", "offscreen"}};
-  const auto run = process::Run({BROVIK_PROGRAM, (dir_ / "reg").string() + "/", "ignored"}, std::chrono::seconds(60),
-                                options);
-  ASSERT_TRUE(run.ok());
-  EXPECT_EQ(run->outcome, process::Outcome::kExited);
-  EXPECT_EQ(run->exit_code, 0);
+  RunProgram();
   const std::string log = testsupport::ReadFileBytes(dir_ / "brovik.log");
   EXPECT_EQ(log.rfind("ConnectionString\n", 0), 0u) << log;
   EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
@@ -110,6 +112,34 @@ TEST_F(MainFormTest, ProgramImportsAsABatchAndEndsWithZero) {
   EXPECT_EQ(marks->size(), 3u);
   for (const auto& [id, marked] : *marks) EXPECT_TRUE(marked) << id;
   EXPECT_EQ(farrowingdb::ReadRecords(dir_ / "reg" / "ottla.reg")->empty(), false);
+}
+
+// Rows whose ID is 0 or negative are rows like any other: imported in the
+// order of their IDs and marked.
+TEST_F(MainFormTest, ProgramImportsRowsWithIdZeroAndNegativeIds) {
+  std::vector<FarrowingRow> rows = farrowingdb::GenerateRows(8, 11);
+  rows[6].id = 0;
+  rows[7].id = -3;
+  ASSERT_TRUE(farrowingdb::WriteFarrowingDatabase(dir_ / "db" / "database.mdb", rows).ok());
+  RunProgram();
+
+  const auto marks = farrowingdb::ReadImportedMarks(dir_ / "db" / "database.mdb");
+  ASSERT_TRUE(marks.ok());
+  const std::map<int64_t, bool> all_marked = {{-3, true}, {0, true}, {1, true}, {2, true},
+                                              {3, true},  {4, true}, {5, true}, {6, true}};
+  EXPECT_EQ(*marks, all_marked);
+  std::vector<std::vector<uint8_t>> ottla, terminal;
+  for (const FarrowingRow& row : {rows[7], rows[6], rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]}) {
+    const auto records = ConvertRow(row);
+    ASSERT_TRUE(records.ok());
+    for (const PendingRecord& record : *records) {
+      (record.file == RegFile::kOttla ? ottla : terminal).push_back(record.bytes);
+    }
+  }
+  EXPECT_EQ(*farrowingdb::ReadRecords(dir_ / "reg" / "ottla.reg"), ottla);
+  EXPECT_EQ(*farrowingdb::ReadRecords(dir_ / "reg" / "terminal.reg"), terminal);
+  const std::string log = testsupport::ReadFileBytes(dir_ / "brovik.log");
+  EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
 }
 
 }  // namespace

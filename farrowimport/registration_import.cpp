@@ -1,10 +1,13 @@
 #include "farrowimport/registration_import.h"
 
 #include <array>
+#include <limits>
+#include <optional>
 
 #include "farrowimport/reg_file_contents.h"
 
 #include "platform/profile/profile.h"
+#include "platform/registry/atomic_file.h"
 
 namespace veltrano::brovik {
 namespace {
@@ -50,6 +53,21 @@ RegistrationImport::Outcome RegistrationImport::Run(const std::string& registrat
                                                     const std::filesystem::path& herdwise_ini) {
   slots_.registration_directory = registration_directory;
   journal_ = registration_directory + kJournalFileName;
+  // One run at a time in a registration folder: a second would read the
+  // rows the first is importing and settle its journal as if it had died.
+  // The lock goes with the process, so a killed run leaves none behind.
+  const std::string lock_path = registration_directory + kFolderLockName;
+  Result<std::optional<atomicfile::FileLock>> lock = atomicfile::FileLock::TryAcquire(lock_path);
+  if (!lock.ok()) {
+    log_.Line("Exception: " + lock.status().message());
+    error_box_.Show("Fejl", "Filen: " + lock_path + ".lock kunne ikke åbnes!");
+    return Outcome::kRegistrationFileFailed;
+  }
+  if (!lock->has_value()) {
+    log_.Line("Another import is running in the registration folder (" + lock_path +
+              ".lock is locked); this run ends without importing");
+    return Outcome::kFolderBusy;
+  }
   ottla_ = slots_.OpenRegFile(kOttlaFileName);
   terminal_ = ottla_ < 0 ? -1 : slots_.OpenRegFile(kTerminalFileName);
   Outcome outcome = Outcome::kRegistrationFileFailed;
@@ -68,6 +86,7 @@ RegistrationImport::Outcome RegistrationImport::Run(const std::string& registrat
   for (int slot : {ottla_, terminal_}) {
     if (slots_.IsOpen(slot)) slots_.BtrClose(slot);
   }
+  lock->reset();  // the box may stay up long; another run may go on meanwhile
   if (!failure.ok()) error_box_.Show(kApplicationTitle, failure.message());
   return outcome;
 }
@@ -154,7 +173,10 @@ Status RegistrationImport::FinishInterruptedBatch(FarrowingDatabase& database) {
     }
   }
   std::vector<BatchRow> marked = journal.rows;
-  if (Status status = MarkRows(database, &marked, "its records were written; the row stays unmarked"); !status.ok()) {
+  // Marks can have been committed only after both files took the records.
+  const AlreadyMarked already_marked = missing.empty() ? AlreadyMarked::kDone : AlreadyMarked::kError;
+  if (Status status = MarkRows(database, &marked, "its records were written; the row stays unmarked", already_marked);
+      !status.ok()) {
     return status;
   }
   if (Status status = database.CommitMarks(); !status.ok()) {
@@ -191,18 +213,20 @@ void RegistrationImport::LogRowsWithoutWholeId(FarrowingDatabase& database) {
 
 Status RegistrationImport::ImportRows(FarrowingDatabase& database) {
   LogRowsWithoutWholeId(database);
-  int64_t after = 0;
+  // The first batch starts at the lowest ID there can be: 0 and negative
+  // IDs are rows like any other.
+  int64_t from = std::numeric_limits<int64_t>::min();
+  std::optional<int64_t> last;
   while (true) {
-    const Result<std::vector<FarrowingRow>> rows = database.RowsAfter(after, rows_per_batch_);
+    const Result<std::vector<FarrowingRow>> rows = database.RowsFrom(from, rows_per_batch_);
     if (!rows.ok()) return rows.status();
     if (rows->empty()) return Status::Ok();
     // Each row once, in rising order of ID: a row found again (a second row
     // with the same ID, or one the database compares otherwise than it reads)
     // is left alone, and a batch that brings nothing new ends the loop.
     std::vector<FarrowingRow> batch;
-    int64_t last = after;
     for (const FarrowingRow& row : *rows) {
-      if (row.id > last) {
+      if (!last || row.id > *last) {
         batch.push_back(row);
         last = row.id;
       } else {
@@ -213,7 +237,8 @@ Status RegistrationImport::ImportRows(FarrowingDatabase& database) {
     }
     if (batch.empty()) return Status::Ok();
     if (Status status = ImportBatch(database, batch); !status.ok()) return status;
-    after = last;
+    if (*last == std::numeric_limits<int64_t>::max()) return Status::Ok();
+    from = *last + 1;
   }
 }
 
@@ -252,7 +277,7 @@ void RegistrationImport::RestartTransaction(std::vector<BatchRow>* written) {
 }
 
 Status RegistrationImport::MarkRows(FarrowingDatabase& database, std::vector<BatchRow>* rows,
-                                    const std::string& consequence) {
+                                    const std::string& consequence, AlreadyMarked already_marked) {
   for (size_t i = 0; i < rows->size();) {
     const BatchRow& row = (*rows)[i];
     const Result<int64_t> changed = database.MarkImported(row.id);
@@ -260,15 +285,18 @@ Status RegistrationImport::MarkRows(FarrowingDatabase& database, std::vector<Bat
       database.RollbackMarks();
       return changed.status();
     }
-    if (*changed == 1) {
+    if (*changed == 1 || (*changed == 0 && already_marked == AlreadyMarked::kDone)) {
       ++i;
       continue;
     }
     // Roll back what this mark changed with the others, and mark them again.
     database.RollbackMarks();
+    const std::string id = std::to_string(row.id);
     Fail(row.sow,
-         "marking row ID " + std::to_string(row.id) + " as imported would change " + std::to_string(*changed) +
-             " rows; " + consequence,
+         (*changed == 0 ? "row ID " + id + " was marked as imported meanwhile, or is gone; "
+                        : "marking row ID " + id + " as imported would change " + std::to_string(*changed) +
+                              " rows; ") +
+             consequence,
          true);
     rows->erase(rows->begin() + static_cast<std::ptrdiff_t>(i));
     i = 0;
@@ -302,7 +330,7 @@ Status RegistrationImport::ImportBatch(FarrowingDatabase& database, const std::v
     journal.rows.push_back({row.id, sow, std::move(records).value()});
   }
   const size_t inserted = journal.rows.size();
-  Status status = MarkRows(database, &journal.rows, "nothing of the row is written");
+  Status status = MarkRows(database, &journal.rows, "nothing of the row is written", AlreadyMarked::kError);
   if (status.ok() && journal.rows.size() != inserted) RestartTransaction(&journal.rows);
   if (!status.ok() || journal.rows.empty()) {
     slots_.BtrAbortTransaction();

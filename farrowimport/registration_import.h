@@ -14,7 +14,10 @@
 // are committed, then the marks, then the journal is removed. A run starts by
 // finishing what a journal left behind (writing what one file is missing,
 // marking the rows) or by forgetting a batch that reached neither file, and
-// stops (journal kept) at a failure it cannot so settle.
+// stops (journal kept) at a failure it cannot so settle. One run at a time
+// works on a registration folder: it holds "brovik.lock" there from before
+// the files are opened until they are closed, and a second run that finds
+// it locked logs so and ends, reading and writing nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,9 @@
 namespace veltrano::brovik {
 
 inline constexpr char kOttlaFileName[] = "ottla.reg";
+// The lock a run holds on its registration folder, "brovik.lock" (the lock
+// adds ".lock").
+inline constexpr char kFolderLockName[] = "brovik";
 inline constexpr char kTerminalFileName[] = "terminal.reg";
 inline constexpr char kHerdwiseIniName[] = "herdwise.ini";
 inline constexpr char kSettingsSection[] = "Ottla";
@@ -59,6 +65,7 @@ class RegistrationImport {
     kFinished,                // the rows were imported (or logged as failed)
     kRegistrationFileFailed,  // a registration file could not be opened; nothing was read
     kDatabaseFailed,          // the database could not be opened, or the import had to stop (error box shown)
+    kFolderBusy,              // another run works on the registration folder; nothing was read or written
   };
 
   // Rows read from the database at a time: bounded memory, one short query
@@ -88,9 +95,13 @@ class RegistrationImport {
   void LogRowsWithoutWholeId(FarrowingDatabase& database);
   Status ImportBatch(FarrowingDatabase& database, const std::vector<FarrowingRow>& rows);
   // Marks the rows in the open database transaction. A row whose mark would
-  // change other than exactly one row is logged with `consequence` and
-  // dropped, and the marks of the others are made again.
-  Status MarkRows(FarrowingDatabase& database, std::vector<BatchRow>* rows, const std::string& consequence);
+  // change other than exactly one row (none: it was marked meanwhile, by
+  // another run) is logged with `consequence` and dropped, and the marks of
+  // the others are made again. With kDone, a row already marked counts as
+  // marked: a batch being finished may have had its marks committed.
+  enum class AlreadyMarked { kError, kDone };
+  Status MarkRows(FarrowingDatabase& database, std::vector<BatchRow>* rows, const std::string& consequence,
+                  AlreadyMarked already_marked);
   // Commits the journal's batch: records, then marks, then the journal.
   Status CommitBatch(FarrowingDatabase& database, const BatchJournal& journal);
   // Inserts the records; on failure returns the log message (else "").

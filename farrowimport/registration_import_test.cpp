@@ -163,5 +163,14 @@ TEST_F(RegistrationImportTest, RegistrationFileThatCannotBeOpenedStopsBeforeTheD
   for (const auto& [id, marked] : Marks()) EXPECT_FALSE(marked) << id;
 }
 
+TEST_F(RegistrationImportTest, MissingRegistrationFolderStopsBeforeAnythingIsMade) {
+  WriteDatabase(SampleRows());
+  const std::string missing = (dir_ / "nowhere").string() + "/";
+  EXPECT_EQ(RunImport(missing), RegistrationImport::Outcome::kRegistrationFileFailed);
+  EXPECT_EQ(box_.boxes, std::vector<std::string>{"Fejl|Filen: " + missing + "brovik.lock kunne ikke åbnes!"});
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  for (const auto& [id, marked] : Marks()) EXPECT_FALSE(marked) << id;
+}
+
 }  // namespace
 }  // namespace veltrano::brovik

@@ -1,10 +1,13 @@
 #include "transfer/mail_form.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "platform/inet/easy_handle.h"
 #include "transfer/automation_error.h"
@@ -35,9 +38,37 @@ struct Dialogue {
   bool resolved = false;
   bool connected = false;
   bool sending = false;
-  std::string last_reply;
-  std::string first_refusal;  // the first 4xx or 5xx reply
+  // What the client waits for the server's reply to ("MAIL FROM", "the
+  // message", ...) and the reply to it so far (empty: none yet). A QUIT
+  // that libcurl says on its way out changes neither: they tell how the
+  // exchange went.
+  std::string awaiting = "the greeting";
+  std::string reply;
+  bool quitting = false;
+  // The sockets libcurl holds open (more than one while it tries the
+  // addresses of a name together).
+  std::vector<curl_socket_t> sockets;
+
+  bool Delivered() const { return awaiting == "the message" && !reply.empty() && reply[0] == '2'; }
 };
+
+// Closes the connection of a failed exchange at once. libcurl says QUIT on
+// its way out, also after a failure, and awaits the reply: a second wait on
+// a server that may be the very one that stopped answering. Shut before
+// QUIT, nothing more is said; shut after it, its reply is not awaited.
+void DropConnection(const Dialogue& dialogue) {
+  for (const curl_socket_t socket : dialogue.sockets) ::shutdown(socket, SHUT_RDWR);
+}
+
+// The command a line the client sent names: its verb, with the word after
+// it for MAIL FROM and RCPT TO.
+std::string CommandOf(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos && (line.rfind("MAIL FROM", 0) == 0 || line.rfind("RCPT TO", 0) == 0)) {
+    return line.substr(0, colon);
+  }
+  return line.substr(0, line.find(' '));
+}
 
 curl_socket_t OpenSocket(void* data, curlsocktype, struct curl_sockaddr* address) {
   auto* dialogue = static_cast<Dialogue*>(data);
@@ -46,7 +77,15 @@ curl_socket_t OpenSocket(void* data, curlsocktype, struct curl_sockaddr* address
     dialogue->form->NMSMTP1HostResolved();
   }
   const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-  return fd < 0 ? CURL_SOCKET_BAD : fd;
+  if (fd < 0) return CURL_SOCKET_BAD;
+  dialogue->sockets.push_back(fd);
+  return fd;
+}
+
+int CloseSocket(void* data, curl_socket_t socket) {
+  auto& sockets = static_cast<Dialogue*>(data)->sockets;
+  sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
+  return ::close(socket);
 }
 
 int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -58,13 +97,26 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
       dialogue->connected = true;
       dialogue->form->NMSMTP1Connect();
     }
-    dialogue->last_reply = text;
-    if (dialogue->first_refusal.empty() && !text.empty() && (text[0] == '4' || text[0] == '5')) {
-      dialogue->first_refusal = text;
+    if (dialogue->quitting) return 0;
+    if (text.rfind("354", 0) == 0) {
+      // Go ahead: the message goes out next and its end awaits a reply.
+      dialogue->awaiting = "the message";
+      dialogue->reply.clear();
+    } else {
+      dialogue->reply = text;
     }
-  } else if (type == CURLINFO_HEADER_OUT && !dialogue->sending && text.rfind("MAIL FROM", 0) == 0) {
-    dialogue->sending = true;
-    dialogue->form->NMSMTP1SendStart();
+  } else if (type == CURLINFO_HEADER_OUT && !dialogue->quitting) {
+    if (text == "QUIT") {
+      dialogue->quitting = true;
+      if (!dialogue->Delivered()) DropConnection(*dialogue);
+      return 0;
+    }
+    dialogue->awaiting = CommandOf(text);
+    dialogue->reply.clear();
+    if (!dialogue->sending && text.rfind("MAIL FROM", 0) == 0) {
+      dialogue->sending = true;
+      dialogue->form->NMSMTP1SendStart();
+    }
   }
   return 0;
 }
@@ -80,6 +132,22 @@ std::string SmtpUrl(const std::string& server, int port) {
   std::string host = server;
   if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
   return "smtp://" + host + ":" + std::to_string(port);
+}
+
+// Why an exchange with the server failed, from what it last saw: the
+// server's own refusal, no reply in time, or a connection that went.
+std::string FailureOf(const Dialogue& dialogue, const Status& performed, long stall_seconds) {
+  if (!dialogue.reply.empty() && (dialogue.reply[0] == '4' || dialogue.reply[0] == '5')) {
+    return "The mail server refused the message: " + dialogue.reply;
+  }
+  if (performed.IsTimedOut()) {
+    return "The mail server did not reply to " + dialogue.awaiting + " within " + std::to_string(stall_seconds) +
+           " seconds";
+  }
+  if (dialogue.reply.empty() && performed.kind() == StatusKind::kUnavailable) {
+    return "The mail server closed the connection without replying to " + dialogue.awaiting;
+  }
+  return "The mail exchange failed at the reply to " + dialogue.awaiting + ": " + performed.message();
 }
 
 int SmtpPort() {
@@ -162,7 +230,7 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
   dialogue.source = &*source;
   bool sent = false;
   std::string detail;
-  std::string refusal;
+  std::string failure;
   curl_slist* recipients = curl_slist_append(nullptr, ("<" + EnvelopeAddress(to_address) + ">").c_str());
   {
     inet::EasyHandle handle;
@@ -185,13 +253,18 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     curl_easy_setopt(curl, CURLOPT_READDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     const Status performed = handle.Perform();
     sent = performed.ok();
     detail = performed.message();
-    refusal = dialogue.first_refusal.empty() ? dialogue.last_reply : dialogue.first_refusal;
+    if (!sent) {
+      failure = FailureOf(dialogue, performed, stall_seconds);
+      DropConnection(dialogue);
+    }
     if (performed.ok()) {
       NMSMTP1Success();
     } else if (!dialogue.resolved) {
@@ -201,7 +274,7 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     } else {
       NMSMTP1Failure();
     }
-    // Leaving the scope says QUIT (after a sent message) and closes the
+    // Leaving the scope says QUIT after a sent message and closes the
     // connection.
   }
   curl_slist_free_all(recipients);
@@ -212,8 +285,7 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
       throw AutomationError("Cannot connect to the mail server " + server + " port " + std::to_string(port) + ": " + detail);
     }
     if (!source->status().ok()) throw AutomationError(source->status().message());
-    throw AutomationError("The mail server refused the message: " +
-                          (refusal.empty() ? detail : refusal));
+    throw AutomationError(failure);
   }
   return !failed_;
 }

@@ -33,7 +33,9 @@ class TMailForm {
   // "header incomplete" and returns false without connecting. Errors of the
   // dialogue (unknown host, no connection, a refusal by the server, an
   // attachment that cannot be read) fire their event and throw
-  // AutomationError with a message that says what went wrong.
+  // AutomationError with a message that says what went wrong: the server's
+  // refusal, no reply in time or a closed connection, and to what. A
+  // failed exchange closes the connection without awaiting a reply to QUIT.
   bool Send(const std::string& server, const std::string& from_address, const std::string& to_address,
             const std::string& subject, const std::string& body, const std::string& attachment);
 

@@ -45,6 +45,9 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+const std::vector<std::string> kDeliveredLog = {"Host resovled", "Logged on", "Transaktion started",
+                                                "Mail delivered", "Disconnected"};
+
 class MailFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,8 +58,6 @@ class MailFormTest : public ::testing::Test {
     folder_.WriteInternetSection({"SmtpPort=" + std::to_string(peer_->port())});
   }
 
-  const std::vector<std::string> kDelivered = {"Host resovled", "Logged on", "Transaktion started", "Mail delivered",
-                                               "Disconnected"};
   TestProgramFolder folder_;
   testsupport::TempDir store_;
   std::optional<testsupport::PythonPeer> peer_;
@@ -70,7 +71,7 @@ TEST_F(MailFormTest, MessageWithAttachmentArrivesWhole) {
   TMailForm form(nullptr);
   EXPECT_TRUE(form.Send("127.0.0.1", "herd@farm.dk", "Vet <vet@example.com>", "Rapport æøå uge 12", body,
                         (folder_ / "rapport.pdf").string()));
-  EXPECT_EQ(form.log(), kDelivered);
+  EXPECT_EQ(form.log(), kDeliveredLog);
 
   const QJsonObject mail = ParseMail(store_ / "1.eml");
   ASSERT_FALSE(mail.isEmpty());
@@ -169,31 +170,59 @@ TEST_F(MailFormTest, MissingAttachmentIsAnError) {
   EXPECT_EQ(trace.front(), "TMailForm::TMailForm");
 }
 
-// A server that falls silent once it has the message, or at QUIT: with a
-// StallTimeout of 5 s each wait on it ends after those seconds instead of
-// libcurl's own 60 s stall and 120 s wait for the reply to QUIT; 5 s, not
-// less, so that a slow server's replies before it falls silent are never
-// taken for the stall. The call runs on a thread and is given a minute, far
-// more than the short timeout needs and less than those waits.
-TEST(SilentMailServerTest, EveryReplyWaitEndsAfterTheStallTimeout) {
+// Servers that misbehave on request. The error names what happened, and
+// after a failure the client awaits no reply to QUIT: the peer's transcript
+// of all the client sent shows where it stopped, and a server that refuses
+// and then never answers QUIT, under a StallTimeout of 600 s, lets the call
+// end within the minute it is given only when no reply to QUIT is awaited.
+// The other cases use a StallTimeout of 5 s, not less, so that a slow
+// server's replies before it misbehaves are never taken for a stall; each
+// call runs on a thread and is given a minute, far more than one stall and
+// less than libcurl's own waits.
+TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit) {
   struct Case {
-    const char* silent_after;
+    std::vector<std::string> peer_args;
+    int stall_seconds;
     std::string outcome;
-    std::vector<std::string> log;
+    bool message_stored;
+    std::string last_line_sent;
   };
+  const std::vector<std::string> failed = {"Host resovled", "Logged on", "Transaktion started", "Error",
+                                           "Disconnected"};
   const Case cases[] = {
-      {"data", "error: The mail server refused the message",
-       {"Host resovled", "Logged on", "Transaktion started", "Error", "Disconnected"}},
-      {"quit", "sent", {"Host resovled", "Logged on", "Transaktion started", "Mail delivered", "Disconnected"}},
+      {{"--silent-after", "mail"},
+       5,
+       "error: The mail server did not reply to MAIL FROM within 5 seconds",
+       false,
+       "QUIT"},
+      {{"--silent-after", "data"}, 5, "error: The mail server did not reply to the message within 5 seconds", true, "."},
+      {{"--close-after", "mail"},
+       5,
+       "error: The mail server closed the connection without replying to MAIL FROM",
+       false,
+       "MAIL FROM:<a@farm.dk>"},
+      {{"--refuse-message", "554 5.7.1 No mail from your farm today"},
+       5,
+       "error: The mail server refused the message: 554 5.7.1 No mail from your farm today",
+       true,
+       "."},
+      {{"--refuse", "b@example.com", "--silent-after", "quit"},
+       600,
+       "error: The mail server refused the message: 550 5.1.1 Recipient refused",
+       false,
+       "QUIT"},
+      {{"--silent-after", "quit"}, 5, "sent", true, "QUIT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.silent_after);
+    SCOPED_TRACE(c.peer_args.front() + " " + c.peer_args.back());
     TestProgramFolder folder;
     testsupport::TempDir store;
-    auto peer = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py",
-                                               {"--store", store.path().string(), "--silent-after", c.silent_after});
+    std::vector<std::string> args = {"--store", store.path().string(), "--transcript"};
+    args.insert(args.end(), c.peer_args.begin(), c.peer_args.end());
+    auto peer = testsupport::PythonPeer::Start("testing/smtppeer/smtppeer.py", args);
     ASSERT_TRUE(peer.ok()) << peer.status().ToString();
-    folder.WriteInternetSection({"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=5"});
+    folder.WriteInternetSection(
+        {"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=" + std::to_string(c.stall_seconds)});
     TMailForm form(nullptr);
     auto sent = std::async(std::launch::async, [&form]() -> std::string {
       try {
@@ -203,10 +232,20 @@ TEST(SilentMailServerTest, EveryReplyWaitEndsAfterTheStallTimeout) {
       }
     });
     ASSERT_EQ(sent.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "still waiting on the server";
-    const std::string outcome = sent.get();
-    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
-    EXPECT_EQ(form.log(), c.log);
-    EXPECT_TRUE(fs::exists(store / "1.eml")) << "the server had the message";
+    EXPECT_EQ(sent.get(), c.outcome);
+    if (c.outcome == "sent") {
+      EXPECT_EQ(form.log(), kDeliveredLog);
+    } else {
+      EXPECT_EQ(form.log(), failed);
+    }
+    EXPECT_EQ(fs::exists(store / "1.eml"), c.message_stored);
+
+    std::vector<std::string> client_lines;
+    for (auto line = peer->ReadLine(seconds(60)); line.ok() && *line != "CLOSED"; line = peer->ReadLine(seconds(60))) {
+      if (line->rfind("C: ", 0) == 0) client_lines.push_back(line->substr(3));
+    }
+    ASSERT_FALSE(client_lines.empty()) << "the peer saw the connection close";
+    EXPECT_EQ(client_lines.back(), c.last_line_sent) << "what the client said last";
   }
 }
 

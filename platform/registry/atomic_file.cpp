@@ -40,20 +40,40 @@ Status WriteAll(int fd, std::string_view contents, const std::filesystem::path& 
 
 }  // namespace
 
-Result<FileLock> FileLock::Acquire(const std::filesystem::path& file) {
-  if (Status made = MakeParentFolder(file); !made.ok()) return made;
+namespace {
+
+// Takes the flock of "<file>.lock" (LOCK_EX, maybe with LOCK_NB); -1 when a
+// non-blocking attempt finds it held.
+Result<int> LockFile(const std::filesystem::path& file, int operation) {
   std::filesystem::path lock_name = file;
   lock_name += ".lock";
   int fd = open(lock_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return Status::IoError(Describe(lock_name, "cannot open lock file", errno));
-  while (flock(fd, LOCK_EX) != 0) {
+  while (flock(fd, operation) != 0) {
     if (errno != EINTR) {
       int error = errno;
       close(fd);
+      if (error == EWOULDBLOCK) return -1;
       return Status::IoError(Describe(lock_name, "cannot lock", error));
     }
   }
-  return FileLock(fd);
+  return fd;
+}
+
+}  // namespace
+
+Result<FileLock> FileLock::Acquire(const std::filesystem::path& file) {
+  if (Status made = MakeParentFolder(file); !made.ok()) return made;
+  Result<int> fd = LockFile(file, LOCK_EX);
+  if (!fd.ok()) return fd.status();
+  return FileLock(*fd);
+}
+
+Result<std::optional<FileLock>> FileLock::TryAcquire(const std::filesystem::path& file) {
+  Result<int> fd = LockFile(file, LOCK_EX | LOCK_NB);
+  if (!fd.ok()) return fd.status();
+  if (*fd < 0) return std::optional<FileLock>();
+  return std::optional<FileLock>(FileLock(*fd));
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

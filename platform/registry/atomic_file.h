@@ -21,6 +21,9 @@ namespace veltrano::atomicfile {
 class FileLock {
  public:
   static Result<FileLock> Acquire(const std::filesystem::path& file);
+  // The same lock without waiting for it: nullopt while another holder has
+  // it. The file's folder must exist; it is not created.
+  static Result<std::optional<FileLock>> TryAcquire(const std::filesystem::path& file);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;

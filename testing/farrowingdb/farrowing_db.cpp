@@ -71,7 +71,7 @@ Status WriteFarrowingDatabase(const fs::path& file, const std::vector<FarrowingR
   }
   for (size_t i = 0; status.ok() && i < rows.size(); ++i) {
     const FarrowingRow& row = rows[i];
-    if (row.id > 0) sqlite3_bind_int64(statement, 1, row.id); else sqlite3_bind_null(statement, 1);
+    sqlite3_bind_int64(statement, 1, row.id);
     for (int column = 0; column < kColumnCount; ++column) {
       const std::string& value = row.Text(static_cast<brovik::Column>(column));
       if (row.IsNull(static_cast<brovik::Column>(column))) {

@@ -21,7 +21,7 @@ namespace veltrano::farrowingdb {
 using brovik::FarrowingRow;
 
 // Writes `rows` as table "dat" of a new SQLite database `file` (replacing
-// it). A row's id is its "ID" unless 0 (then the next free one); `imported`
+// it). A row's id is its "ID" (0 and negative ones too); `imported`
 // holds the ids whose "Delete" starts true. Alive, Dead and Weak are
 // INTEGER columns, so a text that is no number stays text.
 Status WriteFarrowingDatabase(const std::filesystem::path& file, const std::vector<FarrowingRow>& rows,

@@ -1,0 +1,16 @@
+#include "testing/farrowingdb/run_brovik.h"
+
+#include <chrono>
+
+namespace veltrano::farrowingdb {
+
+Result<process::WaitResult> RunBrovik(const std::filesystem::path& program, const std::filesystem::path& program_folder,
+                                      const std::filesystem::path& working_directory,
+                                      const std::string& registration_folder) {
+  process::StartOptions options;
+  options.working_directory = working_directory;
+  options.environment = {{"BROVIK_PROGRAM_FOLDER", program_folder.string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  return process::Run({program.string(), registration_folder, "ignored"}, std::chrono::seconds(60), options);
+}
+
+}  // namespace veltrano::farrowingdb
