@@ -36,7 +36,7 @@ class RealPopupsHost : public ui::ScriptedUiHost {
 };
 
 // Runs `act` on the next pop-up of type `Popup` as soon as it is open
-// (`find` gives the open one, or null).
+// (`find` gives the open one, or null); the wait ends with `alive`.
 template <class Popup>
 void OnNextPopup(std::function<QWidget*()> find, std::function<void(Popup&)> act, QObject* alive) {
   QTimer::singleShot(0, alive, [find, act, alive] {
@@ -73,18 +73,32 @@ class PopupsOnScreenTest : public UserPathFixture {
     ASSERT_TRUE(files().settings_file().WriteWorkListRules(rules.EncodedCounts(), rules.EncodedRules()).ok());
   }
 
-  // Checks the open list menu where it shows, and gives its last entry.
-  static QAction* LastEntryOfScrollingMenu(ui::ScreenMenu& menu, const ui::Dialog& screen) {
-    const QRect handheld = ui::HandheldScreen(&screen);
-    const ui::CommandBar* bar = CommandBarOf(screen);
-    EXPECT_TRUE(handheld.contains(menu.geometry()));
-    EXPECT_GE(menu.geometry().top(), bar->mapToGlobal(QPoint(0, bar->height())).y()) << "over the bar";
-    if (menu.scroll_down() == nullptr) {
-      ADD_FAILURE() << "the menu does not scroll";
-      return nullptr;
-    }
-    const QList<QAction*> actions = menu.actions();
-    return actions.at(actions.indexOf(menu.scroll_down()) - 1);
+  // Opens the list menu with a tap on its command-bar button and checks
+  // where it shows; `choose` then gets the open menu and its last entry,
+  // reaches that entry and chooses it, and tells whether the entry showed
+  // whole on the screen once reached. False too when the menu does not scroll.
+  static bool ChooseLastListEntry(ui::Dialog& screen, std::function<bool(ui::ScreenMenu&, QAction*)> choose) {
+    QObject watching;  // a watcher still waiting when this returns is dropped
+    bool reached = false;
+    bool done = false;
+    OnNextMenu(
+        [&](ui::ScreenMenu& menu) {
+          done = true;
+          const QRect handheld = ui::HandheldScreen(&screen);
+          const ui::CommandBar* bar = CommandBarOf(screen);
+          EXPECT_TRUE(handheld.contains(menu.geometry()));
+          EXPECT_GE(menu.geometry().top(), bar->mapToGlobal(QPoint(0, bar->height())).y()) << "over the bar";
+          if (menu.scroll_down() == nullptr) {
+            ADD_FAILURE() << "the menu does not scroll";
+            return menu.close();
+          }
+          const QList<QAction*> actions = menu.actions();
+          reached = choose(menu, actions.at(actions.indexOf(menu.scroll_down()) - 1));
+        },
+        &watching);
+    TapBarButton(screen, 0);  // posts the button's command: the menu opens as it arrives
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return reached;
   }
 
   // The entry shows whole inside the menu, and the menu on the screen.
@@ -94,7 +108,6 @@ class PopupsOnScreenTest : public UserPathFixture {
   }
 
   RealPopupsHost popups_;
-  QObject alive_;  // the pop-up watchers end with the test
 };
 
 TEST_F(PopupsOnScreenTest, AListMenuTallerThanItsRoomScrollsAndItsLastEntryIsChosenByKeysAndByTaps) {
@@ -107,50 +120,30 @@ TEST_F(PopupsOnScreenTest, AListMenuTallerThanItsRoomScrollsAndItsLastEntryIsCho
     ASSERT_GE(entries.size(), 15u);
 
     // By keys: down to the last entry, then Enter.
-    bool reached = false;
-    bool done = false;
-    OnNextMenu(
-        [&](ui::ScreenMenu& menu) {
-          QAction* last = LastEntryOfScrollingMenu(menu, *screen);
-          if (last == nullptr) {
-            done = true;
-            return menu.close();
-          }
+    EXPECT_TRUE(ChooseLastListEntry(
+        *screen,
+        [&](ui::ScreenMenu& menu, QAction* last) {
           for (std::size_t k = 0; k <= entries.size() && menu.activeAction() != last; ++k) {
             QTest::keyClick(&menu, Qt::Key_Down);
           }
-          reached = menu.activeAction() == last && Shows(menu, last, *screen);
+          const bool reached = menu.activeAction() == last && Shows(menu, last, *screen);
           QTest::keyClick(&menu, Qt::Key_Return);
-          done = true;
-        },
-        &alive_);
-    TapBarButton(*screen, 0);  // posts the button's command: the menu opens as it arrives
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    EXPECT_TRUE(reached);
+          return reached;
+        }));
     EXPECT_EQ(screen->list().current().code, entries.back().code);
 
     // By taps: the down arrow until the last entry shows, then the entry.
     screen->ChooseList(entries.front());
-    reached = false;
-    done = false;
-    OnNextMenu(
-        [&](ui::ScreenMenu& menu) {
-          QAction* last = LastEntryOfScrollingMenu(menu, *screen);
-          if (last == nullptr) {
-            done = true;
-            return menu.close();
-          }
+    EXPECT_TRUE(ChooseLastListEntry(
+        *screen,
+        [&](ui::ScreenMenu& menu, QAction* last) {
           for (std::size_t k = 0; k < entries.size() && !last->isVisible(); ++k) {
             QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.scroll_down()).center());
           }
-          reached = Shows(menu, last, *screen);
+          const bool reached = Shows(menu, last, *screen);
           QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(last).center());
-          done = true;
-        },
-        &alive_);
-    TapBarButton(*screen, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    EXPECT_TRUE(reached);
+          return reached;
+        }));
     EXPECT_EQ(screen->list().current().code, entries.back().code);
     screen->EndDialog(ui::IDOK);
   }
@@ -177,6 +170,7 @@ TEST_F(PopupsOnScreenTest, AMessageBoxKeepsToTheScreensWidthAndWrapsItsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_NE(c.text.find(c.long_text ? "Herdwise" : "DM5020"), std::string::npos);
+    QObject watching;
     bool checked = false;
     OnNextMessageBox(
         [&](ui::HandheldMessageBox& box) {
@@ -193,7 +187,7 @@ TEST_F(PopupsOnScreenTest, AMessageBoxKeepsToTheScreensWidthAndWrapsItsText) {
           ASSERT_NE(buttons, nullptr);
           QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         },
-        &alive_);
+        &watching);
     EXPECT_EQ(ui::MessageBox(screen.get(), QString::fromStdString(c.text), c.type), ui::IDOK);
     EXPECT_TRUE(checked);
   }
