@@ -90,7 +90,8 @@ class PopupsOnScreenTest : public UserPathFixture {
           EXPECT_GE(menu.geometry().top(), bar->mapToGlobal(QPoint(0, bar->height())).y()) << "over the bar";
           if (menu.scroll_down() == nullptr) {
             ADD_FAILURE() << "the menu does not scroll";
-            return menu.close();
+            menu.close();
+            return;
           }
           const QList<QAction*> actions = menu.actions();
           reached = choose(menu, actions.at(actions.indexOf(menu.scroll_down()) - 1));
@@ -182,7 +183,9 @@ TEST_F(PopupsOnScreenTest, AMessageBoxKeepsToTheScreensWidthAndWrapsItsText) {
           EXPECT_TRUE(label.wordWrap());
           EXPECT_TRUE(box.rect().contains(label.geometry()));
           EXPECT_GE(label.height(), label.heightForWidth(label.width())) << "the text does not show whole";
-          if (c.long_text) EXPECT_GT(label.height(), label.fontMetrics().lineSpacing()) << "not wrapped";
+          if (c.long_text) {
+            EXPECT_GT(label.height(), label.fontMetrics().lineSpacing()) << "not wrapped";
+          }
           auto* buttons = box.findChild<QDialogButtonBox*>();
           ASSERT_NE(buttons, nullptr);
           QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);

@@ -178,8 +178,12 @@ TEST_F(SyncDialogTest, OneTapOnTestTestsTheLinkOnce) {
     QTest::mouseClick(dialog.GetDlgItem(ids::kTest), Qt::LeftButton);
     QCoreApplication::sendPostedEvents();  // what the tap posted besides the click
     EXPECT_EQ(host.questions().size(), static_cast<size_t>(c.questions));
-    if (c.questions > 0 && !c.reachable) EXPECT_EQ(host.questions()[0].type, ui::MB_OK);
-    if (c.questions > 0 && c.reachable) EXPECT_EQ(host.questions()[0].text, "Create PDA in VeltSync ?");
+    if (c.questions > 0 && !c.reachable) {
+      EXPECT_EQ(host.questions()[0].type, ui::MB_OK);
+    }
+    if (c.questions > 0 && c.reachable) {
+      EXPECT_EQ(host.questions()[0].text, "Create PDA in VeltSync ?");
+    }
     if (c.reachable) {
       // The test passed: polling began. Everything the tap did lies before
       // the first poll in the peer's log.
