@@ -83,6 +83,7 @@ int CommandBar::TrackButtonMenu(int index, std::function<MenuCharAction(int ch)>
   request.menu = menu.get();
   // Downwards from under the button: the bar is at the top of the screen.
   request.position = owner_->ClientToScreen(QPoint(rect.left(), rect.top() + rect.height()));
+  request.exclude = QRect(owner_->ClientToScreen(pos()), size());
   request.owner = owner_;
   request.on_menu_char = std::move(on_menu_char);
   SetPressed(index, true);

@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kIdProperty = "veltrano_ui_id";
 constexpr const char* kNotifyProperty = "veltrano_ui_notify";
+constexpr const char* kButtonFocusNotifyProperty = "veltrano_ui_button_focus_notify";
 constexpr int kComboHeight = 20;
 constexpr int kSpinWidth = 12;
 
@@ -172,6 +173,11 @@ void Dialog::WireNotifications(int id, QWidget* widget, const ControlTemplate& c
   if (!own && (ct.kind == ControlKind::kStatic || ct.kind == ControlKind::kBitmap) && (ct.style & kNotify) != 0) {
     widget->setProperty(kNotifyProperty, true);
   }
+  // A button tells its focus changes only when it has the notify style; a
+  // screen that acts on every command of its button would act on them too.
+  if (dynamic_cast<QAbstractButton*>(widget) != nullptr && (ct.style & kNotify) != 0) {
+    widget->setProperty(kButtonFocusNotifyProperty, true);
+  }
   widget->installEventFilter(this);
 }
 
@@ -204,7 +210,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
         post(in ? CBN_SETFOCUS : CBN_KILLFOCUS);
       } else if (dynamic_cast<QListWidget*>(widget) != nullptr) {
         post(in ? LBN_SETFOCUS : LBN_KILLFOCUS);
-      } else if (dynamic_cast<QAbstractButton*>(widget) != nullptr) {
+      } else if (widget->property(kButtonFocusNotifyProperty).toBool()) {
         post(in ? BN_SETFOCUS : BN_KILLFOCUS);
       }
       break;

@@ -36,7 +36,9 @@ enum ControlStyle : std::uint32_t {
   kAlignLeft = 0,            // text alignment (statics, edits)
   kAlignCenter = 1u << 5,
   kAlignRight = 1u << 6,
-  kNotify = 1u << 7,         // statics and bitmaps send STN_CLICKED
+  kNotify = 1u << 7,         // statics and bitmaps send STN_CLICKED; buttons (push
+                             // buttons, check boxes, radio buttons) also send
+                             // BN_SETFOCUS and BN_KILLFOCUS
   kCenterImage = 1u << 8,    // bitmaps: picture centred in the control
   kDefault = 1u << 9,        // buttons: the default button (Enter)
   kReadOnly = 1u << 10,      // edits

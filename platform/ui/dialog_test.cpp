@@ -275,5 +275,45 @@ TEST_F(DialogTest, EditFocusChangesArriveAsCommands) {
             dialog.commands.end());
 }
 
+TEST_F(DialogTest, AClickIsOneCommandAndOnlyNotifyButtonsReportTheirFocus) {
+  // Tab order: the edit, a plain push button, a check box, a push button
+  // with the notify style, OK.
+  RecordingDialog dialog(DialogTemplate{910, "Buttons", 194, 80, {
+      {ControlKind::kEdit, 1004, "", 4, 4, 40, 12, kTabStop},
+      {ControlKind::kButton, 1010, "Test", 4, 20, 44, 14, kTabStop},
+      {ControlKind::kCheckBox, 1000, "Ret", 4, 38, 60, 10, kTabStop},
+      {ControlKind::kButton, 1011, "Hent", 60, 20, 44, 14, kTabStop | kNotify},
+      {ControlKind::kButton, IDOK, "OK", 120, 60, 44, 14, kTabStop | kDefault}}});
+  ShowWithFocus(dialog, 1004);
+  const auto commands_of = [&dialog](int id) {
+    QCoreApplication::sendPostedEvents();  // the focus notices are posted
+    std::vector<int> codes;
+    for (const auto& [command_id, code] : dialog.commands) {
+      if (command_id == id) codes.push_back(code);
+    }
+    return codes;
+  };
+
+  // Press and release on the plain button: the focus moves to it, and the
+  // only command is the click.
+  QTest::mouseClick(dialog.GetDlgItem(1010), Qt::LeftButton);
+  ASSERT_EQ(dialog.GetFocusId(), 1010);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(dialog.GetFocusId(), 1000);
+  EXPECT_EQ(commands_of(1010), std::vector<int>{BN_CLICKED});
+  // The check box is a button too: its focus alone sends nothing, its click one command.
+  QTest::mouseClick(dialog.GetDlgItem(1000), Qt::LeftButton);
+  EXPECT_EQ(commands_of(1000), std::vector<int>{BN_CLICKED});
+
+  // Tabbing onto the notify button and on: its focus notices, and no click.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(dialog.GetFocusId(), 1011);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(dialog.GetFocusId(), IDOK);
+  EXPECT_EQ(commands_of(1011), (std::vector<int>{BN_SETFOCUS, BN_KILLFOCUS}));
+  EXPECT_EQ(commands_of(IDOK), std::vector<int>{});
+  EXPECT_FALSE(dialog.ended());
+}
+
 }  // namespace
 }  // namespace veltrano::ui

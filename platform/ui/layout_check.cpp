@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -102,10 +103,15 @@ std::optional<TextRoom> TemplateRoomOf(const QWidget& widget, const ControlTempl
   return RoomOf(widget);
 }
 
-std::optional<std::string> MissingCharacter(const QFontMetrics& metrics, const QString& text) {
+// The first character of `text` that the face of `font` has no glyph for.
+// The face alone counts: the fallback fonts QFontMetrics would also ask
+// differ from machine to machine, and a glyph drawn from one of them has
+// that font's width, not the one measured here.
+std::optional<std::string> MissingCharacter(const QFont& font, const QString& text) {
+  const QRawFont face = QRawFont::fromFont(font);
   for (const char32_t ch : text.toUcs4()) {
     if (QChar::isSpace(ch) || !QChar::isPrint(ch)) continue;
-    if (!metrics.inFontUcs4(ch)) {
+    if (!face.supportsCharacter(ch)) {
       return "the dialog font has no character U+" + QString::number(ch, 16).toUpper().rightJustified(4, QLatin1Char('0')).toStdString();
     }
   }
@@ -158,9 +164,8 @@ std::optional<std::string> LayoutCheck::CheckText(std::size_t index, const QStri
   const QWidget& widget = *dialog_->TemplateControl(index);
   const std::optional<TextRoom> room = TemplateRoomOf(widget, template_.controls[index]);
   if (!room) return std::nullopt;
-  const QFontMetrics metrics(widget.font());
-  if (auto missing = MissingCharacter(metrics, text)) return missing;
-  return Fits(metrics, room->rect, room->flags, text);
+  if (auto missing = MissingCharacter(widget.font(), text)) return missing;
+  return Fits(QFontMetrics(widget.font()), room->rect, room->flags, text);
 }
 
 std::optional<QRect> LayoutCheck::TextPlace(std::size_t index, const QString& text) const {
@@ -198,9 +203,8 @@ std::optional<std::string> LayoutCheck::CheckTitle(const QString& title) const {
     }
   }
   if (title.isEmpty()) return std::nullopt;
-  const QFontMetrics metrics(bar.font());
-  if (auto missing = MissingCharacter(metrics, title)) return missing;
-  return Fits(metrics, bar.TitleRoom(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+  if (auto missing = MissingCharacter(bar.font(), title)) return missing;
+  return Fits(QFontMetrics(bar.font()), bar.TitleRoom(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 }  // namespace veltrano::ui

@@ -1,6 +1,7 @@
 // The dialog font against the dialog-unit base, where dialogs open, and the
 // layout check that every screen's template goes through.
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST_F(LayoutTest, DialogFontMatchesTheDialogUnitBase) {
   EXPECT_GE(QFontMetrics(font).height(), base_height - 2);
   // Greek, Cyrillic and the Central European letters of the text tables.
   for (char32_t ch : {U'ł', U'ő', U'č', U'Ω', U'λ', U'Ж', U'я', U'ø', U'ß'}) {
-    EXPECT_TRUE(QFontMetrics(font).inFontUcs4(ch)) << static_cast<unsigned>(ch);
+    EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(ch)) << static_cast<unsigned>(ch);
   }
   DialogTemplate t{901, "Font", 60, 40, {{ControlKind::kStatic, 10, "x", 0, 0, 20, 8}}};
   Dialog dialog(t);

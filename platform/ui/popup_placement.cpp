@@ -12,6 +12,16 @@ int PushInside(int start, int length, int low, int high) { return std::max(low, 
 
 }  // namespace
 
+QRect MenuArea(const QRect& screen, const QRect& exclude, int height) {
+  const QRect bar = exclude & screen;
+  if (bar.isEmpty()) return screen;
+  const QRect below(screen.left(), bar.bottom() + 1, screen.width(), screen.bottom() - bar.bottom());
+  const QRect above(screen.left(), screen.top(), screen.width(), bar.top() - screen.top());
+  if (height <= below.height()) return below;
+  if (height <= above.height()) return above;
+  return below.height() >= above.height() ? below : above;
+}
+
 QPoint PlaceMenu(const QRect& screen, QPoint anchor, QSize size) {
   const int right = screen.x() + screen.width();
   const int bottom = screen.y() + screen.height();

@@ -9,6 +9,12 @@
 
 namespace veltrano::ui {
 
+// The part of `screen` a menu `height` pixels tall may take when it must
+// leave `exclude` free (the bar whose button opened it; empty: nothing to
+// leave free): below it when the menu fits there, else above it when it fits
+// there, else the side with more room, where the menu scrolls.
+QRect MenuArea(const QRect& screen, const QRect& exclude, int height);
+
 // The top-left corner of a menu of `size` that opens at `anchor`: moved
 // left and up just as far as the screen's right and bottom edges ask, never
 // left of or above the screen.

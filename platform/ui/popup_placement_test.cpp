@@ -29,6 +29,28 @@ TEST(PopupPlacementTest, AMenuOpensAtItsAnchorAndIsPushedBackInsideTheScreen) {
   }
 }
 
+TEST(PopupPlacementTest, AMenuLeavesItsBarFreeAndTakesTheSideWhereItFits) {
+  // A command bar under the title bar, and one at the bottom of the screen.
+  const QRect top_bar(40, 56, 240, 24);
+  const QRect bottom_bar(40, 300, 240, 24);
+  struct Case {
+    const char* what;
+    QRect exclude;
+    int height;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"nothing to leave free: the whole screen", QRect(), 400, kScreen},
+      {"below the top bar", top_bar, 200, {40, 80, 240, 244}},
+      {"taller than the room below the top bar: still below, where it scrolls", top_bar, 330, {40, 80, 240, 244}},
+      {"above the bottom bar", bottom_bar, 200, {40, 30, 240, 270}},
+      {"exactly the room below", top_bar, 244, {40, 80, 240, 244}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MenuArea(kScreen, c.exclude, c.height), c.expected) << c.what;
+  }
+}
+
 TEST(PopupPlacementTest, ASubMenuOpensOnTheSideWhereItFits) {
   struct Case {
     const char* what;

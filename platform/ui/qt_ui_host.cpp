@@ -2,10 +2,10 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/handheld_message_box.h"
 #include "platform/ui/main_window.h"
 #include "platform/ui/screen_menu.h"
 #include "platform/ui/ui_host.h"
@@ -61,34 +61,15 @@ class MenuCharFilter : public QObject {
 }  // namespace
 
 int QtUiHost::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
-  QMessageBox box(owner);
-  box.setWindowTitle(caption);
-  box.setText(text);
-  switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-  }
-  switch (box.exec()) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
-  }
+  HandheldMessageBox box(owner, text, caption, type);
+  return box.Run();
 }
 
 int QtUiHost::TrackPopupMenu(const PopupRequest& request) {
   if (request.menu == nullptr || request.menu->empty()) return 0;
-  ScreenMenu menu(HandheldScreen(request.owner), request.position, request.owner);
+  ScreenMenu menu(HandheldScreen(request.owner), request.position, request.exclude, request.owner);
   FillMenu(menu, *request.menu);
+  menu.FitToScreen();
   MenuCharFilter filter(&menu, request.on_menu_char);
   menu.installEventFilter(&filter);
   QAction* chosen = menu.exec(request.position);

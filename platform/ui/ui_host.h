@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ struct PopupRequest {
   // menu back inside the handheld's screen (main_window.h) when it would
   // reach past an edge.
   QPoint position;
+  // Screen rectangle the menu leaves free: the command bar whose button
+  // opened it. The menu opens below it, or above it when it fits only
+  // there (popup_placement.h, MenuArea). Empty: none.
+  QRect exclude;
   QWidget* owner = nullptr;
   // Called for a character typed while the menu is open; kClose closes the
   // menu with no choice (0). Null: characters are ignored.
@@ -72,8 +77,8 @@ class ScopedUiHost {
   UiHost* previous_;
 };
 
-// The real dialogs: QMessageBox, QMenu (screen_menu.h), QFileDialog
-// (file_dialog.h).
+// The real dialogs: the handheld's message box (handheld_message_box.h),
+// QMenu (screen_menu.h), QFileDialog (file_dialog.h).
 class QtUiHost : public UiHost {
  public:
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;

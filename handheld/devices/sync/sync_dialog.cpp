@@ -98,11 +98,11 @@ void SyncDialog::DoDataExchange(ui::DataExchange& dx) {
 }
 
 bool SyncDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
-  if (id == ids::kTest) {
+  if (id == ids::kTest && code == ui::BN_CLICKED) {
     if (UpdateData(true)) screen_->Test();
     return true;
   }
-  if (id == ids::kLoad) {
+  if (id == ids::kLoad && code == ui::BN_CLICKED) {
     screen_->Load();
     return true;
   }

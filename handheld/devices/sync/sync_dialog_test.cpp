@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/devices/sync/testing/sync_test_support.h"
@@ -40,10 +44,30 @@ class SyncDialogTest : public ::testing::Test {
   }
   registry::Registry Registry() const { return registry::Registry(DeviceRoot{root_.path()}.RegistryFile()); }
 
-  void StartPeer(const std::string& state) {
-    auto peer = testing::StartSyncPeer(desk_.path(), {"--device", std::string(kDevice) + "=" + state});
+  void StartPeer(const std::string& state) { StartPeerIn(desk_.path(), {"--device", std::string(kDevice) + "=" + state}); }
+  void StartPeerIn(const fs::path& store, std::vector<std::string> args) {
+    peer_.reset();
+    peer_log_.clear();
+    auto peer = testing::StartSyncPeer(store, std::move(args));
     ASSERT_TRUE(peer.ok()) << peer.status().ToString();
     peer_.emplace(std::move(*peer));
+  }
+  // Lets the screen run until the peer has printed `count` lines starting
+  // with `prefix` ("HELLO 0 ": a hello with command Test); false when they
+  // do not come within a minute.
+  bool RunUntilPeerPrinted(std::string_view prefix, int count) {
+    return QTest::qWaitFor([&] { return PeerLines(prefix) >= count; }, 60000);
+  }
+  // The lines the peer has printed so far that start with `prefix`.
+  int PeerLines(std::string_view prefix) {
+    for (auto line = peer_->ReadLine(0ms); line.ok(); line = peer_->ReadLine(0ms)) peer_log_.push_back(*line);
+    return static_cast<int>(std::count_if(peer_log_.begin(), peer_log_.end(),
+                                          [prefix](const std::string& line) { return line.starts_with(prefix); }));
+  }
+  // Shows the screen as the active window, as the user works on it.
+  static void Show(SyncDialog& dialog) {
+    dialog.Create();
+    QApplication::setActiveWindow(&dialog);
   }
   // Network synchronisation configured to the peer, as the start-up reads it.
   void Configure() {
@@ -71,6 +95,7 @@ class SyncDialogTest : public ::testing::Test {
   testing::AnsweringPrompts prompts_;
   DataFileSet files_;
   std::optional<PythonPeer> peer_;
+  std::vector<std::string> peer_log_;
 };
 
 TEST_F(SyncDialogTest, OpenedWithoutDataItDownloadsAndCloses) {
@@ -128,9 +153,7 @@ TEST_F(SyncDialogTest, JobListShowsALongDeviceNameWithItsStateAndDate) {
   const std::string name = "Farestald-PDA-7";
   ASSERT_EQ(name.size(), 15u);
   ASSERT_TRUE(Registry().SetValue(kIdentRegistryKey, "Name", registry::RegistryValue::String(name)).ok());
-  auto peer = testing::StartSyncPeer(desk_.path(), {"--device", name + "=0"});
-  ASSERT_TRUE(peer.ok()) << peer.status().ToString();
-  peer_.emplace(std::move(*peer));
+  StartPeerIn(desk_.path(), {"--device", name + "=0"});
   Configure();
   SyncDialog dialog(files_);
   dialog.Create();
@@ -147,6 +170,93 @@ TEST_F(SyncDialogTest, JobListShowsALongDeviceNameWithItsStateAndDate) {
   }
   EXPECT_EQ(list.GetColumnWidth(0), 90);
   dialog.EndDialog(ui::IDOK);
+}
+
+// One tap on Test (press and release on the button) tests the link once:
+// one Test hello, at most one question, one registration of a new device.
+TEST_F(SyncDialogTest, OneTapOnTestTestsTheLinkOnce) {
+  struct Case {
+    const char* what;
+    bool device_listed;
+    bool reachable;
+    int questions;  // the creation question, or the failure box
+    int test_hellos;
+    int create_hellos;
+  };
+  const Case cases[] = {
+      {"a device the desktop knows", true, true, 0, 1, 0},
+      {"a new device, created on OK", false, true, 1, 1, 1},
+      {"an unreachable desktop", true, false, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir store;
+    std::vector<std::string> args;
+    if (c.device_listed) args = {"--device", std::string(kDevice) + "=0"};
+    StartPeerIn(store.path(), args);
+    Configure();
+    if (!c.reachable) peer_->Stop();  // nothing listens on its port now
+    ui::ScriptedUiHost host;
+    if (c.questions > 0) host.AnswerMessageBox(ui::IDOK);
+    SyncDialog dialog(files_);
+    dialog.setUpMode = 1;
+    Show(dialog);
+
+    QTest::mouseClick(dialog.GetDlgItem(ids::kTest), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();  // what the tap posted besides the click
+    EXPECT_EQ(host.questions().size(), static_cast<size_t>(c.questions));
+    if (c.questions > 0 && !c.reachable) {
+      EXPECT_EQ(host.questions()[0].type, ui::MB_OK);
+    }
+    if (c.questions > 0 && c.reachable) {
+      EXPECT_EQ(host.questions()[0].text, "Create PDA in VeltSync ?");
+    }
+    if (c.reachable) {
+      // The test passed: polling began. Everything the tap did lies before
+      // the first poll in the peer's log.
+      ASSERT_TRUE(RunUntilPeerPrinted("HELLO 5 ", 1));
+      EXPECT_EQ(PeerLines("HELLO 0 "), c.test_hellos);
+      EXPECT_EQ(PeerLines("HELLO 3 "), c.create_hellos);
+      EXPECT_FALSE(dialog.screen().setup_mode());
+    } else {
+      EXPECT_TRUE(dialog.IsControlVisible(ids::kTest));
+      EXPECT_TRUE(dialog.screen().setup_mode());
+    }
+    EXPECT_EQ(host.questions().size(), static_cast<size_t>(c.questions));
+    EXPECT_EQ(host.unused_answers(), 0);
+    dialog.EndDialog(ui::IDOK);
+  }
+}
+
+// Moving the focus onto Load asks for nothing; a tap on it downloads once.
+TEST_F(SyncDialogTest, FocusOnLoadAsksNothingAndATapDownloadsOnce) {
+  StartPeer("6");  // ReadyForPc: the desktop has a set for the handheld
+  Configure();
+  PrepareOutbox();
+  SyncDialog dialog(files_);
+  Show(dialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.IsControlVisible(ids::kLoad); }, 60000));
+
+  dialog.GotoDlgCtrl(ids::kOk);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(dialog.GetFocusId(), ids::kLoad);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(dialog.screen().load_requested());
+  // Two more polling steps: still no download.
+  ASSERT_TRUE(RunUntilPeerPrinted("SHORT 0", PeerLines("SHORT 0") + 2));
+  EXPECT_FALSE(dialog.ended());
+  EXPECT_EQ(PeerLines("DOWNLOADED"), 0);
+  EXPECT_EQ(host_.questions().size(), 0u);
+
+  QTest::mouseClick(dialog.GetDlgItem(ids::kLoad), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ended(); }, 60000));
+  EXPECT_EQ(dialog.dialog_result(), ui::IDOK);
+  ASSERT_TRUE(RunUntilPeerPrinted("DOWNLOADED", 1));
+  EXPECT_EQ(PeerLines("HELLO 5 "), 1);
+  EXPECT_EQ(host_.unexpected(), 0);
+  ASSERT_TRUE(files_.OpenDataFiles());
+  EXPECT_TRUE(files_.LocalDataPending());
+  files_.CloseDataFiles();
 }
 
 }  // namespace

@@ -90,11 +90,11 @@ void ControllerAlarmDialog::Acknowledge(int row) {
 }
 
 bool ControllerAlarmDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
-  if (id == ids::kCommandStop) {
+  if (id == ids::kCommandStop && code == ui::BN_CLICKED) {
     Acknowledge(grid_.GetFocusCell().row);
     return true;
   }
-  if (id == ids::kCommandAlarmReset) {
+  if (id == ids::kCommandAlarmReset && code == ui::BN_CLICKED) {
     if (!list_.Reset().ok()) ShowNoConnection(*this, names_);
     return true;
   }

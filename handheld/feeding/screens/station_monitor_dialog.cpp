@@ -77,7 +77,7 @@ void StationMonitorDialog::Send(int code) {
 }
 
 bool StationMonitorDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
-  if (id == ids::kCommandStop) {
+  if (id == ids::kCommandStop && code == ui::BN_CLICKED) {
     Send(kStopCode);
     return true;
   }

@@ -332,7 +332,7 @@ bool PenScreenDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
     OnViewChange();
     return true;
   }
-  if (id == ids::kPreviousPen || id == ids::kNextPen) {
+  if ((id == ids::kPreviousPen || id == ids::kNextPen) && code == ui::BN_CLICKED) {
     GoToPen(id == ids::kPreviousPen ? -1 : +1);
     return true;
   }

@@ -163,7 +163,6 @@ bool YoungStockDialog::OnCommand(int id, int code, ui::LPARAM lParam) {
       Delete();
       return true;
     case ids::kWorkList: {
-      // Only the click: the button reports its focus changes too.
       if (code != ui::BN_CLICKED) return false;
       YoungStockTreatmentDialog treatments(files_, this);
       treatments.DoModal();
