@@ -12,13 +12,9 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "handheld/registers/gilts/gilt_screens.h"
-#include "handheld/registers/worklist/work_list_screens.h"
-#include "handheld/feeding/ui/card_pen_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
-#include "handheld/registers/screens/register_screens.h"
 #include "handheld/shell/handheld_app.h"
-#include "handheld/sowcard/sow_card_runner.h"
+#include "handheld/shell/program_screens.h"
 #include "platform/ui/dialog_font.h"
 #include "platform/ui/ui_host.h"
 
@@ -66,13 +62,8 @@ int main(int argc, char** argv) {
   veltrano::trugo::HandheldOptions options;
   options.root = parser.isSet(root_option) ? std::filesystem::path(parser.value(root_option).toStdString())
                                            : veltrano::trugo::DefaultDeviceRoot();
-  veltrano::trugo::InstallSowCard();
-  veltrano::trugo::InstallCardPenScreens();
-  veltrano::trugo::InstallWorkListScreens();
   veltrano::trugo::FeedingBarnScreens barns;
-  veltrano::trugo::SetBarnScreens(&barns);
-  veltrano::trugo::InstallGiltScreens();
   veltrano::trugo::HandheldApp handheld(options);
-  veltrano::trugo::InstallRegisterScreens(handheld.files());
+  veltrano::trugo::InstallProgramScreens(barns, handheld.files());
   return handheld.InitInstance() ? 0 : 1;
 }

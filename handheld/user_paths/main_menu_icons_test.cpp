@@ -2,21 +2,18 @@
 // program installs them at start: a tap on each icon opens its screen.
 #include <functional>
 
-#include "handheld/feeding/ui/card_pen_screens.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/registers/batches/orders_dialog.h"
 #include "handheld/registers/batches/test_batch_dialog.h"
 #include "handheld/registers/gilts/gilt_card_dialog.h"
-#include "handheld/registers/gilts/gilt_screens.h"
 #include "handheld/registers/gilts/gilt_work_list_dialog.h"
-#include "handheld/registers/screens/register_screens.h"
 #include "handheld/registers/worklist/sow_work_list_dialog.h"
-#include "handheld/registers/worklist/work_list_screens.h"
 #include "handheld/registers/youngstock/young_stock_dialog.h"
 #include "handheld/shell/barn_screens.h"
 #include "handheld/shell/handover.h"
 #include "handheld/shell/main_menu_dialog.h"
 #include "handheld/shell/main_menu_model.h"
+#include "handheld/shell/program_screens.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "handheld/sowcard/sow_card_runner.h"
 #include "handheld/user_paths/user_path_fixture.h"
@@ -29,13 +26,7 @@ class MainMenuIconsTest : public UserPathFixture {
  protected:
   void SetUp() override {
     UserPathFixture::SetUp();
-    // What the program's start installs, in its order.
-    InstallSowCard();
-    InstallCardPenScreens();
-    InstallWorkListScreens();
-    SetBarnScreens(&barns_);
-    InstallGiltScreens();
-    InstallRegisterScreens(files());
+    InstallProgramScreens(barns_, files());
   }
   void TearDown() override {
     for (int icon : menu_ids::kIcons) {
