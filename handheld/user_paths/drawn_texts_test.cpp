@@ -18,6 +18,7 @@
 #include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/registers/gilts/gilt_pick_dialog.h"
 #include "handheld/resources/dialogs/generic_dialog_ids.h"
+#include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/registers/gilts/gilt_card_dialog.h"
 #include "handheld/resources/dialogs/gilt_card_ids.h"
 #include "handheld/registers/gilts/gilt_work_list_dialog.h"
@@ -221,6 +222,21 @@ class DrawnTextsTest : public UserPathFixture {
     return pens;
   }
 
+  // A sow removed today: on her card, Enter in the removal field registers
+  // the removal and opens its editor, whose Escape confirms it.
+  int RemoveASow() {
+    CardSowIndex = SowWithAFarrowing();
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(files());
+    Show(card);
+    card.GetDlgItem(sow_card_ids::kRemoval)->setFocus();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(card.edit_kind(), kEventRemoval);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(card.edit_kind(), 0);
+    return CardSowIndex;
+  }
+
   // A sow with rows on `page`: her cycle for the cycle pages, else her
   // entries of the page's list; the sow with a farrowing when none has any.
   int SowForPage(int page) {
@@ -263,6 +279,30 @@ TEST_F(DrawnTextsTest, Dm5020HalvesGridShowsAllItsColumns) {
   const std::unique_ptr<DM5020PenDialog> pens = ShowPenHalves();
   ASSERT_FALSE(pens->sub_grid().isHidden());
   EXPECT_EQ(grid::ColumnsFitProblem(pens->sub_grid()), std::nullopt);
+}
+
+// The sow card's removal day shows whole, its field inside the card with
+// its frame, beside the label "Afgang" in every language.
+TEST_F(DrawnTextsTest, RemovalDayShowsWholeInsideTheCard) {
+  const int removed = RemoveASow();
+  ASSERT_GE(removed, 0);
+  for (int language = 0; language < kLanguageCount; ++language) {
+    UseLanguage(language);
+    SCOPED_TRACE(LanguageCode(language));
+    CardSowIndex = removed;
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(files());
+    Show(card);
+    const QWidget* field = card.GetDlgItem(sow_card_ids::kRemoval);
+    const QWidget* label = card.GetDlgItem(sow_card_ids::kRemovalLabel);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(card.GetDlgItemText(sow_card_ids::kRemoval).size(), 6);
+    EXPECT_EQ(ui::ShownTextProblem(*field), std::nullopt);
+    EXPECT_EQ(ui::ShownTextProblem(*label), std::nullopt);
+    const int right = field->mapTo(&card, QPoint(field->width(), 0)).x();
+    EXPECT_LT(right, card.client_area()->width()) << "the field's right frame is off the card";
+  }
 }
 
 // The gilt pick list shows one line per gilt (id, sex, breed, age) whole:
