@@ -161,19 +161,42 @@ class DrawnTextsTest : public UserPathFixture {
     // on a sow with rows to show there.
     for (int page = kPageMating; page < kPageCount; ++page) {
       rows.push_back({"sow card page " + std::to_string(page), [this, page] {
-                        CardSowIndex = SowForPage(page);
-                        CardOpenMode = -kPageOverview;
-                        auto card = std::make_unique<SowCardDialog>(files());
-                        Show(*card);
-                        host_.AnswerMenu(page + 1);
-                        TapBarButton(*card, 0);
-                        EXPECT_TRUE(QTest::qWaitFor([&] { return host_.unused_answers() == 0; }, 5000));
-                        EXPECT_EQ(card->page(), page);
+                        auto card = ShowCardOnPage(SowForPage(page), page);
                         // The weaning page keeps all its columns on the screen.
                         return Showing(card, {{"events", &card->event_grid(), page == kPageWeaning},
                                               {"statistics", &card->stats_grid(), true}});
                       }});
     }
+    // The field editor of the sow card on each kind of event (Enter on one
+    // of the event's cells) and on the master data (Enter in the entry day).
+    struct EditorOpening {
+      const char* what;
+      int page;
+      int column;
+    };
+    for (const EditorOpening& opening : {EditorOpening{"mating", kPageOverview, 1}, EditorOpening{"farrowing", kPageOverview, 7},
+                                         EditorOpening{"weaning", kPageOverview, 14},
+                                         EditorOpening{"supplementary", kPageSupplementary, 1},
+                                         EditorOpening{"medicine", kPageMedicine, 1}}) {
+      rows.push_back({std::string("sow card editor ") + opening.what, [this, opening] {
+                        auto card = ShowCardOnPage(SowForPage(opening.page), opening.page);
+                        grid::CGridCtrl& events = card->event_grid();
+                        int row = 1;
+                        while (row < events.GetRowCount() && events.GetCellData(row, opening.column) < 0) ++row;
+                        events.setFocus();
+                        events.SetFocusCell(row, opening.column);
+                        Press(Qt::Key_Return);
+                        EXPECT_GT(card->edit_kind(), 1) << opening.what;
+                        return Showing(card, {{"editor", &card->editor_grid()}});
+                      }});
+    }
+    rows.push_back({"sow card editor master data", [this] {
+                      auto card = ShowCardOnPage(SowWithAFarrowing(), kPageOverview);
+                      card->GetDlgItem(sow_card_ids::kEntry)->setFocus();
+                      Press(Qt::Key_Return);
+                      EXPECT_EQ(card->edit_kind(), 1);
+                      return Showing(card, {{"editor", &card->editor_grid()}});
+                    }});
     rows.push_back({"gilt numbering", [this] {
                       auto numbering = std::make_unique<GiltNumberingDialog>(files());
                       // A litter of six with the sow, numbered from today's farrowing.
@@ -235,6 +258,19 @@ class DrawnTextsTest : public UserPathFixture {
     Press(Qt::Key_Escape);
     EXPECT_EQ(card.edit_kind(), 0);
     return CardSowIndex;
+  }
+
+  // The card of sow `sow` on `page`, chosen from its page menu.
+  std::unique_ptr<SowCardDialog> ShowCardOnPage(int sow, int page) {
+    CardSowIndex = sow;
+    CardOpenMode = -kPageOverview;
+    auto card = std::make_unique<SowCardDialog>(files());
+    Show(*card);
+    host_.AnswerMenu(page + 1);
+    TapBarButton(*card, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.unused_answers() == 0; }, 5000));
+    EXPECT_EQ(card->page(), page);
+    return card;
   }
 
   // A sow with rows on `page`: her cycle for the cycle pages, else her
