@@ -51,6 +51,15 @@ class DrawnTextsTest : public UserPathFixture {
     UserPathFixture::SetUp();
     DataFileRecords records(files());
     ASSERT_TRUE(pen_files::MakeEveryDm5020PenType(records).ok());
+    // Every gilt status shows somewhere in the lists: the first gilts take
+    // one each, from active to delivered.
+    GiltFile gilts(files());
+    for (int status = kGiltActive; status <= kGiltDelivered && status < gilts.count(); ++status) {
+      Result<GiltRecord> gilt = gilts.Read(status);
+      ASSERT_TRUE(gilt.ok());
+      gilt->set_status(static_cast<int8_t>(status));
+      ASSERT_TRUE(gilts.Write(status, *gilt).ok());
+    }
   }
   void TearDown() override {
     CardSowIndex = -1;
