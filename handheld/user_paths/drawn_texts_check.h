@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QStyle>
 #include <cstdint>
 #include <memory>
 #include <sstream>
