@@ -4,6 +4,8 @@
 // screen opens on the sample herd as the user opens it; a failure names the
 // screen, the grid, the cell and the language.
 #include <QComboBox>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -316,6 +318,50 @@ TEST_F(DrawnTextsTest, EveryGridTextFitsInEveryLanguage) {
   EXPECT_GT(cells_checked, 16 * 2000);
   std::cout << fixed_cuts.size() << " fixed headings cut by their fixed columns:\n" << Listing(fixed_cuts);
   EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts or lists do not fit:\n" << Listing(faults);
+}
+
+// The sow card's page 7 in every language for each feeding-station system
+// whose page shows feed (Nedap, Big Dutchman, ManneBck, Velos): the herd
+// gets that system's station file, one record per sow, and is opened anew.
+TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
+  struct StationFile {
+    const char* name;
+    int record_size;
+  };
+  const StationFile kStationFiles[] = {{"Nedap.dat", 41}, {"BigDutch.dat", 24}, {"ManneBck.dat", 46}, {"Velos.dat", 56}};
+  const int sow = SowWithAFarrowing();
+  int records = 0;
+  for (int i = 0; i < files().sow_table().size(); ++i) {
+    records = std::max(records, static_cast<int>(files().sow_table().at(i).file_number()));
+  }
+  const std::filesystem::path data = files().DataFilePath("Soer.dat").parent_path();
+  std::vector<DrawnTextFault> faults;
+  std::vector<DrawnTextFault> fixed_cuts;
+  for (const StationFile& station : kStationFiles) {
+    SCOPED_TRACE(station.name);
+    app_.reset();
+    for (const StationFile& other : kStationFiles) std::filesystem::remove(data / other.name);
+    {
+      // The header (no counts, the set's generation), then zero records.
+      std::ofstream out(data / station.name, std::ios::binary);
+      const uint32_t words[3] = {0, 0, pen_files::SowFileGeneration(data)};
+      for (uint32_t w : words) {
+        for (int k = 0; k < 4; ++k) out.put(static_cast<char>(w >> (8 * k)));
+      }
+      const std::string zeros(static_cast<size_t>(records) * static_cast<size_t>(station.record_size), '\0');
+      out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+    for (int language = 0; language < kLanguageCount; ++language) {
+      UseLanguage(language);
+      const std::unique_ptr<SowCardDialog> card = ShowCardOnPage(sow, kPageStation);
+      const OpenScreen shown{nullptr, {{"events", &card->event_grid()}}};
+      CheckDrawnTexts(std::string("sow card feed page ") + station.name, shown, std::string(LanguageCode(language)),
+                      faults, fixed_cuts);
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts do not fit:\n" << Listing(faults);
 }
 
 // The halves of a DM5020 pen show both halves and their sum side by side,
