@@ -47,14 +47,15 @@ std::optional<std::string> CellTextProblem(const CGridCtrl& grid, int32_t row, i
   return std::nullopt;
 }
 
-std::vector<CellTextFault> CheckLabelTexts(const CGridCtrl& grid, const std::vector<int32_t>& label_columns) {
+namespace {
+
+// The faults of the cells of shown rows and columns that `checked` picks.
+template <class Picks>
+std::vector<CellTextFault> CheckCells(const CGridCtrl& grid, Picks checked) {
   std::vector<CellTextFault> faults;
-  const auto is_label_column = [&](int32_t col) {
-    return col < grid.GetFixedColumnCount() || std::find(label_columns.begin(), label_columns.end(), col) != label_columns.end();
-  };
   for (int32_t row = 0; row < grid.GetRowCount(); ++row) {
     for (int32_t col = 0; col < grid.GetColumnCount(); ++col) {
-      if (row >= grid.GetFixedRowCount() && !is_label_column(col)) continue;
+      if (!checked(row, col)) continue;
       // Hidden rows and columns (height or width 0) show nothing.
       if (grid.GetRowHeight(row) <= 0 || grid.GetColumnWidth(col) <= 0) continue;
       if (auto problem = CellTextProblem(grid, row, col)) {
@@ -63,6 +64,19 @@ std::vector<CellTextFault> CheckLabelTexts(const CGridCtrl& grid, const std::vec
     }
   }
   return faults;
+}
+
+}  // namespace
+
+std::vector<CellTextFault> CheckLabelTexts(const CGridCtrl& grid, const std::vector<int32_t>& label_columns) {
+  return CheckCells(grid, [&](int32_t row, int32_t col) {
+    return row < grid.GetFixedRowCount() || col < grid.GetFixedColumnCount() ||
+           std::find(label_columns.begin(), label_columns.end(), col) != label_columns.end();
+  });
+}
+
+std::vector<CellTextFault> CheckShownTexts(const CGridCtrl& grid) {
+  return CheckCells(grid, [](int32_t, int32_t) { return true; });
 }
 
 std::optional<std::string> ColumnsFitProblem(const CGridCtrl& grid) {

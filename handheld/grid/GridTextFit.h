@@ -31,6 +31,10 @@ std::optional<std::string> CellTextProblem(const CGridCtrl& grid, int32_t row, i
 // fixed cells. Hidden rows and columns are left out.
 std::vector<CellTextFault> CheckLabelTexts(const CGridCtrl& grid, const std::vector<int32_t>& label_columns = {});
 
+// The faults of every cell in a shown row and column: the headings and
+// labels, and the values the grid holds now.
+std::vector<CellTextFault> CheckShownTexts(const CGridCtrl& grid);
+
 // Why the grid's columns do not all show side by side in its window (a list
 // that must be scrolled sideways to see its last column); nullopt when they do.
 std::optional<std::string> ColumnsFitProblem(const CGridCtrl& grid);

@@ -134,10 +134,13 @@ void LayOutHeads(CycleGridLayout& layout, const CycleContext& context) {
 }  // namespace
 
 std::array<int, cycle_col::kCount> CycleColumnWidths(int page, bool gilt_files) {
+  // The weaning page shows the farrowing day whole (a DDMMYY text needs 39
+  // pixels in the grid's font) and keeps all its columns inside the screen:
+  // the "Flex" box gives up the 6 pixels it does not need.
   static constexpr int kWidths[4][cycle_col::kCount] = {
       {12, 45, 45, 45, 45, 19, 19, 46, 19, 21, 19, 20, 20, 32, 46, 20, 24, 32, 32},
       {12, 45, 0, 0, 0, 0, 0, 46, 19, 21, 19, 20, 20, 32, 46, 20, 24, 32, 32},
-      {12, 0, 0, 0, 0, 0, 0, 32, 19, 0, 0, 0, 20, 0, 46, 20, 24, 32, 32},
+      {12, 0, 0, 0, 0, 0, 0, 39, 19, 0, 0, 0, 20, 0, 46, 20, 24, 32, 26},
       {12, 45, 0, 0, 0, 0, 0, 46, 19, 21, 0, 0, 0, 0, 46, 20, 24, 32, 32},
   };
   const int p = page >= 0 && page <= 3 ? page : 3;

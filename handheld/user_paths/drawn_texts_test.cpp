@@ -1,16 +1,26 @@
 // What the screens draw into their grids, in every language: each heading,
-// each fixed label (the sow card's statistics) at its column's width in the
-// cell's font, and the columns of the lists that show them all at once
-// inside the list's window. Each screen opens on the sample herd as the user opens
-// it; a failure names the screen, the grid, the cell and the language.
+// label and value at its column's width in the cell's font, and the columns
+// of the lists that show them all at once inside the list's window. Each
+// screen opens on the sample herd as the user opens it; a failure names the
+// screen, the grid, the cell and the language.
+#include <QComboBox>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 
 #include "handheld/devices/sync/sync_dialog.h"
+#include "handheld/feeding/testing/pen_files.h"
 #include "handheld/feeding/ui/dm5020_pen_dialog.h"
+#include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/grid/GridCtrl.h"
 #include "handheld/grid/GridTextFit.h"
+#include "handheld/registers/batches/gilt_numbering_dialog.h"
+#include "handheld/registers/gilts/gilt_file.h"
+#include "handheld/registers/gilts/gilt_pick_dialog.h"
+#include "handheld/resources/dialogs/generic_dialog_ids.h"
+#include "handheld/resources/dialogs/sow_card_ids.h"
 #include "handheld/registers/gilts/gilt_card_dialog.h"
 #include "handheld/resources/dialogs/gilt_card_ids.h"
 #include "handheld/registers/gilts/gilt_work_list_dialog.h"
@@ -26,82 +36,33 @@
 #include "handheld/shell/handover.h"
 #include "handheld/shell/interval_settings_dialog.h"
 #include "handheld/shell/language_codec.h"
+#include "handheld/shell/language_dialog.h"
+#include "handheld/shell/reader_test_dialog.h"
 #include "handheld/sowcard/cycle_history.h"
 #include "handheld/sowcard/sow_card_dialog.h"
+#include "handheld/user_paths/drawn_texts_check.h"
 #include "handheld/user_paths/user_path_fixture.h"
 #include "platform/ui/layout_check.h"
 
 namespace veltrano::trugo {
 namespace {
 
-// One grid of an open screen and what of it is checked.
-struct ShownGrid {
-  std::string name;
-  grid::CGridCtrl* grid;
-  std::vector<int32_t> label_columns = {};  // columns of fixed labels that are not fixed cells
-  bool fits_window = false;                 // all columns side by side in the window (else scrolled sideways)
-};
-
-// A screen opened in the current language, with the grids it draws.
-struct OpenScreen {
-  std::unique_ptr<ui::Dialog> dialog;
-  std::vector<ShownGrid> grids;
-};
-
-struct Failure {
-  std::string screen;
-  std::string grid;
-  int32_t row;
-  int32_t col;
-  std::string language;
-  std::string text;
-  std::string problem;
-};
-
-// Headings whose text and column width are both fixed for the screen and
-// that the grids' bold face cannot show whole: known, listed, not widened.
-// The Danish and English texts are the fixed ones; the cycle grid's first
-// column is narrower than one letter, so no language can shorten into it.
-struct FixedCut {
-  const char* screen_prefix;
-  const char* grid;
-  int32_t col;  // -1: any column
-  const char* text;  // nullptr: any text in any language
-};
-constexpr FixedCut kFixedCuts[] = {
-    {"sow work list", "list", 4, "Loc From"},        {"sow work list", "list", 11, "Voucher"},
-    {"gilt work list", "list", 4, "EarTag"},         {"gilt work list", "list", 5, "Loc From"},
-    {"gilt work list", "list", 10, "Voucher"},       {"gilt card", "list", 4, "Voucher"},
-    {"young stock", "list", -1, "Loc From"},         {"young stock", "list", 2, "Num."},
-    {"young stock treatments", "list", 6, "Done"},   {"order animals", "list", 2, "Loc From"},
-    {"order animals", "list", 6, "EarTag"},          {"DM5020 pens", "list", 0, "Loc From"},
-    {"sow card", "events", 8, "BA"},                 {"sow card", "events", 0, nullptr},
-};
-
-bool IsFixedCut(const std::string& screen, const std::string& grid, int32_t col, const std::string& language,
-                const std::string& text) {
-  for (const FixedCut& cut : kFixedCuts) {
-    if (screen.rfind(cut.screen_prefix, 0) != 0 || grid != cut.grid || (cut.col >= 0 && cut.col != col)) continue;
-    if (cut.text == nullptr) return true;
-    if ((language == "DK" || language == "GB") && text == cut.text) return true;
-  }
-  return false;
-}
-
-std::string Listing(const std::vector<Failure>& failures) {
-  std::ostringstream out;
-  for (const Failure& f : failures) {
-    out << f.screen << ", " << f.grid;
-    if (f.row >= 0) out << " cell (" << f.row << ", " << f.col << ")";
-    out << ", " << f.language;
-    if (!f.text.empty()) out << ": \"" << f.text << "\"";
-    out << ": " << f.problem << "\n";
-  }
-  return out.str();
-}
-
 class DrawnTextsTest : public UserPathFixture {
  protected:
+  void SetUp() override {
+    UserPathFixture::SetUp();
+    DataFileRecords records(files());
+    ASSERT_TRUE(pen_files::MakeEveryDm5020PenType(records).ok());
+    // Every gilt status shows somewhere in the lists: the first gilts take
+    // one each, from active to delivered.
+    GiltFile gilts(files());
+    for (int status = kGiltActive; status <= kGiltDelivered && status < gilts.count(); ++status) {
+      Result<GiltRecord> gilt = gilts.Read(status);
+      ASSERT_TRUE(gilt.ok());
+      gilt->set_status(static_cast<int8_t>(status));
+      ASSERT_TRUE(gilts.Write(status, *gilt).ok());
+    }
+  }
   void TearDown() override {
     CardSowIndex = -1;
     CardGiltIndex = -1;
@@ -194,11 +155,11 @@ class DrawnTextsTest : public UserPathFixture {
                     }});
     rows.push_back({"date check", [this] {
                       auto dates = Opened(std::make_unique<IntervalSettingsDialog>(files()));
-                      return Showing(dates, {{"windows", &dates->window_grid(), {}, true}});
+                      return Showing(dates, {{"windows", &dates->window_grid(), true}});
                     }});
     rows.push_back({"synchronisation", [this] {
                       auto sync = Opened(std::make_unique<sync::SyncDialog>(files()));
-                      return Showing(sync, {{"job list", &sync->job_list(), {}, true}});
+                      return Showing(sync, {{"job list", &sync->job_list(), true}});
                     }});
     rows.push_back({"DM5020 pens", [this] {
                       auto pens = std::make_unique<DM5020PenDialog>(files());
@@ -207,42 +168,253 @@ class DrawnTextsTest : public UserPathFixture {
                       pens->OnListActivate(2, 3);
                       return Showing(pens, {{"list", &pens->list_grid()}, {"detail", &pens->detail_grid()}});
                     }});
-    rows.push_back({"sow card", [this] {
-                      CardSowIndex = SowWithAFarrowing();
-                      CardOpenMode = -kPageOverview;
-                      auto card = Opened(std::make_unique<SowCardDialog>(files()));
-                      return Showing(card, {{"events", &card->event_grid()}, {"statistics", &card->stats_grid(), {0, 2}}});
+    // The sow card on each of its eight pages, chosen from the page menu,
+    // on a sow with rows to show there.
+    for (int page = kPageMating; page < kPageCount; ++page) {
+      rows.push_back({"sow card page " + std::to_string(page), [this, page] {
+                        auto card = ShowCardOnPage(SowForPage(page), page);
+                        // The weaning page keeps all its columns on the screen.
+                        return Showing(card, {{"events", &card->event_grid(), page == kPageWeaning},
+                                              {"statistics", &card->stats_grid(), true}});
+                      }});
+    }
+    // The field editor of the sow card on each kind of event (Enter on one
+    // of the event's cells) and on the master data (Enter in the entry day).
+    struct EditorOpening {
+      const char* what;
+      int page;
+      int column;
+    };
+    for (const EditorOpening& opening : {EditorOpening{"mating", kPageOverview, 1}, EditorOpening{"farrowing", kPageOverview, 7},
+                                         EditorOpening{"weaning", kPageOverview, 14},
+                                         EditorOpening{"supplementary", kPageSupplementary, 1},
+                                         EditorOpening{"medicine", kPageMedicine, 1}}) {
+      rows.push_back({std::string("sow card editor ") + opening.what, [this, opening] {
+                        auto card = ShowCardOnPage(SowForPage(opening.page), opening.page);
+                        grid::CGridCtrl& events = card->event_grid();
+                        int row = 1;
+                        while (row < events.GetRowCount() && events.GetCellData(row, opening.column) < 0) ++row;
+                        events.setFocus();
+                        events.SetFocusCell(row, opening.column);
+                        Press(Qt::Key_Return);
+                        EXPECT_GT(card->edit_kind(), 1) << opening.what;
+                        return Showing(card, {{"editor", &card->editor_grid()}});
+                      }});
+    }
+    rows.push_back({"sow card editor master data", [this] {
+                      auto card = ShowCardOnPage(SowWithAFarrowing(), kPageOverview);
+                      card->GetDlgItem(sow_card_ids::kEntry)->setFocus();
+                      Press(Qt::Key_Return);
+                      EXPECT_EQ(card->edit_kind(), 1);
+                      return Showing(card, {{"editor", &card->editor_grid()}});
+                    }});
+    rows.push_back({"gilt numbering", [this] {
+                      auto numbering = std::make_unique<GiltNumberingDialog>(files());
+                      // A litter of six with the sow, numbered from today's farrowing.
+                      SowRecord sow = files().sow_table().at(SowWithAFarrowing());
+                      sow.set_piglets_with_sow(6);
+                      EXPECT_TRUE(numbering->SetLitter(sow, 3, static_cast<int16_t>(TodayDayNumber())).ok());
+                      Show(*numbering);
+                      TapBarButton(*numbering, 0);
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return numbering->grid().GetRowCount() > 1; }, 5000));
+                      return Showing(numbering, {{"animals", &numbering->grid()}});
+                    }});
+    rows.push_back({"language", [this] {
+                      auto languages = Opened(std::make_unique<LanguageDialog>(files()));
+                      return Showing(languages, {{"languages", &languages->language_grid(), true}});
+                    }});
+    rows.push_back({"reader test", [this] {
+                      auto test = Opened(std::make_unique<ReaderTestDialog>(files()));
+                      // One fixed column, 238 wide, of short left-aligned labels and values:
+                      // it may reach under the grid's right edge.
+                      return Showing(test, {{"readings", &test->test_grid()}});
+                    }});
+    rows.push_back({"DM5020 pen halves", [this] {
+                      auto pens = ShowPenHalves();
+                      return Showing(pens, {{"halves", &pens->sub_grid()}});
                     }});
     return rows;
   }
+
+  // The DM5020 pen screen with pens counted in two halves (the network
+  // set-up's option, for this screen only), on the halves of its first NORM
+  // pen: the NORM view, then Enter on the pen's count.
+  std::unique_ptr<DM5020PenDialog> ShowPenHalves() {
+    const uint8_t flags = files().settings().DisplayFlags;
+    EXPECT_TRUE(files().settings_file().WriteDisplayFlags(flags | 0x02).ok());
+    auto pens = std::make_unique<DM5020PenDialog>(files());
+    pens->SetNames("DM5020", "Stald 1");
+    Show(*pens);
+    EXPECT_TRUE(files().settings_file().WriteDisplayFlags(flags).ok());
+    QComboBox* views = pens->Combo(feeding_ids::kPenView);
+    views->setFocus();
+    QTest::keyClick(views, Qt::Key_Down);
+    pens->list_grid().setFocus();
+    pens->list_grid().SetFocusCell(2, 1);
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(pens->sub_grid().isHidden());
+    return pens;
+  }
+
+  // A sow removed today: on her card, Enter in the removal field registers
+  // the removal and opens its editor, whose Escape confirms it.
+  int RemoveASow() {
+    CardSowIndex = SowWithAFarrowing();
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(files());
+    Show(card);
+    card.GetDlgItem(sow_card_ids::kRemoval)->setFocus();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(card.edit_kind(), kEventRemoval);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(card.edit_kind(), 0);
+    return CardSowIndex;
+  }
+
+  // The card of sow `sow` on `page`, chosen from its page menu.
+  std::unique_ptr<SowCardDialog> ShowCardOnPage(int sow, int page) {
+    CardSowIndex = sow;
+    CardOpenMode = -kPageOverview;
+    auto card = std::make_unique<SowCardDialog>(files());
+    Show(*card);
+    host_.AnswerMenu(page + 1);
+    TapBarButton(*card, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.unused_answers() == 0; }, 5000));
+    EXPECT_EQ(card->page(), page);
+    return card;
+  }
+
+  // A sow with rows on `page`: her cycle for the cycle pages, else her
+  // entries of the page's list; the sow with a farrowing when none has any.
+  int SowForPage(int page) {
+    SowCardModel model(files());
+    for (int i = 0; i < files().sow_table().size(); ++i) {
+      model.set_sow_index(i);
+      EXPECT_TRUE(model.LoadEvents(true).ok());
+      const SowEventLists& lists = model.lists();
+      const bool has_rows = page == kPageSupplementary ? lists.supplementary.count() > 1
+                            : page == kPageMedicine    ? lists.medicine.count() > 1
+                            : page == kPageWork        ? lists.work.count() > 1
+                                                       : lists.main.count() > 3;
+      if (has_rows) return i;
+    }
+    return SowWithAFarrowing();
+  }
 };
 
-TEST_F(DrawnTextsTest, EveryGridHeadingAndLabelFitsInEveryLanguage) {
+TEST_F(DrawnTextsTest, EveryGridTextFitsInEveryLanguage) {
   const std::vector<ScreenRow> screens = Screens();
-  std::vector<Failure> failures;
-  std::vector<Failure> fixed_cuts;
+  std::vector<DrawnTextFault> faults;
+  std::vector<DrawnTextFault> fixed_cuts;
   int cells_checked = 0;
   for (int language = 0; language < kLanguageCount; ++language) {
     UseLanguage(language);
     const std::string code(LanguageCode(language));
     for (const ScreenRow& screen : screens) {
-      OpenScreen open = screen.open();
-      for (const ShownGrid& shown : open.grids) {
-        cells_checked += shown.grid->GetColumnCount();
-        for (const grid::CellTextFault& fault : grid::CheckLabelTexts(*shown.grid, shown.label_columns)) {
-          const Failure failure{screen.name, shown.name, fault.row, fault.col, code, fault.text, fault.problem};
-          (IsFixedCut(screen.name, shown.name, fault.col, code, fault.text) ? fixed_cuts : failures).push_back(failure);
-        }
-        if (!shown.fits_window) continue;
-        if (auto problem = grid::ColumnsFitProblem(*shown.grid)) {
-          failures.push_back({screen.name, shown.name, -1, -1, code, "", *problem});
-        }
-      }
+      const OpenScreen open = screen.open();
+      cells_checked += CheckDrawnTexts(screen.name, open, code, faults, fixed_cuts);
     }
   }
-  EXPECT_GT(cells_checked, 16 * 40);
+  EXPECT_GT(cells_checked, 16 * 2000);
   std::cout << fixed_cuts.size() << " fixed headings cut by their fixed columns:\n" << Listing(fixed_cuts);
-  EXPECT_TRUE(failures.empty()) << failures.size() << " drawn texts or lists do not fit:\n" << Listing(failures);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts or lists do not fit:\n" << Listing(faults);
+}
+
+// The sow card's page 7 in every language for each feeding-station system
+// whose page shows feed (Nedap, Big Dutchman, ManneBck, Velos): the herd
+// gets that system's station file, one record per sow, and is opened anew.
+TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
+  struct StationFile {
+    const char* name;
+    int record_size;
+  };
+  const StationFile kStationFiles[] = {{"Nedap.dat", 41}, {"BigDutch.dat", 24}, {"ManneBck.dat", 46}, {"Velos.dat", 56}};
+  const int sow = SowWithAFarrowing();
+  int records = 0;
+  for (int i = 0; i < files().sow_table().size(); ++i) {
+    records = std::max(records, static_cast<int>(files().sow_table().at(i).file_number()));
+  }
+  const std::filesystem::path data = files().DataFilePath("Soer.dat").parent_path();
+  std::vector<DrawnTextFault> faults;
+  std::vector<DrawnTextFault> fixed_cuts;
+  for (const StationFile& station : kStationFiles) {
+    SCOPED_TRACE(station.name);
+    app_.reset();
+    for (const StationFile& other : kStationFiles) std::filesystem::remove(data / other.name);
+    {
+      // The header (no counts, the set's generation), then zero records.
+      std::ofstream out(data / station.name, std::ios::binary);
+      const uint32_t words[3] = {0, 0, pen_files::SowFileGeneration(data)};
+      for (uint32_t w : words) {
+        for (int k = 0; k < 4; ++k) out.put(static_cast<char>(w >> (8 * k)));
+      }
+      const std::string zeros(static_cast<size_t>(records) * static_cast<size_t>(station.record_size), '\0');
+      out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+    for (int language = 0; language < kLanguageCount; ++language) {
+      UseLanguage(language);
+      const std::unique_ptr<SowCardDialog> card = ShowCardOnPage(sow, kPageStation);
+      const OpenScreen shown{nullptr, {{"events", &card->event_grid()}}};
+      CheckDrawnTexts(std::string("sow card feed page ") + station.name, shown, std::string(LanguageCode(language)),
+                      faults, fixed_cuts);
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts do not fit:\n" << Listing(faults);
+}
+
+// The halves of a DM5020 pen show both halves and their sum side by side,
+// with no sideways scrolling.
+TEST_F(DrawnTextsTest, Dm5020HalvesGridShowsAllItsColumns) {
+  const std::unique_ptr<DM5020PenDialog> pens = ShowPenHalves();
+  ASSERT_FALSE(pens->sub_grid().isHidden());
+  EXPECT_EQ(grid::ColumnsFitProblem(pens->sub_grid()), std::nullopt);
+}
+
+// The sow card's removal day shows whole, its field inside the card with
+// its frame, beside the label "Afgang" in every language.
+TEST_F(DrawnTextsTest, RemovalDayShowsWholeInsideTheCard) {
+  const int removed = RemoveASow();
+  ASSERT_GE(removed, 0);
+  for (int language = 0; language < kLanguageCount; ++language) {
+    UseLanguage(language);
+    SCOPED_TRACE(LanguageCode(language));
+    CardSowIndex = removed;
+    CardOpenMode = -kPageOverview;
+    SowCardDialog card(files());
+    Show(card);
+    const QWidget* field = card.GetDlgItem(sow_card_ids::kRemoval);
+    const QWidget* label = card.GetDlgItem(sow_card_ids::kRemovalLabel);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(card.GetDlgItemText(sow_card_ids::kRemoval).size(), 6);
+    EXPECT_EQ(ui::ShownTextProblem(*field), std::nullopt);
+    EXPECT_EQ(ui::ShownTextProblem(*label), std::nullopt);
+    const int right = field->mapTo(&card, QPoint(field->width(), 0)).x();
+    EXPECT_LT(right, card.client_area()->width()) << "the field's right frame is off the card";
+  }
+}
+
+// The gilt pick list shows one line per gilt (id, sex, breed, age) whole:
+// the list cannot be scrolled sideways.
+TEST_F(DrawnTextsTest, GiltPickLinesShowWhole) {
+  GiltFile gilts(files());
+  std::vector<int32_t> indices;
+  for (int32_t k = 0; k < gilts.count(); ++k) indices.push_back(k);
+  ASSERT_FALSE(indices.empty());
+  std::vector<DrawnTextFault> faults;
+  for (int language = 0; language < kLanguageCount; ++language) {
+    UseLanguage(language);
+    GiltPickDialog pick(gilts);
+    pick.SetGilts(static_cast<int>(indices.size()), indices.data());
+    Show(pick);
+    const QListWidget* list = pick.List(generic_ids::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), static_cast<int>(indices.size()));
+    for (DrawnTextFault& f : CheckListLines("gilt pick", *list, std::string(LanguageCode(language)))) faults.push_back(f);
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " lines do not fit:\n" << Listing(faults);
 }
 
 // A data value shows whole in every language: the sample's gilts and batch

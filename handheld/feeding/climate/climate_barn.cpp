@@ -38,7 +38,7 @@ Result<ClimateWeather> ClimateBarn::ReadWeather(const ControllerNode& node) cons
   const Result<int16_t> direction = node.ReadInt16(kClimateWindRegister, 0);
   if (!direction.ok()) return direction.status();
   ClimateWeather w;
-  w.outdoor = Printf("Udetemp %.1f \xBA" "C", GetBigEndianFloat(&values[0]));
+  w.outdoor = Printf("Udetemp %.1f \xB0" "C", GetBigEndianFloat(&values[0]));
   w.wind = Printf("Vind %.1f m/s", GetBigEndianFloat(&values[4]));
   w.sector = WindSector(*direction);
   return w;

@@ -17,7 +17,7 @@ namespace veltrano::trugo {
 
 // Outdoor values above the grid, read with row 1 from the barn's node.
 struct ClimateWeather {
-  std::string outdoor;  // "Udetemp %.1f ºC" (8-bit)
+  std::string outdoor;  // "Udetemp %.1f °C" (8-bit, code page 1252)
   std::string wind;     // "Vind %.1f m/s"
   int sector = 0;
 };

@@ -117,7 +117,7 @@ TEST_F(ClimateBarnTest, TheSearchKeepsTheNodesThatAnswerAsClimateControllers) {
   EXPECT_EQ(barn.NextDelayMs(), 1000);
 
   ASSERT_TRUE(steps[0].weather);
-  EXPECT_EQ(steps[0].weather->outdoor, "Udetemp 3.5 \xBA" "C");
+  EXPECT_EQ(steps[0].weather->outdoor, "Udetemp 3.5 \xB0" "C");
   EXPECT_EQ(steps[0].weather->wind, "Vind 7.2 m/s");
   EXPECT_EQ(steps[0].weather->sector, 7);
   EXPECT_FALSE(steps[1].weather);

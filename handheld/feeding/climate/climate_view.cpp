@@ -12,11 +12,11 @@ namespace veltrano::trugo {
 
 namespace {
 
-// Headers are 8-bit texts: "\xBA" is the degree sign º.
+// Headers are 8-bit texts (code page 1252): "\xB0" is the degree sign °.
 constexpr ClimateColumn kView0[] = {
     {304, 21, 0, 1, "Stald", 60},
-    {32, 4, 4, 1, "Temp\n\xBA" "C", 34},
-    {33, 4, 5, 0, "Set\n\xBA" "C", 28},
+    {32, 4, 4, 1, "Temp\n\xB0" "C", 34},
+    {33, 4, 5, 0, "Set\n\xB0" "C", 28},
     {48, 2, 2, 1, "Vent.\n%", 30},
     {64, 2, 2, 1, "Varme\n%", 38},
     {119, 2, 2, 0, "Sprink-\nler type", 44},
@@ -29,8 +29,8 @@ constexpr ClimateColumn kView1[] = {
     {304, 21, 0, 1, "Stald", 60},
     {117, 2, 3, 0, "Start\ntt:mm", 36},
     {118, 2, 3, 0, "Stop\ntt:mm", 36},
-    {112, 4, 4, 0, "Start\n\xBA" "C", 30},
-    {113, 4, 4, 0, "Stop\n\xBA" "C", 28},
+    {112, 4, 4, 0, "Start\n\xB0" "C", 30},
+    {113, 4, 4, 0, "Stop\n\xB0" "C", 28},
     {114, 2, 3, 0, "Pause\nmm:ss", 38},
     {115, 2, 3, 0, "Koldt\nmm:ss", 38},
     {116, 2, 3, 0, "Varmt\nmm:ss", 38},

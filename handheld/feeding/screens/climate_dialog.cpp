@@ -9,6 +9,7 @@
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/feeding_screen_ids.h"
 #include "handheld/resources/texts/text_table.h"
+#include "platform/codepage/codepage.h"
 #include "platform/ui/bitmaps.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -28,6 +29,19 @@ constexpr QSize kWindLabelSize(20, 12);
 constexpr unsigned kWrittenMs = 1000;
 // "Ønsker du at ændre værdien %s til %s" in code page 1252.
 constexpr const char* kConfirmFormat = "\xD8nsker du at \xE6ndre v\xE6rdien %s til %s";
+
+// The view's own texts (headers, view and wind names, the weather lines,
+// the question) and the controllers' texts (Western letters once
+// CopyOemText has them) are Western 8-bit text, code page 1252, in every
+// language: read with the language's code page their degree sign and
+// Danish letters would turn into letters of that language.
+QString ClimateText(std::string_view bytes) {
+  return QString::fromStdString(codepage::ToUtf8(bytes, codepage::CodePage::kCp1252));
+}
+
+// A climate text as a grid cell holds it: in the code page the grids show
+// (a character that page lacks becomes '?').
+std::string ClimateCellText(std::string_view bytes) { return grid::FromDisplayText(ClimateText(bytes)); }
 }  // namespace
 
 ClimateDialog::ClimateDialog(feednet::FeedNetLink& link, int configured_node, BarnScreenNames names,
@@ -43,7 +57,7 @@ bool ClimateDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   QComboBox* views = Combo(ids::kViewCombo);
   views->addItem(QString::fromStdString(TableTextUtf8(4, 0)));
-  for (int v = 1; v < kClimateViews; ++v) views->addItem(DisplayText(ClimateFixedViewName(v)));
+  for (int v = 1; v < kClimateViews; ++v) views->addItem(ClimateText(ClimateFixedViewName(v)));
   views->setCurrentIndex(0);
   grid_.setGeometry(kGridPlace);
   grid_.SetDefaultCellMargin(0);
@@ -66,18 +80,18 @@ void ClimateDialog::BuildView(int view) {
   for (size_t c = 0; c < columns.size(); ++c) {
     const int col = static_cast<int>(c);
     grid_.SetCellFormat(0, col, grid::fmt::kCenter | grid::fmt::kWordBreak);
-    grid_.SetCellText(0, col, columns[c].header);
+    grid_.SetCellText(0, col, ClimateCellText(columns[c].header));
     grid_.SetColumnWidth(col, columns[c].width);
   }
   SetTimer(kPollTimer, kSearchMs);
 }
 
 void ClimateDialog::ShowWeather(const ClimateWeather& weather) {
-  SetDlgItemText(ids::kOutdoor, DisplayText(weather.outdoor));
-  SetDlgItemText(ids::kWind, DisplayText(weather.wind));
+  SetDlgItemText(ids::kOutdoor, ClimateText(weather.outdoor));
+  SetDlgItemText(ids::kWind, ClimateText(weather.wind));
   const LabelPlace place = WindLabelPlace(weather.sector);
   GetDlgItem(ids::kWindLabel)->setGeometry(QRect(QPoint(place.x, place.y), kWindLabelSize));
-  SetDlgItemText(ids::kWindLabel, DisplayText(WindName(weather.sector)));
+  SetDlgItemText(ids::kWindLabel, ClimateText(WindName(weather.sector)));
   if (auto* compass = Item<QLabel>(ids::kCompass)) {
     compass->setPixmap(ui::LoadBitmap(kCompassBitmapBase + weather.sector));
   }
@@ -91,7 +105,7 @@ void ClimateDialog::ShowRow(const ClimateStep& step) {
     const int col = static_cast<int>(c);
     const bool curve_locked = step.values.curve && col == step.values.remembered_column;
     const bool read_only = columns[c].read_only != 0 || curve_locked;
-    grid_.SetCellText(r, col, step.values.cells[c]);
+    grid_.SetCellText(r, col, ClimateCellText(step.values.cells[c]));
     uint32_t state = grid_.GetCellState(r, col);
     grid_.SetCellState(r, col, read_only ? state | grid::state::kReadOnly : state & ~grid::state::kReadOnly);
     grid::COLORREF back = read_only ? kReadOnlyGrey : kWhite;
@@ -147,7 +161,7 @@ ui::LRESULT ClimateDialog::EndEdit(int row, int column) {
   if (columns[static_cast<size_t>(column)].type == 5 && NeedsConfirmation(edit_old_text_, typed)) {
     char question[160];
     std::snprintf(question, sizeof question, kConfirmFormat, edit_old_text_.c_str(), typed.c_str());
-    if (MessageBox(DisplayText(question), ui::MB_OKCANCEL, "Trugo") != ui::IDOK) {
+    if (MessageBox(ClimateText(question), ui::MB_OKCANCEL, "Trugo") != ui::IDOK) {
       SetTimer(kPollTimer, kWrittenMs);
       return -1;
     }
@@ -172,7 +186,7 @@ void ClimateDialog::Activate(int row, int column) {
   if (column == 0) {
     const Result<std::string> message = barn_.ReadMessage(row);
     if (message.ok()) {
-      if (MessageBox(DisplayText(*message), ui::MB_OKCANCEL, "Trugo") == ui::IDOK) {
+      if (MessageBox(ClimateText(*message), ui::MB_OKCANCEL, "Trugo") == ui::IDOK) {
         done = barn_.AcknowledgeMessage(row);
       }
     } else {

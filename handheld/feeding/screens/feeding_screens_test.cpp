@@ -325,7 +325,7 @@ TEST_F(FeedingScreensTest, ClimateViewFindsTheControllersAndWritesEdits) {
   EXPECT_EQ(g.GetCellBackColour(3, 0), grid::Rgb(221, 0, 0));
   EXPECT_EQ(screen.GetDlgItemText(ids::kWindLabel), "NV");
   EXPECT_EQ(screen.GetDlgItem(ids::kWindLabel)->pos(), QPoint(180, 1));
-  EXPECT_EQ(screen.GetDlgItemText(ids::kOutdoor), "Udetemp 3.5 ºC");
+  EXPECT_EQ(screen.GetDlgItemText(ids::kOutdoor), "Udetemp 3.5 °C");
   testsupport::SaveScreenshot(screen, "climate_view.png");
 
   // Typing 24 in a set temperature of 20.0 asks first; Cancel writes nothing.

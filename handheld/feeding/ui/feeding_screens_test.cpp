@@ -19,6 +19,7 @@
 #include "handheld/feeding/ui/feed_net_setup_dialog.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/feeding/ui/sows_in_pen_dialog.h"
+#include "handheld/feeding/testing/pen_files.h"
 #include "handheld/grid/GridTypes.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
 #include "handheld/resources/texts/language.h"
@@ -64,25 +65,7 @@ class FeedingScreensTest : public SampleHerdFixture {
   }
 
   // The sample herd's pens (101 ...) made into a barn of every pen type.
-  void FillPens() {
-    const int count = records_->BaseCount(DataFileId::kStiData);
-    for (int k = 0; k < count; ++k) {
-      PenRecord r(static_cast<size_t>(records_->RecordSize(DataFileId::kStiData)));
-      ASSERT_TRUE(records_->ReadRecord(DataFileId::kStiData, k, r.bytes()).ok());
-      const uint8_t types[] = {1, 1, 2, 3, 4, 17, 1, 3};
-      r.SetU8(kStatus, types[k % 8]);
-      r.SetU8(kCountA, static_cast<uint8_t>(10 + k));
-      r.SetF32(kWeightA, 30.0f + static_cast<float>(k) * 2.5f);
-      r.SetF32(20, 1.5f + static_cast<float>(k) / 10);
-      r.SetI16(24, static_cast<int16_t>(k % 5 - 2));
-      r.SetI8(kCurveNorm, static_cast<int8_t>(k % 3));
-      r.SetI8(31, static_cast<int8_t>(k % 4));
-      r.SetI16(32, static_cast<int16_t>(20 + k));
-      r.SetF32(34, 500.0f + static_cast<float>(k));
-      r.SetF32(38, 2.0f);
-      ASSERT_TRUE(records_->WriteRecord(DataFileId::kStiData, k, r.bytes()).ok());
-    }
-  }
+  void FillPens() { ASSERT_TRUE(pen_files::MakeEveryDm5020PenType(*records_).ok()); }
   PenRecord Pen(int index) {
     PenRecord r(static_cast<size_t>(records_->RecordSize(DataFileId::kStiData)));
     EXPECT_TRUE(records_->ReadRecord(DataFileId::kStiData, index, r.bytes()).ok());

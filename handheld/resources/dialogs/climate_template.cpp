@@ -24,7 +24,7 @@ ui::DialogTemplate Climate() {
       {ControlKind::kCustom, ids::kGrid, "", 0, 28, 200, 100, ui::kBorder | ui::kTabStop, 0, 0, "HerdGrid"},
   };
   t.ScreenSets(ids::kViewCombo, {ui::TableRow(4, 0), ui::FixedText("Overbrusning"), ui::FixedText("Iblødsætning")});
-  t.ScreenSets(ids::kOutdoor, {ui::FixedText("Udetemp -22.5 ºC")});
+  t.ScreenSets(ids::kOutdoor, {ui::FixedText("Udetemp -22.5 °C")});
   t.ScreenSets(ids::kWind, {ui::FixedText("Vind 22.5 m/s")});
   t.ScreenSets(ids::kWindLabel, {ui::FixedText("NØ"), ui::FixedText("NV")});
   t.ScreenSetsTitle(BarnCaptions());  // the barn's caption in the navigation bar

@@ -146,8 +146,9 @@ ui::DialogTemplate SowCard() {
       {ControlKind::kStatic, ids::kBreed, "", 29, 31, 20, 8},
       {ControlKind::kStatic, ids::kEntryLabel, "", 50, 31, 46, 8},
       {ControlKind::kEdit, ids::kEntry, "", 96, 29, 29, 11, kField | ui::kReadOnly, 0, 6},
-      {ControlKind::kStatic, ids::kRemovalLabel, "", 126, 31, 45, 8},
-      {ControlKind::kEdit, ids::kRemoval, "", 171, 29, 29, 11, kField | ui::kReadOnly, 0, 6},
+      // The removal field ends a unit inside the card, so its right frame shows.
+      {ControlKind::kStatic, ids::kRemovalLabel, "", 126, 31, 44, 8},
+      {ControlKind::kEdit, ids::kRemoval, "", 170, 29, 29, 11, kField | ui::kReadOnly, 0, 6},
       {ControlKind::kCustom, ids::kEventGrid, "", 0, 40, 200, 86, ui::kTabStop, 0, 0, "HerdGrid"},
       {ControlKind::kCustom, ids::kEditorGrid, "", 0, 40, 200, 86, ui::kTabStop | ui::kHidden, 0, 0, "HerdGrid"},
       {ControlKind::kCustom, ids::kStatsGrid, "", 0, 126, 200, 52, 0, 0, 0, "HerdGrid"},
