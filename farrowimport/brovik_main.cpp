@@ -31,7 +31,8 @@ constexpr char kUsage[] =
     "Journal: brovik.journal in REGISTRATION-FOLDER holds the batch in flight;\n"
     "a run that was stopped leaves it, and the next run finishes or forgets it.\n"
     "Lock: a run holds brovik.lock in REGISTRATION-FOLDER; a run started while\n"
-    "another holds it logs so and ends without importing.\n"
+    "another holds it adds a line saying so to brovik.log and ends without\n"
+    "importing.\n"
     "\n"
     "Exit codes:\n"
     "  0  always; what happened is in brovik.log\n";

@@ -95,11 +95,10 @@ class ImportExactlyOnceTest : public RegistrationImportTest {
   }
 
   // Runs the program itself, as Herdwise starts it, in the folder of the
-  // first run (so it empties brovik.log there); returns its log.
-  std::vector<std::string> RunProgram() {
+  // first run, so both write the same brovik.log.
+  void RunProgram() {
     const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_.path(), RegFolder());
     EXPECT_TRUE(run.ok() && run->outcome == process::Outcome::kExited && run->exit_code == 0);
-    return LogLines();
   }
 
   // Every file below `folder` with its bytes.
@@ -168,32 +167,35 @@ TEST_F(ImportExactlyOnceTest, AFullDiskAtAnyWriteLeavesEveryRowImportedOnceAfter
 }
 
 // A second run started while the first is stopped at any of its writes (the
-// files' creation, the commits of the records and of the marks) logs that
-// the folder is taken and ends: it reads and writes nothing, settles no
-// journal, and the first run goes on to import every row once, its later
-// log lines after the second run's.
+// files' creation, the commits of the records and of the marks) adds to the
+// log that the folder is taken and ends: it reads and writes nothing, settles
+// no journal, and the first run goes on to import every row once, with its
+// whole log kept around the second run's line.
 TEST_F(ImportExactlyOnceTest, ASecondRunWhileTheFirstIsAtAnyWriteEndsWritingNothing) {
-  const std::vector<std::string> taken = {"Another import is running in the registration folder (" + RegFolder() +
-                                          "brovik.lock is locked); this run ends without importing"};
+  const std::string taken = "Another import is running in the registration folder (" + RegFolder() +
+                            "brovik.lock is locked); this run ends without importing";
+  FreshStart();
+  ASSERT_EQ(RunImport(RegFolder(), kRowsPerBatch), RegistrationImport::Outcome::kFinished);
+  const std::vector<std::string> alone = LogLines();
+  ASSERT_FALSE(alone.empty());
   int64_t at = 1;
   for (; !HasFailure(); ++at) {
     FreshStart();
     const bool stopped = RunStoppedAt(at, [&] {
       const std::map<fs::path, std::string> before = FilesBelow(dir_.path() / "reg");
       const std::map<fs::path, std::string> database_before = FilesBelow(dir_.path() / "db");
-      EXPECT_EQ(RunProgram(), taken) << "write " << at;
+      RunProgram();
       EXPECT_TRUE(FilesBelow(dir_.path() / "reg") == before) << "the second run changed the files, write " << at;
       EXPECT_TRUE(FilesBelow(dir_.path() / "db") == database_before) << "the second run changed the database, write "
                                                                       << at;
     });
     ExpectEveryRowImportedOnce(at);
     if (!stopped) break;
-    const std::vector<std::string> log = LogLines();
-    ASSERT_FALSE(log.empty()) << "write " << at;
-    EXPECT_EQ(log.front(), taken.front()) << "write " << at;
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find('\0') != line.npos; }),
-              0)
-        << "the first run's lines follow a gap, write " << at;
+    std::vector<std::string> log = LogLines();
+    const auto line = std::find(log.begin(), log.end(), taken);
+    ASSERT_NE(line, log.end()) << "the second run's line is missing, write " << at;
+    log.erase(line);
+    EXPECT_EQ(log, alone) << "the first run's log is not whole, write " << at;
   }
   EXPECT_GT(at, 20) << "the pauses reached the import's writes";
 }

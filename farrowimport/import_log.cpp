@@ -6,11 +6,10 @@
 namespace veltrano::brovik {
 namespace {
 
-// Emptied, then every line goes to the end of the file: a run started in
-// the same folder meanwhile empties it again, and the lines that follow
-// then come after its lines instead of behind a gap of zero bytes.
+// Every line goes to the end of the file, so the lines of a run started in
+// the same folder meanwhile never leave a gap or overwrite this run's.
 FILE* OpenLog(const std::filesystem::path& file) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   FILE* log = fdopen(fd, "a");
   if (log == nullptr) close(fd);
@@ -23,6 +22,10 @@ ImportLog::ImportLog(const std::filesystem::path& file) : file_(OpenLog(file)) {
 
 ImportLog::~ImportLog() {
   if (file_ != nullptr) std::fclose(file_);
+}
+
+void ImportLog::StartAnew() {
+  if (file_ != nullptr) (void)!ftruncate(fileno(file_), 0);
 }
 
 void ImportLog::Line(std::string_view text) {

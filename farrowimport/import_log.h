@@ -1,5 +1,6 @@
-// The import log "brovik.log": created empty when the program starts (an
-// older one is overwritten), one entry a line, each line on disk at once.
+// The import log "brovik.log": one entry a line, each line on disk at once.
+// A run that imports empties it first (an older log is overwritten); a run
+// that finds another import at work adds its one line to that run's log.
 // When the file cannot be made, lines go nowhere and the import goes on.
 #pragma once
 
@@ -18,6 +19,8 @@ class ImportLog {
   ImportLog(const ImportLog&) = delete;
   ImportLog& operator=(const ImportLog&) = delete;
 
+  // Empties the log: this run's lines start it.
+  void StartAnew();
   void Line(std::string_view text);
 
  private:

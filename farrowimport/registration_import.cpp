@@ -58,6 +58,8 @@ RegistrationImport::Outcome RegistrationImport::Run(const std::string& registrat
   // The lock goes with the process, so a killed run leaves none behind.
   const std::string lock_path = registration_directory + kFolderLockName;
   Result<std::optional<atomicfile::FileLock>> lock = atomicfile::FileLock::TryAcquire(lock_path);
+  // A run busy elsewhere keeps its log: only a run that goes on starts it anew.
+  if (!lock.ok() || lock->has_value()) log_.StartAnew();
   if (!lock.ok()) {
     log_.Line("Exception: " + lock.status().message());
     error_box_.Show("Fejl", "Filen: " + lock_path + ".lock kunne ikke åbnes!");
