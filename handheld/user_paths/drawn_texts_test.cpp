@@ -225,9 +225,8 @@ class DrawnTextsTest : public UserPathFixture {
                     }});
     rows.push_back({"reader test", [this] {
                       auto test = Opened(std::make_unique<ReaderTestDialog>(files()));
-                      // One fixed column, 238 wide, of short left-aligned labels and values:
-                      // it may reach under the grid's right edge.
-                      return Showing(test, {{"readings", &test->test_grid()}});
+                      // One fixed column, which cannot be scrolled into view.
+                      return Showing(test, {{"readings", &test->test_grid(), true}});
                     }});
     rows.push_back({"DM5020 pen halves", [this] {
                       auto pens = ShowPenHalves();
