@@ -67,7 +67,8 @@ class DrawnFeedingTextsTest : public UserPathFixture {
     list.SetFocusCell(2, 0);
     Press(Qt::Key_Return);
     ASSERT_FALSE(screen->detail_grid().isHidden()) << name;
-    const OpenScreen detail{nullptr, {{"detail", &screen->detail_grid()}}};
+    // The detail shows its two label and value pairs side by side.
+    const OpenScreen detail{nullptr, {{"detail", &screen->detail_grid(), true}}};
     cells_ += CheckDrawnTexts(name, detail, code, faults_);
   }
 
