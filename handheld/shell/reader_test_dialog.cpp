@@ -1,6 +1,7 @@
 #include "handheld/shell/reader_test_dialog.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/devices/io_device_links.h"
@@ -67,7 +68,11 @@ void ReaderTestDialog::SetUpGrid() {
   grid_.SetFixedRowCount(1);
   grid_.SetFixedColumnCount(1);
   for (int row = 0; row < 4; ++row) grid_.SetRowHeight(row, kRowHeights[row]);
-  grid_.SetColumnWidth(0, kColumnWidth);
+  // The one column is fixed and never scrolls: it ends inside the grid's
+  // frame (the grid learns its size only when shown), or its last pixels
+  // could never be seen.
+  const int inside = grid_.width() - 2 * grid::kGridEdge;
+  grid_.SetColumnWidth(0, std::min(kColumnWidth, inside));
   SetFixedText(grid_, 0, "Trans:");
   SetFixedText(grid_, 2, "Weight:");
 }

@@ -134,14 +134,16 @@ void LayOutHeads(CycleGridLayout& layout, const CycleContext& context) {
 }  // namespace
 
 std::array<int, cycle_col::kCount> CycleColumnWidths(int page, bool gilt_files) {
-  // The weaning page shows the farrowing day whole (a DDMMYY text needs 39
-  // pixels in the grid's font) and keeps all its columns inside the screen:
-  // the "Flex" box gives up the 6 pixels it does not need.
+  // Every heading and value shows whole in the grid's font, and each page
+  // keeps its total width, so the weaning page stays inside the screen: the
+  // parity (a capital letter in some languages), the collection "Day" and the
+  // born-alive "BA" take their pixels from the "Flex" box and from the day
+  // columns, whose DDMMYY texts need 39 pixels.
   static constexpr int kWidths[4][cycle_col::kCount] = {
-      {12, 45, 45, 45, 45, 19, 19, 46, 19, 21, 19, 20, 20, 32, 46, 20, 24, 32, 32},
-      {12, 45, 0, 0, 0, 0, 0, 46, 19, 21, 19, 20, 20, 32, 46, 20, 24, 32, 32},
-      {12, 0, 0, 0, 0, 0, 0, 39, 19, 0, 0, 0, 20, 0, 46, 20, 24, 32, 26},
-      {12, 45, 0, 0, 0, 0, 0, 46, 19, 21, 0, 0, 0, 0, 46, 20, 24, 32, 32},
+      {16, 43, 45, 45, 45, 19, 25, 44, 20, 21, 19, 20, 20, 32, 44, 20, 24, 32, 27},
+      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 19, 20, 20, 32, 46, 20, 24, 32, 27},
+      {16, 0, 0, 0, 0, 0, 0, 39, 20, 0, 0, 0, 20, 0, 41, 20, 24, 32, 26},
+      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 0, 0, 0, 0, 46, 20, 24, 32, 27},
   };
   const int p = page >= 0 && page <= 3 ? page : 3;
   std::array<int, cycle_col::kCount> widths{};

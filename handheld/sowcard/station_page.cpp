@@ -165,7 +165,9 @@ PageLayout StationPage::ManneBck() const {
   page.columns = 7;
   page.fixed_rows = 1;
   page.fixed_columns = 1;
-  page.widths = {30, 34, 36, 28, 32, 36, 40};
+  // The feed numbers' column carries the page's name as its heading; it
+  // takes the pixels the other columns have to spare.
+  page.widths = {39, 34, 34, 22, 32, 36, 39};
   page.Head(0, 0, FeedHead());
   const int heads[] = {140, 97, 142, 121, 143, 78};
   for (int c = 0; c < 6; ++c) page.Head(0, c + 1, StationLabel(heads[c]));

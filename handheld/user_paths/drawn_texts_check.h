@@ -45,43 +45,6 @@ struct DrawnTextFault {
   std::string problem;
 };
 
-// Headings whose text and column width are both fixed for the screen and
-// that the grids' bold face cannot show whole: known, listed, not widened.
-// The Danish and English texts are the fixed ones; the cycle grid's first
-// column is narrower than one letter, so no language can shorten into it.
-struct FixedCut {
-  const char* screen_prefix;
-  const char* grid;  // nullptr: any grid of the screen
-  int32_t col;       // -1: any column
-  const char* text;  // nullptr: any text in any language
-};
-inline constexpr FixedCut kFixedCuts[] = {
-    {"sow work list", "list", 4, "Loc From"},        {"sow work list", "list", 11, "Voucher"},
-    {"gilt work list", "list", 4, "EarTag"},         {"gilt work list", "list", 5, "Loc From"},
-    {"gilt work list", "list", 10, "Voucher"},       {"gilt card", "list", 4, "Voucher"},
-    {"young stock", "list", -1, "Loc From"},         {"young stock", "list", 2, "Num."},
-    {"young stock treatments", "list", 6, "Done"},   {"order animals", "list", 2, "Loc From"},
-    {"order animals", "list", 6, "EarTag"},          {"DM5020 pens", "list", 0, "Loc From"},
-    {"gilt numbering", "animals", 2, "EarTag"},      {"gilt numbering", "animals", 3, "Loc From"},
-    {"sow card", "events", 6, "Day"},                {"sow card", "events", 8, "BA"},
-    {"sow card", "events", 0, nullptr},              {"Big Dutchman pens", "list", -1, "Loc From"},
-    {"Big Dutchman pens", "list", -1, "Anim."},      {"Funki pens", nullptr, 0, "Loc From"},
-    {"Pellon pens", nullptr, -1, "Loc From"},        {"Schauer pens", nullptr, 0, "Loc From"},
-    // The two lines of a long DM5020 alarm fill its 30-pixel row but for the
-    // last pixel of their line spacing, which the focus frame takes.
-    {"DM5020 alarms", "alarms", 3, nullptr},
-};
-
-inline bool IsFixedCut(const DrawnTextFault& f) {
-  for (const FixedCut& cut : kFixedCuts) {
-    if (f.screen.rfind(cut.screen_prefix, 0) != 0 || (cut.grid != nullptr && f.grid != cut.grid)) continue;
-    if (cut.col >= 0 && cut.col != f.col) continue;
-    if (cut.text == nullptr) return true;
-    if ((f.language == "DK" || f.language == "GB") && f.text == cut.text) return true;
-  }
-  return false;
-}
-
 inline std::string Listing(const std::vector<DrawnTextFault>& faults) {
   std::ostringstream out;
   for (const DrawnTextFault& f : faults) {
@@ -94,10 +57,11 @@ inline std::string Listing(const std::vector<DrawnTextFault>& faults) {
   return out.str();
 }
 
-// What the grids of `open` draw, in language `code`: the faults go to
-// `faults`, the known fixed cuts to `fixed_cuts`. Returns the cells checked.
+// What the grids of `open` draw, in language `code`: every text cut and
+// every list too wide for its window goes to `faults`. Returns the cells
+// checked.
 inline int CheckDrawnTexts(const std::string& screen, const OpenScreen& open, const std::string& code,
-                           std::vector<DrawnTextFault>& faults, std::vector<DrawnTextFault>& fixed_cuts) {
+                           std::vector<DrawnTextFault>& faults) {
   int cells = 0;
   for (const ShownGrid& shown : open.grids) {
     if (shown.grid->isHidden()) continue;
@@ -110,8 +74,7 @@ inline int CheckDrawnTexts(const std::string& screen, const OpenScreen& open, co
     }
     cells += shown.grid->GetRowCount() * shown.grid->GetColumnCount();
     for (const grid::CellTextFault& cell : grid::CheckShownTexts(*shown.grid)) {
-      DrawnTextFault fault{screen, shown.name, cell.row, cell.col, code, cell.text, cell.problem};
-      (IsFixedCut(fault) ? fixed_cuts : faults).push_back(std::move(fault));
+      faults.push_back({screen, shown.name, cell.row, cell.col, code, cell.text, cell.problem});
     }
     if (!shown.fits_window) continue;
     if (auto problem = grid::ColumnsFitProblem(*shown.grid)) {

@@ -6,7 +6,6 @@
 // and the language.
 #include <QComboBox>
 #include <functional>
-#include <iostream>
 
 #include "handheld/feeding/screens/climate_dialog.h"
 #include "handheld/feeding/screens/controller_alarm_dialog.h"
@@ -60,7 +59,7 @@ class DrawnFeedingTextsTest : public UserPathFixture {
         ASSERT_EQ(views->currentIndex(), view) << name;
       }
       const OpenScreen shown{nullptr, {{"list", &screen->list_grid()}}};
-      cells_ += CheckDrawnTexts(name + " view " + std::to_string(view), shown, code, faults_, fixed_cuts_);
+      cells_ += CheckDrawnTexts(name + " view " + std::to_string(view), shown, code, faults_);
     }
     grid::CGridCtrl& list = screen->list_grid();
     ASSERT_GT(list.GetRowCount(), 2) << name;
@@ -68,13 +67,13 @@ class DrawnFeedingTextsTest : public UserPathFixture {
     list.SetFocusCell(2, 0);
     Press(Qt::Key_Return);
     ASSERT_FALSE(screen->detail_grid().isHidden()) << name;
-    const OpenScreen detail{nullptr, {{"detail", &screen->detail_grid()}}};
-    cells_ += CheckDrawnTexts(name, detail, code, faults_, fixed_cuts_);
+    // The detail shows its two label and value pairs side by side.
+    const OpenScreen detail{nullptr, {{"detail", &screen->detail_grid(), true}}};
+    cells_ += CheckDrawnTexts(name, detail, code, faults_);
   }
 
   int cells_ = 0;
   std::vector<DrawnTextFault> faults_;
-  std::vector<DrawnTextFault> fixed_cuts_;
 };
 
 TEST_F(DrawnFeedingTextsTest, PenScreensOfEveryMakerFitInEveryLanguage) {
@@ -88,7 +87,6 @@ TEST_F(DrawnFeedingTextsTest, PenScreensOfEveryMakerFitInEveryLanguage) {
     CheckPenScreen<SchauerPenDialog>("Schauer pens", code);
   }
   EXPECT_GT(cells_, 16 * 500);
-  std::cout << fixed_cuts_.size() << " fixed headings cut by their fixed columns:\n" << Listing(fixed_cuts_);
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " drawn texts do not fit:\n" << Listing(faults_);
 }
 
@@ -104,14 +102,14 @@ TEST_F(DrawnFeedingTextsTest, AlarmListsAndClimateViewsFitInEveryLanguage) {
       StationAlarmDialog alarms(node, cache, {"Trans", "Stald 3"});
       alarms.Create();
       const OpenScreen shown{nullptr, {{"alarms", &alarms.alarm_grid()}}};
-      cells_ += CheckDrawnTexts("station alarms", shown, code, faults_, fixed_cuts_);
+      cells_ += CheckDrawnTexts("station alarms", shown, code, faults_);
     }
     {
       testing::SeedDm5020Alarms(bench.gateway(), kControllerNode);
       ControllerAlarmDialog alarms(node, {"DM5020", "Stald 1"});
       alarms.Create();
       const OpenScreen shown{nullptr, {{"alarms", &alarms.alarm_grid()}}};
-      cells_ += CheckDrawnTexts("DM5020 alarms", shown, code, faults_, fixed_cuts_);
+      cells_ += CheckDrawnTexts("DM5020 alarms", shown, code, faults_);
     }
     testing::SeedClimateControllers(bench.gateway(), kControllerNode, 3);
     ClimateDialog climate(bench.link(), kControllerNode, {"Apollo", "Stald 3"});
@@ -127,7 +125,7 @@ TEST_F(DrawnFeedingTextsTest, AlarmListsAndClimateViewsFitInEveryLanguage) {
       // One refresh per controller row and one that ends the search.
       for (int k = 0; k < 4; ++k) climate.RefreshNow();
       const OpenScreen shown{nullptr, {{"controllers", &climate.climate_grid()}}};
-      cells_ += CheckDrawnTexts("climate view " + std::to_string(view), shown, code, faults_, fixed_cuts_);
+      cells_ += CheckDrawnTexts("climate view " + std::to_string(view), shown, code, faults_);
     }
   }
   EXPECT_GT(cells_, 16 * 100);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <sstream>
 
 #include "handheld/devices/sync/sync_dialog.h"
@@ -225,9 +224,8 @@ class DrawnTextsTest : public UserPathFixture {
                     }});
     rows.push_back({"reader test", [this] {
                       auto test = Opened(std::make_unique<ReaderTestDialog>(files()));
-                      // One fixed column, 238 wide, of short left-aligned labels and values:
-                      // it may reach under the grid's right edge.
-                      return Showing(test, {{"readings", &test->test_grid()}});
+                      // One fixed column, which cannot be scrolled into view.
+                      return Showing(test, {{"readings", &test->test_grid(), true}});
                     }});
     rows.push_back({"DM5020 pen halves", [this] {
                       auto pens = ShowPenHalves();
@@ -305,18 +303,16 @@ class DrawnTextsTest : public UserPathFixture {
 TEST_F(DrawnTextsTest, EveryGridTextFitsInEveryLanguage) {
   const std::vector<ScreenRow> screens = Screens();
   std::vector<DrawnTextFault> faults;
-  std::vector<DrawnTextFault> fixed_cuts;
   int cells_checked = 0;
   for (int language = 0; language < kLanguageCount; ++language) {
     UseLanguage(language);
     const std::string code(LanguageCode(language));
     for (const ScreenRow& screen : screens) {
       const OpenScreen open = screen.open();
-      cells_checked += CheckDrawnTexts(screen.name, open, code, faults, fixed_cuts);
+      cells_checked += CheckDrawnTexts(screen.name, open, code, faults);
     }
   }
   EXPECT_GT(cells_checked, 16 * 2000);
-  std::cout << fixed_cuts.size() << " fixed headings cut by their fixed columns:\n" << Listing(fixed_cuts);
   EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts or lists do not fit:\n" << Listing(faults);
 }
 
@@ -336,7 +332,6 @@ TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
   }
   const std::filesystem::path data = files().DataFilePath("Soer.dat").parent_path();
   std::vector<DrawnTextFault> faults;
-  std::vector<DrawnTextFault> fixed_cuts;
   for (const StationFile& station : kStationFiles) {
     SCOPED_TRACE(station.name);
     app_.reset();
@@ -358,7 +353,7 @@ TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
       const std::unique_ptr<SowCardDialog> card = ShowCardOnPage(sow, kPageStation);
       const OpenScreen shown{nullptr, {{"events", &card->event_grid()}}};
       CheckDrawnTexts(std::string("sow card feed page ") + station.name, shown, std::string(LanguageCode(language)),
-                      faults, fixed_cuts);
+                      faults);
     }
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts do not fit:\n" << Listing(faults);

@@ -12,7 +12,7 @@ using K = PenFieldKind;
 // label row, width, offset, kind, decimals, edit limit, change bit, filter
 // slot, text size.
 constexpr std::array<PenFieldDescriptor, 19> kFunkiFields = {{
-    {37, 34, 2, K::kInt16, 0, 4, 0, kNoFilter},
+    {37, 48, 2, K::kInt16, 0, 4, 0, kNoFilter},
     {47, 30, 4, K::kInt16, 0, 4, 0x0001, kNoFilter},
     {45, 38, 6, K::kFloat, 1, 5, 0x0002, kNoFilter},
     {46, 32, 10, K::kInt8, 0, 2, 0x0004, kNoFilter},
@@ -38,7 +38,7 @@ constexpr std::array<PenFieldDescriptor, 11> kPellonFields = {{
     {37, 0, 4, K::kInt16, 0, 3, 0, kNoFilter},  // the hidden pen-number column
     {160, 20, 2, K::kInt8, 0, 1, 0, 0},
     {161, 23, 3, K::kInt8, 0, 1, 0, 1},
-    {37, 30, 4, K::kInt16, 0, 3, 0, kNoFilter},
+    {37, 48, 4, K::kInt16, 0, 3, 0, kNoFilter},
     {52, 36, 6, K::kInt8, 0, 3, 0x01, 2},
     {121, 34, 7, K::kInt16, 0, 3, 0x02, 3},
     {31, 34, 9, K::kInt16, 0, 3, 0x04, 4},
@@ -51,7 +51,7 @@ constexpr std::array<PenFieldDescriptor, 11> kPellonFields = {{
 }};
 
 constexpr std::array<PenFieldDescriptor, 10> kSchauerFields = {{
-    {37, 30, 2, K::kInt16, 0, 3, 0, kNoFilter},
+    {37, 48, 2, K::kInt16, 0, 3, 0, kNoFilter},
     {31, 36, 4, K::kInt16, 0, 3, 0x0002, 0},
     {45, 42, 6, K::kThousandths, 1, 6, 0x0004, 1},
     {121, 36, 10, K::kInt16, 0, 4, 0x0008, 2},

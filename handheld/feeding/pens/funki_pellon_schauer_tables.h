@@ -26,7 +26,7 @@ class FunkiPenTable : public PenScreenTable {
   void ResetFilters(PenFilters& filters, bool view_changed) const override;
   bool Lists(const PenRecord& record, int view, const PenFilters& filters) const override;
   std::vector<PenDetailRow> DetailRows(const PenRecord& record) const override;
-  std::array<int, 4> DetailColumnWidths() const override { return {40, 40, 40, 72}; }
+  std::array<int, 4> DetailColumnWidths() const override { return {48, 40, 40, 72}; }
 };
 
 class PellonPenTable : public PenScreenTable {
@@ -51,7 +51,7 @@ class PellonPenTable : public PenScreenTable {
   std::string FilterCellText(int field, const PenFilters& filters) const override;
   bool StoreFilter(int field, std::string_view typed, PenFilters& filters) const override;
   std::vector<PenDetailRow> DetailRows(const PenRecord& record) const override;
-  std::array<int, 4> DetailColumnWidths() const override { return {45, 45, 45, 45}; }
+  std::array<int, 4> DetailColumnWidths() const override { return {48, 45, 45, 45}; }
 };
 
 class SchauerPenTable : public PenScreenTable {
@@ -74,7 +74,7 @@ class SchauerPenTable : public PenScreenTable {
   void ResetFilters(PenFilters& filters, bool view_changed) const override;
   bool Lists(const PenRecord& record, int view, const PenFilters& filters) const override;
   std::vector<PenDetailRow> DetailRows(const PenRecord& record) const override;
-  std::array<int, 4> DetailColumnWidths() const override { return {45, 45, 45, 45}; }
+  std::array<int, 4> DetailColumnWidths() const override { return {48, 45, 45, 45}; }
   // "Vægt" and "Dage" show the stored value again after an edit.
   PenStoreResult StoreEdit(PenRecord& record, int field, std::string_view prepared) const override;
 };

@@ -42,7 +42,7 @@ TEST_F(PenScreenModelTest, TheListShowsEveryPenWithItsHeaderAndFilterRows) {
   EXPECT_EQ(model.pen_row(2)->pen, 3);
   EXPECT_EQ(model.pen_row(5)->record_index, 3);
   EXPECT_EQ(model.HeaderText(0), "Sti");
-  EXPECT_EQ(model.ColumnWidth(0), 34);
+  EXPECT_EQ(model.ColumnWidth(0), 48);
   EXPECT_EQ(model.FilterRowText(2), "-999");  // "Cyk."
   EXPECT_EQ(model.FilterRowText(1), "");      // "Søer" has no filter
   EXPECT_EQ(model.StartRow(), 2);

@@ -14,7 +14,8 @@ namespace ids = feeding_ids;
 namespace {
 constexpr int kControllerAlarmColumns = 4;
 constexpr int kControllerAlarmRowHeight = 17;
-constexpr int kControllerAlarmTallRowHeight = 30;
+// Two lines of 14 pixels inside the focus frame's pixel above and below.
+constexpr int kControllerAlarmTallRowHeight = 31;
 constexpr int kAcknowledgeImage = 14;
 constexpr int kResetImage = 15;
 constexpr int kButtonWidth = 16;

@@ -252,7 +252,7 @@ TEST_F(FeedingScreensTest, ControllerAlarmListShowsTallRowsAndAcknowledges) {
   grid::CGridCtrl& g = screen.alarm_grid();
   ASSERT_EQ(g.GetRowCount(), 20);
   EXPECT_EQ(g.GetCellText(0, 3), "Blander 1 tom");
-  EXPECT_EQ(g.GetRowHeight(2), 30);
+  EXPECT_EQ(g.GetRowHeight(2), 31);
   EXPECT_EQ(g.GetRowHeight(1), 17);
   EXPECT_NE(g.GetCellFormat(2, 3) & grid::fmt::kWordBreak, 0u);  // a tall row wraps its text
   EXPECT_NE(g.GetCellFormat(1, 3) & grid::fmt::kSingleLine, 0u);

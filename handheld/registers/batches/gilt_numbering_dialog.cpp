@@ -42,7 +42,7 @@ bool GiltNumberingDialog::OnInitDialog() {
   AddReaderButton();
   // Put on standby here; attached after the first accepted edit.
   reader_.Standby();
-  SetUpRegisterGrid(grid_, {15, 70, 71, 37, 67}, {92, 18, 30, 32, 84}, 22);
+  SetUpRegisterGrid(grid_, {15, 70, 71, 37, 67}, {92, 18, 36, 48, 84}, 22);
   SyncRows();
   if (model_.numbered() > 0) grid_.SetFocusCell(1, 1);
   grid_.setFocus();

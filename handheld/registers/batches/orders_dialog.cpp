@@ -120,7 +120,7 @@ bool OrderAnimalsDialog::OnInitDialog() {
   counts_.setReadOnly(true);
   // Rows are the rules' rows by position: the list is not sorted.
   grid_.SetSortOnHeaderClick(false);
-  SetUpRegisterGrid(grid_, {-1, 15, 37, 14, 69, 16, 71, 16}, {18, 84, 32, 32, 19, 32, 28, 32}, 19);
+  SetUpRegisterGrid(grid_, {-1, 15, 37, 14, 69, 16, 71, 16}, {18, 84, 48, 32, 19, 32, 36, 32}, 19);
   BuildCommandBar();
   reader_.AttachIfWanted();
   Fill();

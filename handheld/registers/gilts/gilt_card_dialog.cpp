@@ -58,7 +58,7 @@ struct ViewColumns {
 };
 const ViewColumns& ColumnsOf(GiltView view) {
   static const ViewColumns supplementary{{0, 48, 48, 48, 74}, {-1, 12, 30, 31, -1}};
-  static const ViewColumns medicine{{0, 48, 34, 54, 41, 60}, {-1, 12, 32, 33, 107, 35}};
+  static const ViewColumns medicine{{0, 48, 34, 54, 42, 60}, {-1, 12, 32, 33, 107, 35}};
   static const ViewColumns visits{{0, 48, 42, 42, 54}, {-1, 12, 106, 48, 74}};
   return view == GiltView::kMedicine ? medicine : view == GiltView::kVisits ? visits : supplementary;
 }

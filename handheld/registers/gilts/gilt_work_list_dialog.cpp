@@ -36,8 +36,8 @@ constexpr int kOverlayRows = 7;
 constexpr int kOverlayWidths[] = {28, 32, 60};
 
 // Column widths: other lists, medicine list.
-constexpr int kWidths[work_col::kCount][2] = {{0, 32}, {0, 90}, {0, 11}, {70, 70}, {28, 28}, {34, 34},
-                                         {46, 0}, {18, 18}, {32, 32}, {0, 48}, {0, 32}, {0, 60}};
+constexpr int kWidths[work_col::kCount][2] = {{0, 32}, {0, 90}, {0, 11}, {70, 70}, {36, 36}, {48, 48},
+                                         {46, 0}, {18, 18}, {32, 32}, {0, 48}, {0, 42}, {0, 60}};
 
 using gilt_screens::Display;
 

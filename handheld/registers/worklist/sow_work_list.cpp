@@ -83,7 +83,7 @@ std::string SowWorkList::PigletStatusLine() const {
 }
 
 void SowWorkList::ResetWidths() {
-  widths_ = {0, 0, 0, 46, 32, 19, 46, 0, 32, 0, 0, 0, 60, 0};
+  widths_ = {0, 0, 0, 46, 48, 19, 46, 0, 32, 0, 0, 0, 60, 0};
 }
 
 bool SowWorkList::ShowsVisits() const {
@@ -165,7 +165,7 @@ Status SowWorkList::BuildRestFeedList() {
 }
 
 Status SowWorkList::BuildMedicineList() {
-  widths_ = {32, 90, 11, 46, 32, 0, 0, 0, 32, 48, 32, 36, 60, 52};
+  widths_ = {32, 90, 11, 46, 48, 0, 0, 0, 32, 48, 32, 42, 60, 52};
   if (!set_.is_open(DataFileId::kBehand)) return Status::Ok();
   const SowTable& table = set_.sow_table();
   std::vector<int> sow_of_file(static_cast<size_t>(table.size()) + 1, -1);

@@ -33,9 +33,9 @@ std::array<int, yc::kCount_> YoungStockColumnWidths(int f, bool pen_chosen) {
   const bool medicine = all || f == kYoungMedicine;
   return {45,
           all ? 55 : 0,
-          27,
+          28,
           f == kYoungMedicine ? 0 : 44,
-          pen_chosen ? 0 : 34,
+          pen_chosen ? 0 : 48,
           all || f == kYoungDead ? 31 : 0,
           all || f == kYoungDelivery ? 31 : 0,
           medicine ? 31 : 0,
