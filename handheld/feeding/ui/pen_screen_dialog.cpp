@@ -95,7 +95,10 @@ bool PenScreenDialog::OnInitDialog() {
   ShowLevel();
   OnSize(client_area()->width(), client_area()->height());
   if (const std::string title = ScreenTitle(); !title.empty()) SetNavigationBarText(QString::fromStdString(title));
-  return true;
+  // The focus stays where ShowLevel put it (the list or the pen's detail),
+  // not on the view combo, the first control that takes it: the keys are
+  // for the grid.
+  return false;
 }
 
 void PenScreenDialog::SetUpCommandBar() {
