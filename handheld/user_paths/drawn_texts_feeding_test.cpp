@@ -10,7 +10,6 @@
 #include "handheld/feeding/screens/climate_dialog.h"
 #include "handheld/feeding/screens/controller_alarm_dialog.h"
 #include "handheld/feeding/screens/station_alarm_dialog.h"
-#include "handheld/feeding/testing/pen_files.h"
 #include "handheld/feeding/ui/maker_pen_dialogs.h"
 #include "handheld/grid/GridText.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
@@ -32,10 +31,7 @@ class DrawnFeedingTextsTest : public UserPathFixture {
  protected:
   void SetUp() override {
     UserPathFixture::SetUp();
-    // The herd with the other makers' pen files, opened as the program opens it.
-    pen_files::WriteMakerPenFiles(files().DataFilePath("Soer.dat").parent_path());
-    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
-    ASSERT_TRUE(app_->StartUp());
+    AddMakerPenFiles();
     PenScreenMode = 0;
     PenScreenPen = 0;
   }

@@ -3,7 +3,6 @@
 // pen and Enter opens that pen's detail; the view list is left alone.
 #include <QComboBox>
 
-#include "handheld/feeding/testing/pen_files.h"
 #include "handheld/feeding/ui/feeding_barn_screens.h"
 #include "handheld/feeding/ui/pen_screen_dialog.h"
 #include "handheld/resources/dialogs/feeding_ids.h"
@@ -21,11 +20,7 @@ class PenScreenKeysTest : public UserPathFixture {
  protected:
   void SetUp() override {
     UserPathFixture::SetUp();
-    // Every maker's pen file beside the sample herd's DM5020 pens, read as
-    // the program reads them when it starts.
-    pen_files::WriteMakerPenFiles(files().DataFilePath("Soer.dat").parent_path());
-    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
-    ASSERT_TRUE(app_->StartUp());
+    AddMakerPenFiles();  // a barn button for each maker besides the DM5020
     SetBarnScreens(&barns_);
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 
 #include "handheld/datastore/day_number.h"
 #include "handheld/datastore/event_record.h"
+#include "handheld/feeding/testing/pen_files.h"
 #include "handheld/registers/gilts/gilt_card_dialog.h"
 #include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/registers/gilts/gilt_work_list_dialog.h"
@@ -60,6 +61,13 @@ class UserPathFixture : public ::testing::Test {
 
   // A test's own herd: called with the options before the herd is written.
   virtual void ChooseHerd(sampleherd::SampleHerdOptions& options) { (void)options; }
+  // The other makers' pen files beside the herd's, and the program started
+  // again on them, as it starts on such a herd.
+  void AddMakerPenFiles() {
+    pen_files::WriteMakerPenFiles(files().DataFilePath("Soer.dat").parent_path());
+    app_ = std::make_unique<HandheldApp>(HandheldOptions{temp_.path()});
+    ASSERT_TRUE(app_->StartUp());
+  }
 
   DataFileSet& files() { return app_->files(); }
 
