@@ -347,12 +347,14 @@ EditOutcome EventEditing::ListEdit(int page, int item, int column, std::string_v
     if (item < 0) {
       const int16_t rule = kind == kEventWorkItem ? RuleByName(model_.status(), column2_text) : 0;
       if (Status s = AppendEvent(kind, static_cast<int16_t>(day), rule); !s.ok()) return Refused(std::move(s));
+      out.entry = list.count() - 1;
     } else {
       if (item >= list.count()) return Refused();
       EventRecord changed = list.rows[static_cast<size_t>(item)];
       changed.set_day(static_cast<int16_t>(day));
       out = StoreRow(kind, item, changed);
       if (out.answer != kEditAccepted) return out;
+      out.entry = item;
     }
     out.show_page = true;
     out.recompute = ChangesPiglets(kind);
@@ -385,6 +387,7 @@ EditOutcome EventEditing::ListEdit(int page, int item, int column, std::string_v
   if (out.answer != kEditAccepted) return out;
   out.show_page = field == F::kJournal || field == F::kRule || field == F::kSupCode;
   out.recompute = ChangesPiglets(kind);
+  out.entry = item;
   return out;
 }
 

@@ -35,6 +35,7 @@ struct EditOutcome {
   bool recompute = false;      // the cycle grid's figures are recomputed
   bool rebuild = false;        // the cycle grid is rebuilt
   bool refill_editor = false;  // the editor's values are shown again
+  int entry = -1;              // list pages: the entry edited (a new one: its index)
   Status status;               // a failed write; the edit was refused
 };
 

@@ -107,7 +107,10 @@ TEST_F(ListPagesTest, NotTrackedAndDailyRulesAreDueTodayAndFillingTheDateMakesTh
   EventEditing editing(*model_, prompts_);
   editing.set_rule_names([this](int list) { return RuleNames(WorkListRuleSet::FromSettings(model_->settings()), list); });
   const std::string today(FormatDayNumber(Today()).view());
-  EXPECT_EQ(editing.EndListEdit(kPageWork, -1, 1, today, "Feed", true).answer, kEditAccepted);
+  const EditOutcome made = editing.EndListEdit(kPageWork, -1, 1, today, "Feed", true);
+  EXPECT_EQ(made.answer, kEditAccepted);
+  EXPECT_TRUE(made.show_page);
+  EXPECT_EQ(made.entry, 0);
   ASSERT_EQ(model_->lists().work.count(), 1);
   const EventRecord& item = model_->lists().work.rows[0];
   EXPECT_EQ(item.rule(), 2);
@@ -117,6 +120,13 @@ TEST_F(ListPagesTest, NotTrackedAndDailyRulesAreDueTodayAndFillingTheDateMakesTh
   EXPECT_EQ(after.At(1, 2)->text, "Feed");
   EXPECT_EQ(after.At(1, 2)->kind, CycleCellKind::kText);  // made from a rule: grey, fixed
   EXPECT_EQ(DueRows(after).size(), 1u);
+  // Shown again after the date, the page goes on at the item's person: its
+  // rule cell is fixed. After the last editable cell the focus stays there.
+  PageLayout focused = Work();
+  focused.FocusEntry(made.entry, 1);
+  EXPECT_EQ(std::pair(focused.focus_row, focused.focus_column), std::pair(1, 3));
+  focused.FocusEntry(made.entry, 3);
+  EXPECT_EQ(std::pair(focused.focus_row, focused.focus_column), std::pair(1, 3));
   // A date before the status day is refused.
   EXPECT_EQ(editing.EndListEdit(kPageWork, 0, 1, std::string(FormatDayNumber(Today() - 9).view()), "", true).answer,
             kEditRefused);

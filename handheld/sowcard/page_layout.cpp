@@ -11,6 +11,25 @@ void PageLayout::Head(int row, int column, std::string text) {
   cells.push_back(std::move(c));
 }
 
+void PageLayout::FocusEntry(int item, int column) {
+  if (item < 0) return;
+  int row = -1;
+  for (const CycleCell& c : cells) {
+    if (c.row >= fixed_rows && c.item == item) {
+      row = c.row;
+      break;
+    }
+  }
+  if (row < 0) return;
+  focus_row = row;
+  focus_column = column;
+  int next = columns;
+  for (const CycleCell& c : cells) {
+    if (c.row == row && c.column > column && c.column < next && !c.read_only) next = c.column;
+  }
+  if (next < columns) focus_column = next;
+}
+
 const CycleCell* PageLayout::At(int row, int column) const {
   for (const CycleCell& c : cells) {
     if (c.row == row && c.column == column) return &c;

@@ -29,6 +29,10 @@ struct PageLayout {
 
   // Head cell (text only) at (row, column).
   void Head(int row, int column, std::string text);
+  // The focus goes to the row of list entry `item`, on its first editable
+  // cell right of `column` (the cell itself when none is): where typing
+  // goes on after an edit of that cell.
+  void FocusEntry(int item, int column);
   const CycleCell* At(int row, int column) const;
 };
 

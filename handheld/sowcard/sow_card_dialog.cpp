@@ -1,6 +1,7 @@
 #include "handheld/sowcard/sow_card_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "handheld/datastore/data_file_set.h"
 #include "handheld/datastore/day_number.h"
@@ -192,6 +193,7 @@ void SowCardDialog::LoadSow(bool scroll) {
 }
 
 void SowCardDialog::ShowSow(bool scroll) {
+  const std::optional<EditedCell> edited = std::exchange(edited_cell_, std::nullopt);
   model_.RecomputeLastPosition();
   if (HasFeedingRows()) ShowFeedingRows();
   // The statistics belong to the cycle grid: the list and station pages
@@ -202,7 +204,7 @@ void SowCardDialog::ShowSow(bool scroll) {
   } else if (page_ <= kPageOverview) {
     BuildCycleGrid(scroll, true);
   } else if (page_ < kPageStation) {
-    ShowListPage(scroll);
+    ShowListPage(scroll, edited);
   } else {
     ShowStationPage(scroll);
   }

@@ -117,7 +117,13 @@ class SowCardDialog : public ui::Dialog {
   void ShowPageMenu();
   bool AnyGridEditing() const;
   void ShowRemovalDay();
-  void ShowListPage(bool scroll);
+  // `edited`: the list entry and column an edit just changed; the focus
+  // goes on along that entry.
+  struct EditedCell {
+    int entry = -1;
+    int column = -1;
+  };
+  void ShowListPage(bool scroll, const std::optional<EditedCell>& edited);
   void ShowStationPage(bool scroll);
   // The feeding stations follow a main event of the sow (`refresh`: redraw
   // the feeding rows afterwards); a failed write is returned.
@@ -244,6 +250,7 @@ class SowCardDialog : public ui::Dialog {
 
   int16_t page_ = kPageOverview;
   int next_menu_ = -1;            // command-bar menu to open next from the page menu
+  std::optional<EditedCell> edited_cell_;  // a list-page edit the page is shown again for
   int reader_image_ = -1;         // image of the reader button; -1 no button
 
   PenOrder pen_order_;

@@ -26,14 +26,17 @@ std::vector<std::string> SowCardDialog::RuleNamesOf(int list) const {
   return RuleNames(WorkListRuleSet::FromSettings(files_.settings()), list);
 }
 
-void SowCardDialog::ShowListPage(bool scroll) {
+void SowCardDialog::ShowListPage(bool scroll, const std::optional<EditedCell>& edited) {
   PageLayout layout;
   if (page_ == kPageSupplementary) layout = BuildSupplementaryPage(model_, scroll);
   if (page_ == kPageMedicine) layout = BuildMedicinePage(model_, scroll);
   if (page_ == kPageWork) layout = BuildWorkPage(model_, WorkListRuleSet::FromSettings(files_.settings()), scroll);
+  // Rebuilding the grid drops its focus cell: after an edit the keys go on
+  // along the entry, so that it can be typed in whole.
+  if (edited) layout.FocusEntry(edited->entry, edited->column);
   FillPageGrid(event_grid_, layout);
   event_grid_.show();
-  if (!scroll || layout.rows <= 1) ScrollToEnd();
+  if (layout.focus_row < 0 && (!scroll || layout.rows <= 1)) ScrollToEnd();
 }
 
 void SowCardDialog::ShowStationPage(bool scroll) {
@@ -58,6 +61,7 @@ ui::LRESULT SowCardDialog::OnPageGridEndEdit(int row, int column) {
   } else if (page_ < kPageStation) {
     const std::string column2 = event_grid_.GetColumnCount() > 2 ? event_grid_.GetCellText(row, 2) : std::string();
     out = editing_.EndListEdit(page_, item, column, text, column2, accepted);
+    if (out.answer == kEditAccepted && out.show_page && out.entry >= 0) edited_cell_ = EditedCell{out.entry, column};
   } else if (accepted) {
     out = station_page_.EndEdit(files_.flags().MainStationKind, row, column, text, checked);
   }
