@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "transfer/automation_error.h"
 #include "transfer/hent_sprog.h"
 #include "transfer/internet_settings.h"
+#include "transfer/mail_failure.h"
 #include "transfer/mail_message.h"
 #include "transfer/trace_log.h"
 
@@ -29,8 +31,6 @@ constexpr int16_t kTextInvalidHost = 35;
 constexpr int16_t kTextSendStart = 36;
 constexpr int16_t kTextSuccess = 43;
 
-constexpr long kConnectTimeoutSeconds = 30;
-
 // What the dialogue saw, filled by libcurl's callbacks.
 struct Dialogue {
   TMailForm* form = nullptr;
@@ -38,25 +38,43 @@ struct Dialogue {
   bool resolved = false;
   bool connected = false;
   bool sending = false;
-  // What the client waits for the server's reply to ("MAIL FROM", "the
-  // message", ...) and the reply to it so far (empty: none yet). A QUIT
-  // that libcurl says on its way out changes neither: they tell how the
+  // What the client awaits a reply to and what came of it. A QUIT that
+  // libcurl says on its way out changes none of it: it tells how the
   // exchange went.
-  std::string awaiting = "the greeting";
-  std::string reply;
+  MailExchangeSeen seen;
+  std::chrono::steady_clock::time_point start;
+  // Bytes of the server's whole reply lines; what came beyond them is an
+  // unfinished line.
+  long line_bytes = 0;
   bool quitting = false;
+  bool dropped = false;
   // The sockets libcurl holds open (more than one while it tries the
   // addresses of a name together).
   std::vector<curl_socket_t> sockets;
 
-  bool Delivered() const { return awaiting == "the message" && !reply.empty() && reply[0] == '2'; }
+  bool Delivered() const { return seen.awaiting == "the message" && !seen.reply.empty() && seen.reply[0] == '2'; }
 };
+
+// Whether the server has closed the connection, without taking anything
+// from it: an end of stream or a reset says so; bytes waiting or nothing
+// yet say it is still there.
+bool ServerClosed(curl_socket_t socket) {
+  char byte = 0;
+  const ssize_t got = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 // Closes the connection of a failed exchange at once. libcurl says QUIT on
 // its way out, also after a failure, and awaits the reply: a second wait on
 // a server that may be the very one that stopped answering. Shut before
 // QUIT, nothing more is said; shut after it, its reply is not awaited.
-void DropConnection(const Dialogue& dialogue) {
+// Whether the server had gone is noted first, while it can still be seen.
+void DropConnection(Dialogue& dialogue) {
+  if (dialogue.dropped) return;
+  dialogue.dropped = true;
+  if (!dialogue.sockets.empty()) {
+    dialogue.seen.server_closed = std::all_of(dialogue.sockets.begin(), dialogue.sockets.end(), ServerClosed);
+  }
   for (const curl_socket_t socket : dialogue.sockets) ::shutdown(socket, SHUT_RDWR);
 }
 
@@ -90,6 +108,7 @@ int CloseSocket(void* data, curl_socket_t socket) {
 
 int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   auto* dialogue = static_cast<Dialogue*>(user);
+  if (type == CURLINFO_HEADER_IN) dialogue->line_bytes += static_cast<long>(size);
   std::string text(data, size);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (type == CURLINFO_HEADER_IN) {
@@ -98,12 +117,13 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
       dialogue->form->NMSMTP1Connect();
     }
     if (dialogue->quitting) return 0;
-    if (text.rfind("354", 0) == 0) {
+    MailExchangeSeen& seen = dialogue->seen;
+    if (seen.awaiting == "DATA" && text.rfind("354", 0) == 0) {
       // Go ahead: the message goes out next and its end awaits a reply.
-      dialogue->awaiting = "the message";
-      dialogue->reply.clear();
+      seen.awaiting = "the message";
+      seen.reply.clear();
     } else {
-      dialogue->reply = text;
+      seen.reply = text;
     }
   } else if (type == CURLINFO_HEADER_OUT && !dialogue->quitting) {
     if (text == "QUIT") {
@@ -111,10 +131,14 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
       if (!dialogue->Delivered()) DropConnection(*dialogue);
       return 0;
     }
-    dialogue->awaiting = CommandOf(text);
-    dialogue->reply.clear();
+    MailExchangeSeen& seen = dialogue->seen;
+    seen.awaiting = CommandOf(text);
+    seen.reply.clear();
+    seen.asked_at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - dialogue->start);
     if (!dialogue->sending && text.rfind("MAIL FROM", 0) == 0) {
       dialogue->sending = true;
+      seen.connecting = false;
       dialogue->form->NMSMTP1SendStart();
     }
   }
@@ -132,22 +156,6 @@ std::string SmtpUrl(const std::string& server, int port) {
   std::string host = server;
   if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
   return "smtp://" + host + ":" + std::to_string(port);
-}
-
-// Why an exchange with the server failed, from what it last saw: the
-// server's own refusal, no reply in time, or a connection that went.
-std::string FailureOf(const Dialogue& dialogue, const Status& performed, long stall_seconds) {
-  if (!dialogue.reply.empty() && (dialogue.reply[0] == '4' || dialogue.reply[0] == '5')) {
-    return "The mail server refused the message: " + dialogue.reply;
-  }
-  if (performed.IsTimedOut()) {
-    return "The mail server did not reply to " + dialogue.awaiting + " within " + std::to_string(stall_seconds) +
-           " seconds";
-  }
-  if (dialogue.reply.empty() && performed.kind() == StatusKind::kUnavailable) {
-    return "The mail server closed the connection without replying to " + dialogue.awaiting;
-  }
-  return "The mail exchange failed at the reply to " + dialogue.awaiting + ": " + performed.message();
 }
 
 int SmtpPort() {
@@ -204,10 +212,11 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
                      const std::string& subject, const std::string& body, const std::string& attachment) {
   failed_ = false;
   const int port = SmtpPort();
-  // Bounds every wait on the server: a transfer that moves no byte, and each
-  // reply (greeting, commands, the acceptance of the message and the reply
-  // to QUIT, which libcurl would otherwise await for 120 seconds).
-  const long stall_seconds = static_cast<long>(ReadStallTimeout().count());
+  // The stall limit bounds every wait on the server: a transfer that moves
+  // no byte, and each reply (greeting, commands, the acceptance of the
+  // message and the reply to QUIT, which libcurl would otherwise await for
+  // 120 seconds). The connect limit bounds the connect phase as a whole.
+  const MailLimits limits{connect_limit_, ReadStallTimeout()};
   const MailFields fields{from_address, to_address, subject, body, attachment};
   if (const Status checked = CheckMailFields(fields); !checked.ok()) {
     WriteTrace("TMailForm::Send: " + checked.message());
@@ -242,10 +251,12 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    // libcurl's connect limit bounds the whole connect phase: the
+    // connection, the greeting and EHLO.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall_seconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall.count()));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(limits.stall.count()));
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelope_from.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -258,12 +269,18 @@ bool TMailForm::Send(const std::string& server, const std::string& from_address,
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    dialogue.start = std::chrono::steady_clock::now();
     const Status performed = handle.Perform();
     sent = performed.ok();
     detail = performed.message();
     if (!sent) {
-      failure = FailureOf(dialogue, performed, stall_seconds);
       DropConnection(dialogue);
+      // libcurl counts every byte the server sent; those beyond the whole
+      // lines are a line it never finished taking.
+      long received = 0;
+      curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &received);
+      dialogue.seen.line_unfinished = received > dialogue.line_bytes;
+      failure = MailFailureText(dialogue.seen, performed, limits);
     }
     if (performed.ok()) {
       NMSMTP1Success();

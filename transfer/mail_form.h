@@ -6,6 +6,7 @@
 // "herdwise.ini" (25 when missing).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class MailView {
 };
 
 inline constexpr int kDefaultSmtpPort = 25;
+// How long connecting may take: the connection, the greeting and EHLO.
+inline constexpr std::chrono::seconds kMailConnectLimit{30};
 
 class TMailForm {
  public:
@@ -33,11 +36,17 @@ class TMailForm {
   // "header incomplete" and returns false without connecting. Errors of the
   // dialogue (unknown host, no connection, a refusal by the server, an
   // attachment that cannot be read) fire their event and throw
-  // AutomationError with a message that says what went wrong: the server's
-  // refusal, no reply in time or a closed connection, and to what. A
-  // failed exchange closes the connection without awaiting a reply to QUIT.
+  // AutomationError with a message that says what went wrong and to what:
+  // the server's refusal, an unexpected reply, a reply line too long to
+  // take, a closed connection, or no reply within the limit that ended the
+  // wait. A failed exchange closes the connection without awaiting a reply
+  // to QUIT.
   bool Send(const std::string& server, const std::string& from_address, const std::string& to_address,
             const std::string& subject, const std::string& body, const std::string& attachment);
+
+  // Sets the connect limit of the sends that follow (kMailConnectLimit
+  // until set).
+  void set_connect_limit(std::chrono::seconds limit) { connect_limit_ = limit; }
 
   // Appends a line to the log memo.
   void AddLog(const std::string& text);
@@ -59,6 +68,7 @@ class TMailForm {
  private:
   MailView* view_;
   bool failed_ = false;
+  std::chrono::seconds connect_limit_ = kMailConnectLimit;
   std::vector<std::string> log_;
 };
 

@@ -178,14 +178,18 @@ TEST_F(MailFormTest, MissingAttachmentIsAnError) {
 // The other cases use a StallTimeout of 5 s, not less, so that a slow
 // server's replies before it misbehaves are never taken for a stall; each
 // call runs on a thread and is given a minute, far more than one stall and
-// less than libcurl's own waits.
+// less than libcurl's own waits. A server that never answers EHLO, under a
+// StallTimeout of 600 s and a connect limit of 5 s, can only be ended by
+// the connect limit.
 TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit) {
   struct Case {
     std::vector<std::string> peer_args;
     int stall_seconds;
     std::string outcome;
     bool message_stored;
-    std::string last_line_sent;
+    std::string last_line_sent;  // up to the first space for EHLO, which names this machine
+    int connect_seconds = 30;
+    std::vector<std::string> log = {};  // empty: the log of the outcome
   };
   const std::vector<std::string> failed = {"Host resovled", "Logged on", "Transaktion started", "Error",
                                            "Disconnected"};
@@ -212,6 +216,23 @@ TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit)
        false,
        "QUIT"},
       {{"--silent-after", "quit"}, 5, "sent", true, "QUIT"},
+      {{"--mail-reply", "354 Go ahead"},
+       5,
+       "error: The mail server gave an unexpected reply to MAIL FROM: 354 Go ahead",
+       false,
+       "QUIT"},
+      {{"--long-refusal", "1000000"},
+       5,
+       "error: The mail server replied to RCPT TO with a line too long to accept",
+       false,
+       "QUIT"},
+      {{"--silent-after", "ehlo"},
+       600,
+       "error: The mail server did not reply to EHLO within the connect limit of 5 seconds",
+       false,
+       "EHLO",
+       5,
+       {"Host resovled", "Logged on", "Error", "Disconnected"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.peer_args.front() + " " + c.peer_args.back());
@@ -224,6 +245,7 @@ TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit)
     folder.WriteInternetSection(
         {"SmtpPort=" + std::to_string(peer->port()), "StallTimeout=" + std::to_string(c.stall_seconds)});
     TMailForm form(nullptr);
+    form.set_connect_limit(seconds(c.connect_seconds));
     auto sent = std::async(std::launch::async, [&form]() -> std::string {
       try {
         return form.Send("127.0.0.1", "a@farm.dk", "b@example.com", "s", "b", "") ? "sent" : "failed";
@@ -233,7 +255,9 @@ TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit)
     });
     ASSERT_EQ(sent.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "still waiting on the server";
     EXPECT_EQ(sent.get(), c.outcome);
-    if (c.outcome == "sent") {
+    if (!c.log.empty()) {
+      EXPECT_EQ(form.log(), c.log);
+    } else if (c.outcome == "sent") {
       EXPECT_EQ(form.log(), kDeliveredLog);
     } else {
       EXPECT_EQ(form.log(), failed);
@@ -245,7 +269,8 @@ TEST(MisbehavingMailServerTest, ErrorsSayWhatHappenedAndAFailureEndsWithoutQuit)
       if (line->rfind("C: ", 0) == 0) client_lines.push_back(line->substr(3));
     }
     ASSERT_FALSE(client_lines.empty()) << "the peer saw the connection close";
-    EXPECT_EQ(client_lines.back(), c.last_line_sent) << "what the client said last";
+    const std::string last = client_lines.back();
+    EXPECT_EQ(last.rfind("EHLO ", 0) == 0 ? "EHLO" : last, c.last_line_sent) << "what the client said last";
   }
 }
 

@@ -5,12 +5,15 @@ Prints "PORT <n>" once it listens. Every accepted message is written to
 --store as <n>.eml (the bytes as received, after the dot-stuffing of the
 wire is undone) with <n>.json beside it holding the envelope's sender and
 recipients. Recipients named by --refuse are refused with 550, so tests can
-see a refused recipient. --silent-after mail never answers MAIL FROM;
+see a refused recipient. --silent-after ehlo greets but never answers EHLO;
+--silent-after mail never answers MAIL FROM;
 --silent-after data keeps the connection open
 without a reply once a message has been received; --silent-after quit
 accepts the message and then never answers QUIT. --close-after mail closes
 the connection when MAIL FROM comes, without a reply. --refuse-message TEXT
-refuses every message at its end with the reply TEXT. With --transcript,
+refuses every message at its end with the reply TEXT. --mail-reply TEXT
+answers MAIL FROM with TEXT. --long-refusal N refuses every recipient
+with one 550 line of N bytes. With --transcript,
 once a client has gone the peer prints every line it sent ("C: <line>")
 and then "CLOSED".
 """
@@ -30,11 +33,19 @@ class Store:
         self.silent_after = args.silent_after
         self.close_after = args.close_after
         self.refuse_message = args.refuse_message
+        self.mail_reply = args.mail_reply
+        self.long_refusal = args.long_refusal
         self.count = 0
 
     async def fall_silent(self):
         print("SILENT", flush=True)
         await asyncio.sleep(3600)
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        if self.silent_after == "ehlo":
+            await self.fall_silent()
+        session.host_name = hostname
+        return responses
 
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         if self.close_after == "mail":
@@ -44,9 +55,11 @@ class Store:
             await self.fall_silent()
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
-        return "250 OK"
+        return self.mail_reply or "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.long_refusal:
+            return "550 " + "x" * (self.long_refusal - 4)
         if address.lower() in self.refused:
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)
@@ -112,9 +125,11 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--store", required=True)
     parser.add_argument("--refuse", action="append", default=[])
-    parser.add_argument("--silent-after", choices=["mail", "data", "quit"])
+    parser.add_argument("--silent-after", choices=["ehlo", "mail", "data", "quit"])
     parser.add_argument("--close-after", choices=["mail"])
     parser.add_argument("--refuse-message")
+    parser.add_argument("--mail-reply")
+    parser.add_argument("--long-refusal", type=int, default=0)
     parser.add_argument("--transcript", action="store_true")
     args = parser.parse_args()
     try:
