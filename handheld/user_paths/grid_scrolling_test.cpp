@@ -138,9 +138,7 @@ class GridScrollingTest : public UserPathFixture {
     EXPECT_EQ(Int16At(event, event_layout::kDay), TodayDayNumber());
   }
 
-  // Taps the check box of (row, col), which is in view, at its left part:
-  // the rest of the box is the cell's text area, where a tap on the focus
-  // cell opens its editor.
+  // Taps the middle of the check box of (row, col), which is in view.
   static void TapCheckBox(grid::CGridCtrl& grid, int row, int col) {
     auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(row, col));
     ASSERT_NE(box, nullptr);
@@ -149,7 +147,7 @@ class GridScrollingTest : public UserPathFixture {
     const grid::GridRect drawn = box->GetCheckBoxRect();
     ASSERT_GE(drawn.left, cell.left);  // drawn where the cell now is
     ASSERT_LE(drawn.right, cell.right + 1);
-    const QPoint at(grid.ClientOrigin() + QPoint(drawn.left + 2, (drawn.top + drawn.bottom) / 2));
+    const QPoint at(grid.ClientOrigin() + QPoint((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2));
     QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
     Settle();
   }
