@@ -17,8 +17,6 @@
 #include "handheld/registers/courses/treatment_course_record.h"
 #include "handheld/registers/gilts/gilt_record.h"
 #include "handheld/registers/worklist/sow_work_list.h"
-#include "handheld/registers/worklist/sow_work_list_commands.h"
-#include "handheld/registers/worklist/work_list_screens.h"
 #include "handheld/registers/youngstock/young_stock_courses.h"
 #include "handheld/registers/youngstock/young_stock_dialog.h"
 #include "handheld/sowcard/card_opening.h"
@@ -53,17 +51,9 @@ struct CheckColumn {
   bool one_always_ticked = false;   // a ticked box stays ticked
 };
 
-class CheckColumnsTest : public UserPathFixture {
+class CheckColumnsTest : public WorkListPathFixture {
  protected:
   void ChooseHerd(sampleherd::SampleHerdOptions& options) override { options.gilt_stations = true; }
-  void SetUp() override {
-    UserPathFixture::SetUp();
-    InstallWorkListScreens();  // as the program does at start
-  }
-  void TearDown() override {
-    SetSowTreatmentRegistrar(nullptr);
-    UserPathFixture::TearDown();
-  }
 
   // The screen fills a row again after a tick, with new cells.
   static grid::CGridCellCheck* Box(const OpenColumn& c) {
@@ -105,25 +95,6 @@ class CheckColumnsTest : public UserPathFixture {
                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + at,
                                         kTreatmentCourseRecordSize))
         .done();
-  }
-
-  // The gilt work list's medicine list, picked with the command bar's list
-  // and shift buttons as the user does, on a shift that lists courses.
-  std::unique_ptr<GiltWorkListDialog> GiltMedicineList() {
-    auto list = ShowNew<GiltWorkListDialog>();
-    const std::vector<GiltList> lists = list->model().lists();
-    const auto medicine = std::find(lists.begin(), lists.end(), GiltList::kMedicine);
-    EXPECT_NE(medicine, lists.end());
-    host_.AnswerMenu(static_cast<int>(medicine - lists.begin()) + 1);
-    TapBarButton(*list, 0);
-    for (int item = 1; list->model().rows().empty() && item <= 3; item += 2) {
-      host_.AnswerMenu(item);  // -1, then +1
-      TapBarButton(*list, 1);
-    }
-    SettleTaps();
-    EXPECT_TRUE(list->model().medicine());
-    EXPECT_FALSE(list->model().rows().empty());
-    return list;
   }
 
   // Every screen with a check column, opened on the herd at a row the user may tick.

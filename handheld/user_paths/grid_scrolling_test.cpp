@@ -97,25 +97,6 @@ class GridScrollingTest : public UserPathFixture {
  protected:
   void ChooseHerd(sampleherd::SampleHerdOptions& options) override { options.gilt_stations = true; }
 
-  // The gilt work list on its medicine list, chosen with the command bar's
-  // list and shift buttons as the user does, on a shift that lists courses.
-  std::unique_ptr<GiltWorkListDialog> GiltMedicineList() {
-    auto list = ShowNew<GiltWorkListDialog>();
-    const std::vector<GiltList> lists = list->model().lists();
-    const auto medicine = std::find(lists.begin(), lists.end(), GiltList::kMedicine);
-    EXPECT_NE(medicine, lists.end());
-    host_.AnswerMenu(static_cast<int>(medicine - lists.begin()) + 1);
-    TapBarButton(*list, 0);
-    for (int shift_item = 2; list->model().rows().empty() && shift_item <= 3; ++shift_item) {
-      host_.AnswerMenu(shift_item == 2 ? 1 : 3);  // -1, then +1
-      TapBarButton(*list, 1);
-    }
-    Settle();
-    EXPECT_TRUE(list->model().medicine());
-    EXPECT_FALSE(list->model().rows().empty());
-    return list;
-  }
-
   // The course record at `position` of "PBehand.dat", as bytes.
   std::string CourseAt(int64_t position) {
     return FileBytes("PBehand.dat").substr(static_cast<std::size_t>(12 + position * kTreatmentCourseRecordSize),
