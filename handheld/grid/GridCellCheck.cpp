@@ -48,7 +48,10 @@ bool CGridCellCheck::DrawCell(QPainter* painter, int32_t row, int32_t col, GridR
 
 bool CGridCellCheck::GetTextArea(GridRect* rect) const {
   const bool result = CGridCell::GetTextArea(rect);
-  if (result) {
+  if (result && GetTextValue().empty()) {
+    // The box sits centred in a cell without text: no part of it is text.
+    rect->left = rect->right;
+  } else if (result) {
     const int32_t shift = CheckBoxSize() + 2 * static_cast<int32_t>(GetTextMargin());
     rect->left = std::min(rect->left + shift, rect->right);
   }

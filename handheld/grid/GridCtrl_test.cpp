@@ -388,6 +388,74 @@ TEST_F(GridCtrlTest, HoldOnACheckBoxDoesNotToggle) {
   EXPECT_EQ(screen->notes.back(), (Note{GRIDN_ACTIVATE, 5, 1}));
 }
 
+// A tap anywhere on the drawn box toggles it, whether the cell has the focus
+// or not, and whatever the cell's text and read-only bit; what is typed into
+// a check cell never becomes its text: only '0' and '1' change the box, and
+// only when they change it.
+TEST_F(GridCtrlTest, ACheckBoxTogglesByTapFocusedOrNotAndTakesNoText) {
+  struct Case {
+    const char* what;
+    const char* label;
+    bool read_only;
+  };
+  const Case cases[] = {{"empty, editable (box centred)", "", false},
+                        {"empty, read-only", "", true},
+                        {"labelled, editable (box at the left)", "Ja", false}};
+  int row = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++row;
+    grid().SetCellType<CGridCellCheck>(row, 1);
+    grid().SetCellText(row, 1, c.label);
+    if (c.read_only) grid().SetCellState(row, 1, state::kReadOnly);
+    auto* box = dynamic_cast<CGridCellCheck*>(grid().GetCell(row, 1));
+    ASSERT_NE(box, nullptr);
+    Focus(2, 2);
+    (void)grid().grab();  // drawn once, so the box has a place
+    const GridRect b = box->GetCheckBoxRect();
+    // Its centre, its top-left corner and its bottom edge.
+    const std::vector<QPoint> spots = {{(b.left + b.right) / 2, (b.top + b.bottom) / 2},
+                                       {b.left, b.top},
+                                       {b.left + (b.right - b.left) / 2, b.bottom - 1}};
+    int expected = 0;
+    for (const QPoint& spot : spots) {
+      for (int tap = 0; tap < 2; ++tap) {
+        QTest::mouseClick(&grid(), Qt::LeftButton, {}, spot + QPoint(kGridEdge, kGridEdge));
+        Settle();
+        expected = 1 - expected;
+        EXPECT_EQ(box->GetCheck(), expected) << "tap " << tap << " at " << spot.x() << "," << spot.y();
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_FALSE(grid().m_bEditInProgress);
+        EXPECT_EQ(grid().GetFocusCell(), CellId(row, 1));
+      }
+    }
+    ASSERT_EQ(box->GetCheck(), 0);
+    QTest::mouseClick(&grid(), Qt::LeftButton, {}, QPoint(b.left + kGridEdge, b.top + kGridEdge));
+    Settle();
+    ASSERT_EQ(box->GetCheck(), 1);
+    // Keys that would open a text cell's editor, '1' on the ticked box and
+    // Delete: nothing reaches the screen and nothing changes.
+    screen->notes.clear();
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_5, Qt::Key_Space, Qt::Key_1, Qt::Key_F2, Qt::Key_Backspace,
+                        Qt::Key_Delete}) {
+      QTest::keyClick(&grid(), key);
+      Settle();
+    }
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(grid().m_bEditInProgress);
+    EXPECT_EQ(grid().GetCellText(row, 1), c.label);
+    EXPECT_EQ(box->GetCheck(), 1);
+    EXPECT_TRUE(screen->notes.empty());
+    // '0' clears it once; a second '0' is no change.
+    QTest::keyClick(&grid(), Qt::Key_0);
+    QTest::keyClick(&grid(), Qt::Key_0);
+    Settle();
+    EXPECT_EQ(box->GetCheck(), 0);
+    EXPECT_EQ(screen->notes, (std::vector<Note>{{GRIDN_BEGINEDIT, row, 1}, {GRIDN_ENDEDIT, row, 1}}));
+    EXPECT_EQ(grid().GetCellText(row, 1), c.label);
+  }
+}
+
 TEST_F(GridCtrlTest, DoubleTapOnAHeaderDividerFitsThatColumn) {
   grid().SetCellText(5, 1, "a rather long text, wider than an empty cell");
   const int before = grid().GetColumnWidth(1);

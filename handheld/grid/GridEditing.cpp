@@ -30,6 +30,9 @@ void GridCore::NotifyCheckToggled(int32_t row, int32_t col) {
 }
 
 bool GridCore::CanEditCell(int32_t row, int32_t col) const {
+  // A check cell's text is its label: only its box changes, by a tap or by
+  // '0' and '1', so it never opens a text editor.
+  if (dynamic_cast<const CGridCellCheck*>(GetCell(row, col)) != nullptr) return false;
   return m_bCellsEditable && !(GetCellState(row, col) & state::kReadOnly);
 }
 
@@ -43,9 +46,12 @@ void GridCore::StartCellEdit(int32_t row, int32_t col, GridPoint point, uint32_t
   if (!IsCellInGrid(row, col)) return;
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
-  const bool checkKey =
-      dynamic_cast<CGridCellCheck*>(cell) != nullptr && (key == '0' || key == '1');
+  auto* check = dynamic_cast<CGridCellCheck*>(cell);
+  const bool checkKey = check != nullptr && (key == '0' || key == '1');
   if (!CanEditCell(row, col) && !checkKey) return;
+  // A digit that leaves the box as it is changes nothing, so the screen is
+  // not told of a change (it would mark its record changed).
+  if (checkKey && (check->GetCheck() != 0) == (key == '1')) return;
   EnsureVisible(row, col);
   if (!IsCellOnScreen(row, col)) return;
   GridRect rect;

@@ -97,25 +97,6 @@ class GridScrollingTest : public UserPathFixture {
  protected:
   void ChooseHerd(sampleherd::SampleHerdOptions& options) override { options.gilt_stations = true; }
 
-  // The gilt work list on its medicine list, chosen with the command bar's
-  // list and shift buttons as the user does, on a shift that lists courses.
-  std::unique_ptr<GiltWorkListDialog> GiltMedicineList() {
-    auto list = ShowNew<GiltWorkListDialog>();
-    const std::vector<GiltList> lists = list->model().lists();
-    const auto medicine = std::find(lists.begin(), lists.end(), GiltList::kMedicine);
-    EXPECT_NE(medicine, lists.end());
-    host_.AnswerMenu(static_cast<int>(medicine - lists.begin()) + 1);
-    TapBarButton(*list, 0);
-    for (int shift_item = 2; list->model().rows().empty() && shift_item <= 3; ++shift_item) {
-      host_.AnswerMenu(shift_item == 2 ? 1 : 3);  // -1, then +1
-      TapBarButton(*list, 1);
-    }
-    Settle();
-    EXPECT_TRUE(list->model().medicine());
-    EXPECT_FALSE(list->model().rows().empty());
-    return list;
-  }
-
   // The course record at `position` of "PBehand.dat", as bytes.
   std::string CourseAt(int64_t position) {
     return FileBytes("PBehand.dat").substr(static_cast<std::size_t>(12 + position * kTreatmentCourseRecordSize),
@@ -138,9 +119,7 @@ class GridScrollingTest : public UserPathFixture {
     EXPECT_EQ(Int16At(event, event_layout::kDay), TodayDayNumber());
   }
 
-  // Taps the check box of (row, col), which is in view, at its left part:
-  // the rest of the box is the cell's text area, where a tap on the focus
-  // cell opens its editor.
+  // Taps the middle of the check box of (row, col), which is in view.
   static void TapCheckBox(grid::CGridCtrl& grid, int row, int col) {
     auto* box = dynamic_cast<grid::CGridCellCheck*>(grid.GetCell(row, col));
     ASSERT_NE(box, nullptr);
@@ -149,7 +128,7 @@ class GridScrollingTest : public UserPathFixture {
     const grid::GridRect drawn = box->GetCheckBoxRect();
     ASSERT_GE(drawn.left, cell.left);  // drawn where the cell now is
     ASSERT_LE(drawn.right, cell.right + 1);
-    const QPoint at(grid.ClientOrigin() + QPoint(drawn.left + 2, (drawn.top + drawn.bottom) / 2));
+    const QPoint at(grid.ClientOrigin() + QPoint((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2));
     QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
     Settle();
   }

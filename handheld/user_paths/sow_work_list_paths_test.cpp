@@ -22,17 +22,8 @@
 namespace veltrano::trugo {
 namespace {
 
-class SowWorkListPathsTest : public UserPathFixture {
+class SowWorkListPathsTest : public WorkListPathFixture {
  protected:
-  void SetUp() override {
-    UserPathFixture::SetUp();
-    InstallWorkListScreens();  // as the program does at start
-  }
-  void TearDown() override {
-    SetSowTreatmentRegistrar(nullptr);
-    UserPathFixture::TearDown();
-  }
-
   // The work list on its list `kind`.
   std::unique_ptr<SowWorkListDialog> ShowList(WorkListKind kind) {
     auto screen = ShowNew<SowWorkListDialog>();

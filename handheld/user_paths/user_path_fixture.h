@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -20,8 +21,10 @@
 #include "handheld/registers/gilts/gilt_card_dialog.h"
 #include "handheld/registers/gilts/gilt_file.h"
 #include "handheld/registers/gilts/gilt_work_list_dialog.h"
+#include "handheld/registers/worklist/sow_work_list_commands.h"
 #include "handheld/registers/worklist/sow_work_list_dialog.h"
 #include "handheld/registers/worklist/work_list_rule.h"
+#include "handheld/registers/worklist/work_list_screens.h"
 #include "handheld/resources/texts/language.h"
 #include "handheld/shell/handheld_app.h"
 #include "handheld/shell/handover.h"
@@ -136,6 +139,24 @@ class UserPathFixture : public ::testing::Test {
     }
     return screen;
   }
+  // The gilt work list on its medicine list, chosen with the command bar's
+  // list and shift buttons as the user does, on a shift that lists courses.
+  std::unique_ptr<GiltWorkListDialog> GiltMedicineList() {
+    auto list = ShowNew<GiltWorkListDialog>();
+    const std::vector<GiltList> lists = list->model().lists();
+    const auto medicine = std::find(lists.begin(), lists.end(), GiltList::kMedicine);
+    EXPECT_NE(medicine, lists.end());
+    host_.AnswerMenu(static_cast<int>(medicine - lists.begin()) + 1);
+    TapBarButton(*list, 0);
+    for (int shift_item = 2; list->model().rows().empty() && shift_item <= 3; ++shift_item) {
+      host_.AnswerMenu(shift_item == 2 ? 1 : 3);  // -1, then +1
+      TapBarButton(*list, 1);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->model().medicine());
+    EXPECT_FALSE(list->model().rows().empty());
+    return list;
+  }
   std::unique_ptr<GiltCardDialog> ShowGiltCard(int gilt) {
     CardGiltIndex = gilt;
     CardOpenMode = 0;
@@ -199,6 +220,19 @@ class UserPathFixture : public ::testing::Test {
   ui::ScriptedUiHost host_;
   std::unique_ptr<HandheldApp> app_;
   int saved_language_ = LanguageIndex;
+};
+
+// With the work lists' screens installed, as the program does at start.
+class WorkListPathFixture : public UserPathFixture {
+ protected:
+  void SetUp() override {
+    UserPathFixture::SetUp();
+    InstallWorkListScreens();
+  }
+  void TearDown() override {
+    SetSowTreatmentRegistrar(nullptr);
+    UserPathFixture::TearDown();
+  }
 };
 
 }  // namespace veltrano::trugo
