@@ -134,16 +134,17 @@ void LayOutHeads(CycleGridLayout& layout, const CycleContext& context) {
 }  // namespace
 
 std::array<int, cycle_col::kCount> CycleColumnWidths(int page, bool gilt_files) {
-  // Every heading and value shows whole in the grid's font, and each page
-  // keeps its total width, so the weaning page stays inside the screen: the
-  // parity (a capital letter in some languages), the collection "Day" and the
-  // born-alive "BA" take their pixels from the "Flex" box and from the day
-  // columns, whose DDMMYY texts need 39 pixels.
+  // Every heading and value shows whole in the grid's font. The weaning page
+  // keeps its total width, so it stays inside the screen: the parity (a
+  // capital letter in some languages), the born-alive "BA", the fostered
+  // count and the pen take their pixels from the "Flex" box, the weight and
+  // the day columns, whose DDMMYY texts need 39 pixels. The other pages
+  // scroll sideways and widen what their headings need.
   static constexpr int kWidths[4][cycle_col::kCount] = {
-      {16, 43, 45, 45, 45, 19, 25, 44, 20, 21, 19, 20, 20, 32, 44, 20, 24, 32, 27},
-      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 19, 20, 20, 32, 46, 20, 24, 32, 27},
-      {16, 0, 0, 0, 0, 0, 0, 39, 20, 0, 0, 0, 20, 0, 41, 20, 24, 32, 26},
-      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 0, 0, 0, 0, 46, 20, 24, 32, 27},
+      {16, 43, 45, 45, 45, 19, 25, 44, 20, 21, 35, 20, 21, 32, 44, 20, 24, 34, 27},
+      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 35, 20, 21, 32, 46, 20, 24, 34, 27},
+      {16, 0, 0, 0, 0, 0, 0, 39, 20, 0, 0, 0, 21, 0, 39, 20, 23, 34, 26},
+      {16, 45, 0, 0, 0, 0, 0, 46, 20, 21, 0, 0, 0, 0, 46, 20, 24, 34, 27},
   };
   const int p = page >= 0 && page <= 3 ? page : 3;
   std::array<int, cycle_col::kCount> widths{};

@@ -98,7 +98,7 @@ PageLayout BuildMedicinePage(const SowCardModel& model, bool scroll) {
   const bool courses = model.set().flags().HasSowCourses != 0;
   // "Bilag" is 44 wide, so that "Voucher" shows whole; the page scrolls
   // sideways in any case.
-  PageLayout page = StartPage(list.count(), {0, 48, 34, 54, 34, 44, 60, 52, 48}, {12, 32, 33, 34, 107, 35, 112, 108});
+  PageLayout page = StartPage(list.count(), {0, 48, 34, 54, 39, 44, 60, 52, 61}, {12, 32, 33, 34, 107, 35, 112, 108});
   PageCells cells(page, 1, 1);
   for (int i = 0; i < list.count(); ++i) {
     const EventRecord& e = list.rows[static_cast<size_t>(i)];

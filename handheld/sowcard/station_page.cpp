@@ -99,8 +99,10 @@ PageLayout StationPage::FeedTable(StationSystem system, int feeds) const {
   page.columns = 2 + feeds;
   page.fixed_rows = 1;
   page.fixed_columns = 1;
-  page.widths = {78, 30};
-  for (int f = 0; f < feeds; ++f) page.widths.push_back(42);
+  // The lock column is as wide as its longest heading ("Gesperrt"); the
+  // feed columns hold "F1 Kg" and amounts such as "12.5".
+  page.widths = {78, 48};
+  for (int f = 0; f < feeds; ++f) page.widths.push_back(36);
   page.Head(0, 0, FeedHead());
   page.Head(0, 1, LockHead());
   for (int f = 0; f < feeds; ++f) page.Head(0, 2 + f, "F" + std::to_string(f + 1) + " Kg");
@@ -167,7 +169,7 @@ PageLayout StationPage::ManneBck() const {
   page.fixed_columns = 1;
   // The feed numbers' column carries the page's name as its heading; it
   // takes the pixels the other columns have to spare.
-  page.widths = {39, 34, 34, 22, 32, 36, 39};
+  page.widths = {39, 31, 37, 22, 32, 36, 39};
   page.Head(0, 0, FeedHead());
   const int heads[] = {140, 97, 142, 121, 143, 78};
   for (int c = 0; c < 6; ++c) page.Head(0, c + 1, StationLabel(heads[c]));

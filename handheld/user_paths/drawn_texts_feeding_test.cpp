@@ -55,7 +55,7 @@ class DrawnFeedingTextsTest : public UserPathFixture {
         ASSERT_EQ(views->currentIndex(), view) << name;
       }
       const OpenScreen shown{nullptr, {{"list", &screen->list_grid()}}};
-      cells_ += CheckDrawnTexts(name + " view " + std::to_string(view), shown, code, faults_);
+      cells_ += CheckDrawnTexts(name + " view " + std::to_string(view), shown, code, faults_, &readings_);
     }
     grid::CGridCtrl& list = screen->list_grid();
     ASSERT_GT(list.GetRowCount(), 2) << name;
@@ -65,11 +65,18 @@ class DrawnFeedingTextsTest : public UserPathFixture {
     ASSERT_FALSE(screen->detail_grid().isHidden()) << name;
     // The detail shows its two label and value pairs side by side.
     const OpenScreen detail{nullptr, {{"detail", &screen->detail_grid(), true}}};
-    cells_ += CheckDrawnTexts(name, detail, code, faults_);
+    cells_ += CheckDrawnTexts(name, detail, code, faults_, &readings_);
+  }
+
+  // Two different headings of one grid never read the same.
+  void ExpectNoAlikeTexts() const {
+    const std::vector<DrawnTextFault> alike = readings_.AlikeTexts();
+    EXPECT_TRUE(alike.empty()) << alike.size() << " texts read as another text of their grid:\n" << Listing(alike);
   }
 
   int cells_ = 0;
   std::vector<DrawnTextFault> faults_;
+  GridReadings readings_;
 };
 
 TEST_F(DrawnFeedingTextsTest, PenScreensOfEveryMakerFitInEveryLanguage) {
@@ -84,6 +91,7 @@ TEST_F(DrawnFeedingTextsTest, PenScreensOfEveryMakerFitInEveryLanguage) {
   }
   EXPECT_GT(cells_, 16 * 500);
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " drawn texts do not fit:\n" << Listing(faults_);
+  ExpectNoAlikeTexts();
 }
 
 TEST_F(DrawnFeedingTextsTest, AlarmListsAndClimateViewsFitInEveryLanguage) {
@@ -98,14 +106,14 @@ TEST_F(DrawnFeedingTextsTest, AlarmListsAndClimateViewsFitInEveryLanguage) {
       StationAlarmDialog alarms(node, cache, {"Trans", "Stald 3"});
       alarms.Create();
       const OpenScreen shown{nullptr, {{"alarms", &alarms.alarm_grid()}}};
-      cells_ += CheckDrawnTexts("station alarms", shown, code, faults_);
+      cells_ += CheckDrawnTexts("station alarms", shown, code, faults_, &readings_);
     }
     {
       testing::SeedDm5020Alarms(bench.gateway(), kControllerNode);
       ControllerAlarmDialog alarms(node, {"DM5020", "Stald 1"});
       alarms.Create();
       const OpenScreen shown{nullptr, {{"alarms", &alarms.alarm_grid()}}};
-      cells_ += CheckDrawnTexts("DM5020 alarms", shown, code, faults_);
+      cells_ += CheckDrawnTexts("DM5020 alarms", shown, code, faults_, &readings_);
     }
     testing::SeedClimateControllers(bench.gateway(), kControllerNode, 3);
     ClimateDialog climate(bench.link(), kControllerNode, {"Apollo", "Stald 3"});
@@ -121,11 +129,12 @@ TEST_F(DrawnFeedingTextsTest, AlarmListsAndClimateViewsFitInEveryLanguage) {
       // One refresh per controller row and one that ends the search.
       for (int k = 0; k < 4; ++k) climate.RefreshNow();
       const OpenScreen shown{nullptr, {{"controllers", &climate.climate_grid()}}};
-      cells_ += CheckDrawnTexts("climate view " + std::to_string(view), shown, code, faults_);
+      cells_ += CheckDrawnTexts("climate view " + std::to_string(view), shown, code, faults_, &readings_);
     }
   }
   EXPECT_GT(cells_, 16 * 100);
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " drawn texts do not fit:\n" << Listing(faults_);
+  ExpectNoAlikeTexts();
 }
 
 // The climate view's temperatures carry the degree sign in every language,

@@ -303,17 +303,21 @@ class DrawnTextsTest : public UserPathFixture {
 TEST_F(DrawnTextsTest, EveryGridTextFitsInEveryLanguage) {
   const std::vector<ScreenRow> screens = Screens();
   std::vector<DrawnTextFault> faults;
+  GridReadings readings;
   int cells_checked = 0;
   for (int language = 0; language < kLanguageCount; ++language) {
     UseLanguage(language);
     const std::string code(LanguageCode(language));
     for (const ScreenRow& screen : screens) {
       const OpenScreen open = screen.open();
-      cells_checked += CheckDrawnTexts(screen.name, open, code, faults);
+      cells_checked += CheckDrawnTexts(screen.name, open, code, faults, &readings);
     }
   }
   EXPECT_GT(cells_checked, 16 * 2000);
   EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts or lists do not fit:\n" << Listing(faults);
+  // Within one grid, two different headings never read the same.
+  const std::vector<DrawnTextFault> alike = readings.AlikeTexts();
+  EXPECT_TRUE(alike.empty()) << alike.size() << " texts read as another text of their grid:\n" << Listing(alike);
 }
 
 // The sow card's page 7 in every language for each feeding-station system
@@ -332,6 +336,7 @@ TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
   }
   const std::filesystem::path data = files().DataFilePath("Soer.dat").parent_path();
   std::vector<DrawnTextFault> faults;
+  GridReadings readings;
   for (const StationFile& station : kStationFiles) {
     SCOPED_TRACE(station.name);
     app_.reset();
@@ -353,10 +358,12 @@ TEST_F(DrawnTextsTest, StationFeedPagesFitInEveryLanguage) {
       const std::unique_ptr<SowCardDialog> card = ShowCardOnPage(sow, kPageStation);
       const OpenScreen shown{nullptr, {{"events", &card->event_grid()}}};
       CheckDrawnTexts(std::string("sow card feed page ") + station.name, shown, std::string(LanguageCode(language)),
-                      faults);
+                      faults, &readings);
     }
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " drawn texts do not fit:\n" << Listing(faults);
+  const std::vector<DrawnTextFault> alike = readings.AlikeTexts();
+  EXPECT_TRUE(alike.empty()) << alike.size() << " texts read as another text of their grid:\n" << Listing(alike);
 }
 
 // The halves of a DM5020 pen show both halves and their sum side by side,

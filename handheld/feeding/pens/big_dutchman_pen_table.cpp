@@ -13,18 +13,18 @@ using K = PenFieldKind;
 // label row, width, offset, kind, decimals, edit limit, change bit, filter
 // slot, text size, read-only rule, -.
 constexpr std::array<PenFieldDescriptor, 14> kFields = {{
-    {120, 30, kMix1, K::kUInt8, 0, 3, 0x0001, 0, 0, 2, false},
-    {120, 30, kMix2, K::kUInt8, 0, 3, 0x0002, 1, 0, 3, false},
+    {120, 37, kMix1, K::kUInt8, 0, 3, 0x0001, 0, 0, 2, false},
+    {120, 37, kMix2, K::kUInt8, 0, 3, 0x0002, 1, 0, 3, false},
     {52, 40, kCurve1, K::kUInt8, 0, 2, 0x0004, 2, 0, 8, false},
     {52, 40, kCurve2, K::kUInt8, 0, 2, 0x0008, 3, 0, 0, false},
     {49, 28, 6, K::kText, 0, 5, 0x0010, kNoFilter, 6, 0, false},
     {121, 32, 12, K::kUInt8, 0, 4, 0x0020, kNoFilter, 0, 4, false},
     {122, 36, 13, K::kInt8, 0, 4, 0x0040, kNoFilter, 0, 0, false},
-    {123, 31, kAnimals, K::kUInt8, 0, 4, 0x0080, kNoFilter, 0, 5, false},
+    {123, 36, kAnimals, K::kUInt8, 0, 4, 0x0080, kNoFilter, 0, 5, false},
     {124, 32, kSkip, K::kUInt8, 0, 4, 0x0100, 4, 0, 0, false},
     {45, 36, 17, K::kFloat, 1, 6, 0x0200, kNoFilter, 0, 6, false},
-    {46, 30, kSows, K::kUInt8, 0, 4, 0x0400, kNoFilter, 0, 7, false},
-    {125, 36, 22, K::kUInt8, 0, 4, 0x0800, kNoFilter, 0, 7, false},
+    {46, 33, kSows, K::kUInt8, 0, 4, 0x0400, kNoFilter, 0, 7, false},
+    {125, 42, 22, K::kUInt8, 0, 4, 0x0800, kNoFilter, 0, 7, false},
     {37, 48, kPen, K::kInt16, 0, 4, 0, kNoFilter, 0, 1, false},
     {48, 36, 26, K::kFloat, 2, 6, 0x1000, kNoFilter, 0, 9, false},
 }};

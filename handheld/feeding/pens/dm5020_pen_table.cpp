@@ -16,7 +16,7 @@ using K = PenFieldKind;
 // slot, text size, DM5020 kind, curve flag.
 constexpr std::array<PenFieldDescriptor, 19> kFields = {{
     {37, 48, 48, K::kInt16, 0, 4, 0, kNoFilter, 0, kKindWord, false},
-    {46, 32, 31, K::kInt8, 0, 2, 0x0002, kNoFilter, 0, kKindByte, false},
+    {46, 33, 31, K::kInt8, 0, 2, 0x0002, kNoFilter, 0, kKindByte, false},
     {47, 30, 32, K::kInt16, 0, 4, 0x0010, 0, 0, kKindWord, false},
     {25, 28, 4, K::kUInt8, 0, 3, 0x0001, kNoFilter, 0, kKindCount, false},
     {45, 38, 6, K::kFloat, 1, 5, 0x0004, 1, 0, kKindWeight, false},

@@ -15,7 +15,7 @@ using K = PenFieldKind;
 // label row, width, offset, kind, decimals, edit limit, dirty bit, filter
 // slot, text size, -, read-only.
 constexpr std::array<PenFieldDescriptor, 21> kFields = {{
-    {91, 30, kPen, K::kInt16, 0, 0, 0, kNoFilter, 0, 0, true},
+    {91, 32, kPen, K::kInt16, 0, 0, 0, kNoFilter, 0, 0, true},
     {165, 28, 6, K::kText, 0, 1, 0x00001, kNoFilter, 2, 0, false},
     {49, 28, 8, K::kInt16, 0, 3, 0x00002, kNoFilter, 0, 0, false},
     {50, 38, 10, K::kInt16, 0, 3, 0x00004, kNoFilter, 0, 0, false},
@@ -23,7 +23,7 @@ constexpr std::array<PenFieldDescriptor, 21> kFields = {{
     {88, 50, kStatus, K::kInt16, 0, 8, 0x00010, kNoFilter, 0, 0, false},
     {26, 42, 16, K::kFloat, 1, 5, 0x00020, kNoFilter, 0, 0, false},
     {82, 32, 20, K::kInt16, 0, 3, 0x00040, kNoFilter, 0, 0, false},
-    {46, 30, 22, K::kInt16, 0, 3, 0x00080, kNoFilter, 0, 0, false},
+    {46, 33, 22, K::kInt16, 0, 3, 0x00080, kNoFilter, 0, 0, false},
     {25, 30, 24, K::kInt16, 0, 3, 0x00100, kNoFilter, 0, 0, false},
     {52, 85, kCurve, K::kInt16, 0, 2, 0x00200, kNoFilter, 0, 0, true},
     {104, 28, 28, K::kInt16, 0, 5, 0x00400, kNoFilter, 0, 0, false},
@@ -32,10 +32,10 @@ constexpr std::array<PenFieldDescriptor, 21> kFields = {{
     {167, 40, 34, K::kInt16, 0, 5, 0x02000, kNoFilter, 0, 0, false},
     {168, 28, 36, K::kInt16, 0, 5, 0x04000, kNoFilter, 0, 0, false},
     {48, 32, 38, K::kFloat, 2, 5, 0x08000, kNoFilter, 0, 0, true},
-    {55, 38, 42, K::kFloat, 2, 5, 0x10000, kNoFilter, 0, 0, true},
+    {55, 39, 42, K::kFloat, 2, 5, 0x10000, kNoFilter, 0, 0, true},
     {0, 0, 46, K::kUInt8, 0, 0, 0, kNoFilter, 0, 0, true},
     {47, 34, 20, K::kInt16, 0, 3, 0x00040, 6, 0, 0, false},
-    {34, 30, 24, K::kInt16, 0, 3, 0x00100, 8, 0, 0, false},
+    {34, 37, 24, K::kInt16, 0, 3, 0x00100, 8, 0, 0, false},
 }};
 
 const std::vector<int> kViewColumns[2] = {

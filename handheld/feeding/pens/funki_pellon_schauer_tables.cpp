@@ -15,13 +15,13 @@ constexpr std::array<PenFieldDescriptor, 19> kFunkiFields = {{
     {37, 48, 2, K::kInt16, 0, 4, 0, kNoFilter},
     {47, 30, 4, K::kInt16, 0, 4, 0x0001, kNoFilter},
     {45, 38, 6, K::kFloat, 1, 5, 0x0002, kNoFilter},
-    {46, 32, 10, K::kInt8, 0, 2, 0x0004, kNoFilter},
+    {46, 33, 10, K::kInt8, 0, 2, 0x0004, kNoFilter},
     {25, 28, 11, K::kInt16, 0, 3, 0x0008, kNoFilter},
-    {94, 30, 13, K::kInt8, 0, 1, 0, 2},
+    {94, 37, 13, K::kInt8, 0, 1, 0, 2},
     {95, 28, 14, K::kInt8, 0, 2, 0x0010, 5},
     {49, 28, 15, K::kInt8, 0, 2, 0x0020, 4},
     {96, 38, 16, K::kFloat, 1, 6, 0, kNoFilter},
-    {97, 32, 20, K::kFloat, 0, 6, 0, kNoFilter},
+    {97, 35, 20, K::kFloat, 0, 6, 0, kNoFilter},
     {98, 32, 24, K::kInt16, 0, 3, 0, kNoFilter},
     {99, 38, 26, K::kInt8, 0, 1, 0, kNoFilter},
     {100, 48, 27, K::kFloat, 1, 7, 0, kNoFilter},
@@ -60,7 +60,7 @@ constexpr std::array<PenFieldDescriptor, 10> kSchauerFields = {{
     {152, 36, 16, K::kInt16, 0, 5, 0x0040, kNoFilter},
     {126, 36, 18, K::kInt16, 0, 5, 0x0080, kNoFilter},
     {153, 36, 20, K::kInt16, 0, 5, 0x0100, kNoFilter},
-    {154, 36, 22, K::kInt16, 0, 5, 0x0200, kNoFilter},
+    {154, 37, 22, K::kInt16, 0, 5, 0x0200, kNoFilter},
 }};
 
 double Slot(const PenFilters& f, int slot) { return f.values[static_cast<size_t>(slot)]; }

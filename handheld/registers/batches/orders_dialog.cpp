@@ -37,7 +37,7 @@ OrdersDialog::OrdersDialog(DataFileSet& files, QWidget* parent)
 
 bool OrdersDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetUpRegisterGrid(grid_, {68, 12, 25, 69, 70, 14}, {74, 48, 30, 21, 21, 33}, 18);
+  SetUpRegisterGrid(grid_, {68, 12, 25, 69, 70, 14}, {66, 48, 30, 21, 21, 41}, 18);
   const std::vector<OrderRow> rows = OrderRows(orders_, files_.settings().HerdDayBase);
   grid_.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -120,7 +120,7 @@ bool OrderAnimalsDialog::OnInitDialog() {
   counts_.setReadOnly(true);
   // Rows are the rules' rows by position: the list is not sorted.
   grid_.SetSortOnHeaderClick(false);
-  SetUpRegisterGrid(grid_, {-1, 15, 37, 14, 69, 16, 71, 16}, {18, 84, 48, 32, 19, 32, 36, 32}, 19);
+  SetUpRegisterGrid(grid_, {-1, 15, 37, 14, 69, 16, 71, 16}, {18, 75, 48, 41, 19, 32, 36, 32}, 19);
   BuildCommandBar();
   reader_.AttachIfWanted();
   Fill();

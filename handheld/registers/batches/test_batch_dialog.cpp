@@ -45,7 +45,7 @@ TestBatchDialog::~TestBatchDialog() { reader_.Detach(true); }
 bool TestBatchDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   NewCommandBar().AddButton({1, ids::kAddCommand, QString::fromStdString(RegisterText(1, 12))});
-  SetUpRegisterGrid(batches_, {89, 14, 83, 25, 90}, {84, 36, 32, 32, 46}, kHeaderHeight);
+  SetUpRegisterGrid(batches_, {89, 14, 83, 25, 90}, {72, 41, 39, 32, 46}, kHeaderHeight);
   // The id column holds an 11-character id inside the focus frame too; the
   // age column (three digits) gives it the pixels.
   SetUpRegisterGrid(animals_, {15, 26, 12, 82, -1}, {72, 38, 46, 38, 8}, kHeaderHeight);

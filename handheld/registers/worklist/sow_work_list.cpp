@@ -165,7 +165,7 @@ Status SowWorkList::BuildRestFeedList() {
 }
 
 Status SowWorkList::BuildMedicineList() {
-  widths_ = {32, 90, 11, 46, 48, 0, 0, 0, 32, 48, 32, 42, 60, 52};
+  widths_ = {32, 90, 11, 46, 48, 0, 0, 0, 32, 48, 37, 42, 60, 52};
   if (!set_.is_open(DataFileId::kBehand)) return Status::Ok();
   const SowTable& table = set_.sow_table();
   std::vector<int> sow_of_file(static_cast<size_t>(table.size()) + 1, -1);

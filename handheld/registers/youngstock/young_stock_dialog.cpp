@@ -274,7 +274,7 @@ bool YoungStockTreatmentDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   NewCommandBar().AddButton({12, ids::kFirstMenu, QString(), 0,
                    MakeMenu({{1, QStringLiteral("-1")}, {2, QStringLiteral(" 0")}, {3, QStringLiteral("+1")}})});
-  SetUpRegisterGrid(grid_, {32, -1, -1, 37, 112, 34, 43, 33, 34, 35}, {32, 90, 10, 48, 50, 32, 29, 50, 36, 60}, 22);
+  SetUpRegisterGrid(grid_, {32, -1, -1, 37, 112, 34, 43, 33, 34, 35}, {32, 90, 10, 48, 50, 37, 29, 50, 37, 60}, 22);
   grid_.SetCellText(0, tc::kName, grid::FromDisplayText(Text(4, 7)));
   grid_.SetCellText(0, tc::kStep, "#");
   // Rows are the rules' rows by position: the list is not sorted.
