@@ -131,9 +131,10 @@ TEST_F(ScreenshotsTest, SyncScreenInStatusMode) {
     EXPECT_TRUE(dialog.IsControlVisible(sync_ids::kJobList));
     EXPECT_EQ(dialog.GetDlgItemText(sync_ids::kLoad), language.load);
     EXPECT_EQ(dialog.job_list().GetCellText(1, 0), kDevice);
-    // The date column shows the server's date whole, inside the list's window.
+    // The date column shows the server's date whole; columns that pass the
+    // list's window are reached with its sideways bar.
     EXPECT_EQ(grid::CellTextProblem(dialog.job_list(), 1, 2), std::nullopt) << dialog.job_list().GetCellText(1, 2);
-    EXPECT_EQ(grid::ColumnsFitProblem(dialog.job_list()), std::nullopt);
+    EXPECT_EQ(dialog.job_list().IsHorzBarShown(), grid::ColumnsFitProblem(dialog.job_list()).has_value());
     testsupport::SaveScreenshot(dialog, std::string("sync_status_") + language.code + ".png");
     dialog.EndDialog(ui::IDOK);
   }

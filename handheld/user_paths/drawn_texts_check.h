@@ -1,7 +1,8 @@
 // The layout check of what screens draw into their grids: every cell of
 // every shown row and column (headings, labels and the values the screen
 // filled in) measured in the cell's font at its column's width, the lists
-// that show all their columns at once inside their window, and the
+// that show all their columns at once inside their window, the sideways
+// scroll bar of the others when their columns pass the window, and the
 // headings of one grid that read alike in a language. A fault names the
 // screen, the grid, the cell and the language.
 #pragma once
@@ -160,9 +161,13 @@ inline int CheckDrawnTexts(const std::string& screen, const OpenScreen& open, co
     for (const grid::CellTextFault& cell : grid::CheckShownTexts(*shown.grid)) {
       faults.push_back({screen, shown.name, cell.row, cell.col, code, cell.text, cell.problem});
     }
-    if (!shown.fits_window) continue;
-    if (auto problem = grid::ColumnsFitProblem(*shown.grid)) {
+    auto problem = grid::ColumnsFitProblem(*shown.grid);
+    if (!problem) continue;
+    if (shown.fits_window) {
       faults.push_back({screen, shown.name, -1, -1, code, "", *problem});
+    } else if (!shown.grid->IsHorzBarShown()) {
+      // The columns past the window's edge are out of reach.
+      faults.push_back({screen, shown.name, -1, -1, code, "", *problem + ", with no sideways scroll bar"});
     }
   }
   return cells;

@@ -40,6 +40,7 @@
 #include "handheld/sowcard/cycle_history.h"
 #include "handheld/sowcard/sow_card_dialog.h"
 #include "handheld/user_paths/drawn_texts_check.h"
+#include "handheld/user_paths/sync_job_list_desk.h"
 #include "handheld/user_paths/user_path_fixture.h"
 #include "platform/ui/layout_check.h"
 
@@ -69,6 +70,9 @@ class DrawnTextsTest : public UserPathFixture {
     UseLanguage(saved_language_);
     UserPathFixture::TearDown();
   }
+
+  // The synchronisation screen's desk, started when the screen is first checked.
+  std::optional<SyncJobListDesk> sync_desk_;
 
   template <class Screen>
   static std::unique_ptr<Screen> Opened(std::unique_ptr<Screen> screen) {
@@ -157,8 +161,9 @@ class DrawnTextsTest : public UserPathFixture {
                       return Showing(dates, {{"windows", &dates->window_grid(), true}});
                     }});
     rows.push_back({"synchronisation", [this] {
-                      auto sync = Opened(std::make_unique<sync::SyncDialog>(files()));
-                      return Showing(sync, {{"job list", &sync->job_list(), true}});
+                      if (!sync_desk_) sync_desk_.emplace(files());
+                      auto sync = sync_desk_->Open();
+                      return Showing(sync, {{"job list", &sync->job_list()}});
                     }});
     rows.push_back({"DM5020 pens", [this] {
                       auto pens = std::make_unique<DM5020PenDialog>(files());

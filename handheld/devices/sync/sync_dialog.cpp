@@ -1,7 +1,9 @@
 #include "handheld/devices/sync/sync_dialog.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QProgressBar>
+#include <QRect>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <thread>
 
 #include "handheld/datastore/data_file_set.h"
+#include "handheld/devices/sync/sync_wire.h"
+#include "handheld/grid/GridText.h"
 #include "handheld/resources/dialogs/dialog_templates.h"
 #include "handheld/resources/dialogs/sync_ids.h"
 #include "handheld/resources/texts/text_table.h"
@@ -27,11 +31,27 @@ constexpr grid::COLORREF kRowColour = grid::Rgb(191, 191, 191);
 constexpr grid::COLORREF kTransferColour = grid::Rgb(0, 221, 0);
 constexpr int kHeaderHeight = 20;
 constexpr int kRowHeight = 18;
-// The three columns side by side in the list's 236 pixels: the device column
-// a whole 15-character device name, the state column the states up to about
-// 66 pixels, the date column a whole "15-12-26 07:14". More rows than the
-// list holds bring the vertical bar, and the list then scrolls sideways too.
-constexpr int kColumnWidths[3] = {90, 72, 74};
+// The least widths of the device, state and date columns. A column grows to
+// its widest text; the list scrolls sideways when they pass its window.
+constexpr int kColumnWidths[3] = {90, 80, 70};
+constexpr int kStateColumn = 1;
+constexpr int kStateTable = 8;
+// Wide enough for any text: the cell's insets are what is left of it.
+constexpr int kProbeWidth = 10000;
+
+// The column width that shows `text` whole in `cell`: its extent in the
+// cell's font, plus the cell's edge, margins and, on a cell that can take
+// the focus, the focus frame. The list's cells are right-aligned: a text too
+// wide for its column would lose its first letters.
+int WidthToShow(const grid::CGridCtrl& list, const grid::CGridCellBase& cell, const std::string& text) {
+  if (text.empty()) return 0;
+  QFont font = list.GridFont();
+  cell.GetFontHandle(&font);
+  const QString shown = grid::ToDisplayText(text);
+  const int extent = QFontMetrics(font).boundingRect(QRect(0, 0, kProbeWidth, kRowHeight), 0, shown).width();
+  const grid::GridRect room = cell.TextRect({0, 0, kProbeWidth - 1, kRowHeight - 1}, !cell.IsFixedCell());
+  return extent + kProbeWidth - room.Width();
+}
 
 QString Text(int table, int row) { return QString::fromStdString(::veltrano::trugo::TableTextUtf8(table, row)); }
 
@@ -65,6 +85,32 @@ void SyncDialog::SetUpJobList() {
   grid_.SetCellText(0, 0, "PDA");
   grid_.SetCellText(0, 1, std::string(::veltrano::trugo::TableText(6, 88)));
   grid_.SetCellText(0, 2, std::string(::veltrano::trugo::TableText(6, 12)));
+  for (int col = 0; col < 3; ++col) WidenColumnFor(0, col);
+  // Every state the list can show, so that the column keeps its width as
+  // the states change.
+  if (const grid::CGridCellBase* cell = grid_.GetDefaultCell(false, false)) {
+    for (int state = 0; state <= static_cast<int>(SyncJobState::kBackup); ++state) {
+      const int need = WidthToShow(grid_, *cell, std::string(::veltrano::trugo::TableText(kStateTable, state)));
+      if (need > grid_.GetColumnWidth(kStateColumn)) grid_.SetColumnWidth(kStateColumn, need);
+    }
+  }
+}
+
+bool SyncDialog::WidenColumnFor(int row, int col) {
+  const grid::CGridCellBase* cell = grid_.GetCell(row, col);
+  if (cell == nullptr) return false;
+  const int need = WidthToShow(grid_, *cell, cell->GetTextValue());
+  if (need <= grid_.GetColumnWidth(col)) return false;
+  grid_.SetColumnWidth(col, need);
+  return true;
+}
+
+void SyncDialog::ShowJobRow(int row, int first_col, int last_col) {
+  bool widened = false;
+  for (int col = first_col; col <= last_col; ++col) widened = WidenColumnFor(row, col) || widened;
+  grid_.RedrawRow(row);
+  // The rows above moved with the widened column.
+  if (widened) grid_.InvalidateGrid();
 }
 
 bool SyncDialog::OnInitDialog() {
@@ -178,14 +224,14 @@ void SyncDialog::WriteJobRow(int row, const JobRow& cells) {
   SetStatusCell(cells.state, kRowColour, false);
   SetStatusCell(cells.date, kRowColour, false);
   grid_.SetRowHeight(row, kRowHeight);
-  grid_.RedrawRow(row);
+  ShowJobRow(row, 0, 2);
 }
 
 void SyncDialog::WriteTransferState(int row, const std::string& state_text) {
   cell_row_ = row;
-  cell_col_ = 1;
+  cell_col_ = kStateColumn;
   SetStatusCell(state_text, kTransferColour, false);
-  grid_.RedrawRow(row);
+  ShowJobRow(row, kStateColumn, kStateColumn);
 }
 
 // The transfers block the screen as they do on the device; the pauses let the

@@ -61,6 +61,10 @@ class SyncDialog : public ui::Dialog, private SyncScreenView {
   // and moves to the next column.
   void SetStatusCell(const std::string& text, ::veltrano::trugo::grid::COLORREF colour, bool plain_format);
   void SetUpJobList();
+  // Widens column `col` to show the text of (row, col) whole; true when it grew.
+  bool WidenColumnFor(int row, int col);
+  // Shows row `row` after its cells `first_col` to `last_col` were written.
+  void ShowJobRow(int row, int first_col, int last_col);
 
   registry::Registry registry_;
   SyncLinkSettings link_;
