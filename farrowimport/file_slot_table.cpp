@@ -119,8 +119,12 @@ int TFileSlotTable::OpenRegFile(std::string_view name) {
     }
     if (last_status != rm::kStatusOk) slot = -1;
   }
-  if (slot < 0) error_box_.Show("Fejl", "Filen: " + path + " kunne ikke åbnes!");
+  if (slot < 0) ShowCannotOpen(name);
   return slot;
+}
+
+void TFileSlotTable::ShowCannotOpen(std::string_view name) {
+  error_box_.Show("Fejl", "Filen: " + registration_directory + std::string(name) + " kunne ikke åbnes!");
 }
 
 }  // namespace veltrano::brovik

@@ -69,6 +69,8 @@ class TFileSlotTable {
   // kunne ikke åbnes!". A path with no room in its buffer is refused with
   // a log line and the same box.
   int OpenRegFile(std::string_view name);
+  // The error box of OpenRegFile for registration directory + `name`.
+  void ShowCannotOpen(std::string_view name);
 
   bool IsOpen(int slot) const { return slot >= 0 && slot < kSlotCount && slots_[slot].in_use == 1; }
 

@@ -1,6 +1,7 @@
 // The import log "brovik.log": one entry a line, each line on disk at once.
-// A run that imports empties it first (an older log is overwritten); a run
-// that finds another import at work adds its one line to that run's log.
+// A run empties it at its start (an older log is overwritten), once it has
+// tried the registration folder's lock; a run that finds another import at
+// work there adds its one line to that run's log instead.
 // When the file cannot be made, lines go nowhere and the import goes on.
 #pragma once
 

@@ -36,7 +36,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   ErrorBox& error_box = setup_.error_box != nullptr ? *setup_.error_box : qt_error_box_;
   RegistrationImport import(slots_, *setup_.log, error_box);
-  outcome_ = import.Run(setup_.registration_directory, setup_.herdwise_ini);
+  outcome_ = import.Run(std::move(*setup_.lock), setup_.registration_directory, setup_.herdwise_ini);
   if (*outcome_ != RegistrationImport::Outcome::kDatabaseFailed) close();
 }
 

@@ -13,6 +13,7 @@
 
 #include "farrowimport/error_box.h"
 #include "farrowimport/file_slot_table.h"
+#include "farrowimport/folder_lock.h"
 #include "farrowimport/import_log.h"
 #include "farrowimport/registration_import.h"
 #include "platform/recordmanager/record_manager.h"
@@ -34,6 +35,7 @@ struct MainFormSetup {
   std::filesystem::path herdwise_ini;
   recordmanager::RecordManagerCall* record_manager = nullptr;  // REQUIRED
   ImportLog* log = nullptr;                                    // REQUIRED
+  std::optional<FolderLock> lock;                              // REQUIRED: StartRun's
   ErrorBox* error_box = nullptr;                               // null: QtErrorBox
 };
 

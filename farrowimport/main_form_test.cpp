@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ class MainFormTest : public ::testing::Test {
     setup.record_manager = &record_manager_;
     setup.log = &log;
     setup.error_box = &box_;
+    setup.lock = StartRun(setup.registration_directory, log);
     return setup;
   }
 
@@ -140,6 +143,50 @@ TEST_F(MainFormTest, ProgramImportsRowsWithIdZeroAndNegativeIds) {
   EXPECT_EQ(*farrowingdb::ReadRecords(dir_ / "reg" / "terminal.reg"), terminal);
   const std::string log = testsupport::ReadFileBytes(dir_ / "brovik.log");
   EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+}
+
+// The log at the start of the program, before its window is needed: a run
+// that takes the folder's lock empties it even when it then finds no
+// display and ends at once; a run that finds the lock taken keeps the
+// working run's log and only adds its line, display or not.
+TEST_F(MainFormTest, ProgramEmptiesTheLogOnceItHoldsTheLockEvenWithoutADisplay) {
+  struct Case {
+    const char* name;
+    bool lock_taken;
+    farrowingdb::Display display;
+  };
+  const Case cases[] = {
+      {"no display", false, farrowingdb::Display::kNone},
+      {"lock taken, no display", true, farrowingdb::Display::kNone},
+      {"lock taken", true, farrowingdb::Display::kOffscreen},
+  };
+  const std::string reg = (dir_ / "reg").string() + "/";
+  const std::string working_log = "ConnectionString\nthe working run's line\n";
+  for (const Case& c : cases) {
+    testsupport::WriteFileBytes(dir_ / "brovik.log", working_log);
+    std::optional<FolderLock> other_run;
+    if (c.lock_taken) {
+      other_run = FolderLock::TryTake(reg);
+      ASSERT_EQ(other_run->state(), FolderLock::State::kHeld);
+    }
+    const auto run = farrowingdb::RunBrovik(BROVIK_PROGRAM, dir_.path(), dir_.path(), reg, c.display);
+    ASSERT_TRUE(run.ok()) << c.name;
+    const std::string log = testsupport::ReadFileBytes(dir_ / "brovik.log");
+    if (c.lock_taken) {
+      EXPECT_TRUE(run->outcome == process::Outcome::kExited && run->exit_code == 0) << c.name;
+      EXPECT_EQ(log, working_log + "Another import is running in the registration folder (" + reg +
+                         "brovik.lock is locked); this run ends without importing\n")
+          << c.name;
+    } else {
+      EXPECT_TRUE(run->outcome == process::Outcome::kSignalled && run->exit_code == SIGABRT)
+          << c.name << ": the application cannot start";
+      EXPECT_EQ(log, "") << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "reg" / "ottla.reg")) << c.name;
+    const auto marks = farrowingdb::ReadImportedMarks(dir_ / "db" / "database.mdb");
+    ASSERT_TRUE(marks.ok());
+    for (const auto& [id, marked] : *marks) EXPECT_FALSE(marked) << c.name << ", row " << id;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "farrowimport/reg_file_contents.h"
 
 #include "platform/profile/profile.h"
-#include "platform/registry/atomic_file.h"
 
 namespace veltrano::brovik {
 namespace {
@@ -49,26 +48,37 @@ RegistrationImport::RegistrationImport(TFileSlotTable& slots, ImportLog& log, Er
                                        size_t rows_per_batch)
     : slots_(slots), log_(log), error_box_(error_box), rows_per_batch_(rows_per_batch) {}
 
-RegistrationImport::Outcome RegistrationImport::Run(const std::string& registration_directory,
+FolderLock StartRun(const std::string& registration_directory, ImportLog& log) {
+  // One run at a time in a registration folder: a second would read the
+  // rows the first is importing and settle its journal as if it had died.
+  FolderLock lock = FolderLock::TryTake(registration_directory);
+  if (lock.state() == FolderLock::State::kTaken) {
+    log.Line("Another import is running in the registration folder (" + lock.path() +
+             " is locked); this run ends without importing");
+  } else {
+    log.StartAnew();
+  }
+  return lock;
+}
+
+RegistrationImport::Outcome RegistrationImport::Run(FolderLock lock, const std::string& registration_directory,
                                                     const std::filesystem::path& herdwise_ini) {
   slots_.registration_directory = registration_directory;
   journal_ = registration_directory + kJournalFileName;
-  // One run at a time in a registration folder: a second would read the
-  // rows the first is importing and settle its journal as if it had died.
-  // The lock goes with the process, so a killed run leaves none behind.
-  const std::string lock_path = registration_directory + kFolderLockName;
-  Result<std::optional<atomicfile::FileLock>> lock = atomicfile::FileLock::TryAcquire(lock_path);
-  // A run busy elsewhere keeps its log: only a run that goes on starts it anew.
-  if (!lock.ok() || lock->has_value()) log_.StartAnew();
-  if (!lock.ok()) {
-    log_.Line("Exception: " + lock.status().message());
-    error_box_.Show("Fejl", "Filen: " + lock_path + ".lock kunne ikke åbnes!");
-    return Outcome::kRegistrationFileFailed;
-  }
-  if (!lock->has_value()) {
-    log_.Line("Another import is running in the registration folder (" + lock_path +
-              ".lock is locked); this run ends without importing");
-    return Outcome::kFolderBusy;
+  switch (lock.state()) {
+    case FolderLock::State::kHeld:
+      break;
+    case FolderLock::State::kTaken:
+      return Outcome::kFolderBusy;
+    case FolderLock::State::kNoFolder:
+      // Nothing in it can be opened; the first file to open is the one named.
+      log_.Line("Exception: " + lock.message());
+      slots_.ShowCannotOpen(kOttlaFileName);
+      return Outcome::kRegistrationFileFailed;
+    case FolderLock::State::kRefused:
+      log_.Line("Exception: " + lock.message());
+      slots_.ShowCannotOpen(kFolderLockName);
+      return Outcome::kRegistrationFileFailed;
   }
   ottla_ = slots_.OpenRegFile(kOttlaFileName);
   terminal_ = ottla_ < 0 ? -1 : slots_.OpenRegFile(kTerminalFileName);
@@ -88,7 +98,7 @@ RegistrationImport::Outcome RegistrationImport::Run(const std::string& registrat
   for (int slot : {ottla_, terminal_}) {
     if (slots_.IsOpen(slot)) slots_.BtrClose(slot);
   }
-  lock->reset();  // the box may stay up long; another run may go on meanwhile
+  lock.Release();  // the box may stay up long; another run may go on meanwhile
   if (!failure.ok()) error_box_.Show(kApplicationTitle, failure.message());
   return outcome;
 }

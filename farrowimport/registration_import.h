@@ -15,9 +15,9 @@
 // finishing what a journal left behind (writing what one file is missing,
 // marking the rows) or by forgetting a batch that reached neither file, and
 // stops (journal kept) at a failure it cannot so settle. One run at a time
-// works on a registration folder: it holds "brovik.lock" there from before
-// the files are opened until they are closed, and a second run that finds
-// it locked logs so and ends, reading and writing nothing.
+// works on a registration folder: it holds "brovik.lock" there from its
+// start until the files are closed, and a second run that finds it locked
+// adds a line to the log and ends, reading and writing nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +28,12 @@
 #include "farrowimport/error_box.h"
 #include "farrowimport/farrowing_database.h"
 #include "farrowimport/file_slot_table.h"
+#include "farrowimport/folder_lock.h"
 #include "farrowimport/import_log.h"
 
 namespace veltrano::brovik {
 
 inline constexpr char kOttlaFileName[] = "ottla.reg";
-// The lock a run holds on its registration folder, "brovik.lock" (the lock
-// adds ".lock").
-inline constexpr char kFolderLockName[] = "brovik";
 inline constexpr char kTerminalFileName[] = "terminal.reg";
 inline constexpr char kHerdwiseIniName[] = "herdwise.ini";
 inline constexpr char kSettingsSection[] = "Ottla";
@@ -59,6 +57,12 @@ ImportSettings ReadImportSettings(const std::filesystem::path& herdwise_ini);
 // the string's meaning.
 Result<std::string> ConnectionString(const ImportSettings& settings);
 
+// The start of a run, before anything else: tries the lock of the
+// registration folder, and only then empties the log (an older one is
+// overwritten), except when another run holds the lock: that run's log is
+// kept and this one only adds its line saying so.
+FolderLock StartRun(const std::string& registration_directory, ImportLog& log);
+
 class RegistrationImport {
  public:
   enum class Outcome {
@@ -76,7 +80,9 @@ class RegistrationImport {
   RegistrationImport(TFileSlotTable& slots, ImportLog& log, ErrorBox& error_box,
                      size_t rows_per_batch = kRowsPerBatch);
 
-  Outcome Run(const std::string& registration_directory, const std::filesystem::path& herdwise_ini);
+  // `lock` is what StartRun gave for the same registration directory; it
+  // is let go once the files are closed.
+  Outcome Run(FolderLock lock, const std::string& registration_directory, const std::filesystem::path& herdwise_ini);
 
   int64_t rows_imported() const { return rows_imported_; }
   int64_t rows_failed() const { return rows_failed_; }

@@ -1,9 +1,15 @@
 #include "farrowimport/registration_import.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,13 +169,118 @@ TEST_F(RegistrationImportTest, RegistrationFileThatCannotBeOpenedStopsBeforeTheD
   for (const auto& [id, marked] : Marks()) EXPECT_FALSE(marked) << id;
 }
 
-TEST_F(RegistrationImportTest, MissingRegistrationFolderStopsBeforeAnythingIsMade) {
+// Nothing can be opened in a folder that is not there: the box names the
+// first registration file, and nothing is made.
+TEST_F(RegistrationImportTest, MissingRegistrationFolderShowsTheBoxOfTheFirstFileAndMakesNothing) {
   WriteDatabase(SampleRows());
-  const std::string missing = (dir_ / "nowhere").string() + "/";
-  EXPECT_EQ(RunImport(missing), RegistrationImport::Outcome::kRegistrationFileFailed);
-  EXPECT_EQ(box_.boxes, std::vector<std::string>{"Fejl|Filen: " + missing + "brovik.lock kunne ikke åbnes!"});
+  testsupport::WriteFileBytes(dir_ / "a-file", "");
+  for (const std::string& missing : {(dir_ / "nowhere").string() + "/", (dir_ / "a-file").string() + "/"}) {
+    box_.boxes.clear();
+    EXPECT_EQ(RunImport(missing), RegistrationImport::Outcome::kRegistrationFileFailed) << missing;
+    EXPECT_EQ(box_.boxes, std::vector<std::string>{"Fejl|Filen: " + missing + "ottla.reg kunne ikke åbnes!"});
+    const std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), 1u) << missing;
+    EXPECT_EQ(log[0].rfind("Exception: cannot reach the registration folder " + missing + ": ", 0), 0u) << log[0];
+  }
   EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "a-file"), "");
   for (const auto& [id, marked] : Marks()) EXPECT_FALSE(marked) << id;
+}
+
+// "brovik.lock" is never followed through a link and must be a regular
+// file: anything else of that name is refused with the box naming it, and
+// the run touches neither what a link points at nor the registration files.
+TEST_F(RegistrationImportTest, LockThatIsNoRegularFileIsRefusedAndNothingIsTouched) {
+  WriteDatabase(SampleRows());
+  ASSERT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
+  WriteDatabase(SampleRows());  // every row unmarked again
+  const fs::path lock = dir_ / "reg" / "brovik.lock";
+  const std::string ottla = testsupport::ReadFileBytes(dir_ / "reg" / "ottla.reg");
+  const std::string terminal = testsupport::ReadFileBytes(dir_ / "reg" / "terminal.reg");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a link to a missing file", [&] { fs::create_symlink(dir_ / "elsewhere", lock); }, "it is a link"},
+      {"a link to ottla.reg", [&] { fs::create_symlink(dir_ / "reg" / "ottla.reg", lock); }, "it is a link"},
+      {"a link to ottla.reg by a relative name", [&] { fs::create_symlink("ottla.reg", lock); }, "it is a link"},
+      {"a folder", [&] { fs::create_directory(lock); }, ""},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "the lock must be a regular file"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(lock);
+    box_.boxes.clear();
+    c.make();
+    EXPECT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kRegistrationFileFailed) << c.name;
+    EXPECT_EQ(box_.boxes, std::vector<std::string>{"Fejl|Filen: " + RegFolder() + "brovik.lock kunne ikke åbnes!"})
+        << c.name;
+    const std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_EQ(log[0].rfind("Exception: cannot open " + lock.string() + ": " + c.why, 0), 0u) << log[0];
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere")) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "reg" / "ottla.reg"), ottla) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "reg" / "terminal.reg"), terminal) << c.name;
+    for (const auto& [id, marked] : Marks()) EXPECT_FALSE(marked) << c.name << ", row " << id;
+  }
+  fs::remove(lock);
+  EXPECT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished) << "a lock file is made again";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+}
+
+// A lock file made by one user account does not stop the runs of another:
+// it is made readable for all whatever the run's umask, and a run takes it
+// without write access to it (as root, the other account is "nobody"; else
+// the file is made read-only).
+TEST_F(RegistrationImportTest, LockFileOfAnotherAccountIsTakenWithoutWriteAccess) {
+  WriteDatabase(SampleRows());
+  const mode_t umask_before = umask(077);
+  ASSERT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
+  umask(umask_before);
+  const fs::path lock = dir_ / "reg" / "brovik.lock";
+  struct stat made;
+  ASSERT_EQ(stat(lock.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0644u);
+
+  constexpr uid_t kNobody = 65534;
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    fs::permissions(dir_.path(), fs::perms(0755));
+    fs::permissions(dir_ / "reg", fs::perms(0755));
+  } else {
+    fs::permissions(lock, fs::perms(0444));
+  }
+  int taken[2];
+  int go_on[2];
+  ASSERT_EQ(pipe(taken), 0);
+  ASSERT_EQ(pipe(go_on), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(taken[0]);
+    close(go_on[1]);
+    if (as_root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    if (access(lock.c_str(), W_OK) == 0) _exit(3);  // the case would not be shown
+    FolderLock held = FolderLock::TryTake(RegFolder());
+    const char state = static_cast<char>(held.state());
+    char byte = 0;
+    if (write(taken[1], &state, 1) == 1) (void)!read(go_on[0], &byte, 1);  // returns when the parent closes
+    _exit(0);
+  }
+  close(taken[1]);
+  close(go_on[0]);
+  char state = -1;
+  EXPECT_EQ(read(taken[0], &state, 1), 1);
+  EXPECT_EQ(state, static_cast<char>(FolderLock::State::kHeld));
+  EXPECT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFolderBusy) << "the other account holds it";
+  close(go_on[1]);
+  close(taken[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(RunImport(RegFolder()), RegistrationImport::Outcome::kFinished);
+  EXPECT_TRUE(box_.boxes.empty());
 }
 
 }  // namespace

@@ -69,9 +69,11 @@ void BM_Import(benchmark::State& state) {
     auto log = std::make_unique<bk::ImportLog>(dir / "brovik.log");
     bk::TFileSlotTable slots(record_manager, box, *log);
     bk::RegistrationImport import(slots, *log, box);
+    const std::string registration_directory = (dir / "reg").string() + "/";
     state.ResumeTiming();
 
-    const auto outcome = import.Run((dir / "reg").string() + "/", dir / "herdwise.ini");
+    const auto outcome =
+        import.Run(bk::StartRun(registration_directory, *log), registration_directory, dir / "herdwise.ini");
 
     state.PauseTiming();
     if (outcome != bk::RegistrationImport::Outcome::kFinished ||

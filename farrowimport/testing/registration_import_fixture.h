@@ -77,9 +77,10 @@ class RegistrationImportTest : public ::testing::Test {
   RegistrationImport::Outcome RunImport(const std::string& registration_directory,
                                         size_t rows_per_batch = RegistrationImport::kRowsPerBatch) {
     ImportLog log(dir_ / "brovik.log");
+    FolderLock lock = StartRun(registration_directory, log);
     TFileSlotTable slots(rm_, box_, log);
     RegistrationImport import(slots, log, box_, rows_per_batch);
-    const auto outcome = import.Run(registration_directory, dir_ / "herdwise.ini");
+    const auto outcome = import.Run(std::move(lock), registration_directory, dir_ / "herdwise.ini");
     for (int slot = 0; slot < TFileSlotTable::kSlotCount; ++slot) {
       EXPECT_FALSE(slots.IsOpen(slot)) << "every file is closed at the end";
     }

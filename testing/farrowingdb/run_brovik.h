@@ -9,11 +9,15 @@
 
 namespace veltrano::farrowingdb {
 
+// How the run gets its window: on the offscreen platform, or without any
+// display (the application cannot start).
+enum class Display { kOffscreen, kNone };
+
 // Runs `program` on `registration_folder` in `working_directory` (where it
-// writes brovik.log), with herdwise.ini taken from `program_folder` and no
-// display; gives it a minute.
+// writes brovik.log), with herdwise.ini taken from `program_folder`; gives it
+// a minute.
 Result<process::WaitResult> RunBrovik(const std::filesystem::path& program, const std::filesystem::path& program_folder,
                                       const std::filesystem::path& working_directory,
-                                      const std::string& registration_folder);
+                                      const std::string& registration_folder, Display display = Display::kOffscreen);
 
 }  // namespace veltrano::farrowingdb
