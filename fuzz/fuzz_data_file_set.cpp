@@ -7,8 +7,9 @@
 // Input: the files of the set (fuzz/data_file_set_input.h), among them a
 // journal "Sync.journal" and a raise note "Generation.raise" of any bytes.
 // Promises: nothing outside the two data folders changes; a file of the set
-// goes or changes in the settling only when the journal names it; an opened
-// set carries one generation in every file.
+// goes or changes in the settling only when the journal names it, or, from
+// the other mode's folder, when it moves unchanged to the data folder where
+// its name was free; an opened set carries one generation in every file.
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -87,9 +88,23 @@ void CheckOnlyNamedFilesChanged(const Snapshot& before, const Snapshot& after, c
   }
 }
 
+// Every file of `before` (the other mode's folder) that went lies unchanged
+// in the data folder, where its name was free, or is named in the journal.
+void CheckOnlyGatheredFilesWent(const Snapshot& before, const Snapshot& after, const Snapshot& data_before,
+                                const Snapshot& data_after, const std::string& journal) {
+  for (const auto& [name, bytes] : before) {
+    if (after.contains(name) && after.at(name) == bytes) continue;
+    if (journal.find(name + '\0') != std::string::npos) continue;
+    const auto gathered = data_after.find(name);
+    fuzz::Check(!after.contains(name) && !data_before.contains(name) && gathered != data_after.end() &&
+                    gathered->second == bytes,
+                "Program Files/" + name + " went or changed but was not moved whole to a free name of the data folder");
+  }
+}
+
 // Settles the data folder as the start does. Nothing outside the two data
 // folders changes, and a file in them goes or changes only when the journal
-// names it.
+// names it or it is gathered into the data folder.
 void SettleAndCheck(const DeviceRoot& root) {
   const uint8_t kept[] = {'k', 'e', 'e', 'p'};
   const std::filesystem::path outside = root.root / "outside.dat";
@@ -114,8 +129,10 @@ void SettleAndCheck(const DeviceRoot& root) {
   std::ifstream in(outside, std::ios::binary);
   const std::string outside_now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fuzz::Check(outside_now == "keep", "a file beside the data folders changed");
-  CheckOnlyNamedFilesChanged(program_before, fuzz::SnapshotFolder(root.ProgramFolder()), journal, "Program Files");
-  CheckOnlyNamedFilesChanged(data_before, fuzz::SnapshotFolder(root.MyDocuments()), journal, "My Documents");
+  const Snapshot data_after = fuzz::SnapshotFolder(root.MyDocuments());
+  CheckOnlyGatheredFilesWent(program_before, fuzz::SnapshotFolder(root.ProgramFolder()), data_before, data_after,
+                             journal);
+  CheckOnlyNamedFilesChanged(data_before, data_after, journal, "My Documents");
 }
 
 }  // namespace

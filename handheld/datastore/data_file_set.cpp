@@ -619,6 +619,14 @@ std::vector<std::string> DataFileSet::SetFileNames() const {
   return names;
 }
 
+std::vector<std::string_view> AnySetFileNames() {
+  std::vector<std::string_view> names{kSettingsFileName};
+  for (const DataFileSpec& spec : DataFileTable()) names.push_back(spec.name);
+  names.push_back(kCodeListName);
+  names.push_back(kJournalListName);
+  return names;
+}
+
 int64_t DataFileSet::RecordSize(DataFileId id) const {
   switch (id) {
     case kStiData:

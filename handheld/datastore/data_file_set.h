@@ -305,6 +305,10 @@ class DataFileSet {
   RememberedTexts remembered_;
 };
 
+// Every name a file of a set can have: the settings file, each data file of
+// the table and the text lists. The files of one set lie in one folder.
+std::vector<std::string_view> AnySetFileNames();
+
 // The process-wide set the screens reach. Installed by the start-up.
 // REQUIRES: a set is installed before ProcessDataFileSet() is called.
 void InstallProcessDataFileSet(DataFileSet* set);

@@ -38,11 +38,13 @@ bool HandheldApp::StartUp() {
   sync_link_ = ReadSyncSettings(device_registry);
   files_->SetNetworkSyncMode(sync_link_.NetworkSyncMode);
   InstallProcessDataFileSet(files_.get());
-  // The set is whole before it is opened: the old one or all of the new one.
-  if (Status finished = sync::FinishInterruptedChangesAtStart(fs_, root, sync_link_.NetworkSyncMode); !finished.ok()) {
-    prompts_.MessageBox(finished.message(), sync::kTrugoCaption, PromptButtons::kOk);
-  }
-  if (!files_->OpenDataFiles()) return false;
+  // The set is whole before it is opened: the old one or all of the new one,
+  // in the folder of the mode the registry names. A set left in two folders
+  // is not opened: a start on part of it would show no data, make an empty
+  // set or fetch a new one while registrations wait in the other folder.
+  const sync::StartSettlement settled = sync::FinishInterruptedChangesAtStart(fs_, root, sync_link_.NetworkSyncMode);
+  if (!settled.report.empty()) prompts_.MessageBox(settled.report, sync::kTrugoCaption, PromptButtons::kOk);
+  if (!settled.set_whole || !files_->OpenDataFiles()) return false;
   ApplyLanguageOf(*files_);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kAppRegistryKey));
   // A reader left from an earlier start still holds the old environment.

@@ -33,9 +33,9 @@ class HandheldApp {
   HandheldApp& operator=(const HandheldApp&) = delete;
 
   // The start-up steps up to the main menu: program folder, link settings,
-  // the end of a synchronisation that a crash cut short, data files (the
-  // user has been told why when this returns false), the
-  // language of the set, the tag readers the settings ask for.
+  // the end of a synchronisation or a switch of its mode that a crash cut
+  // short, data files (the user has been told why when this returns false),
+  // the language of the set, the tag readers the settings ask for.
   bool StartUp();
   // Runs the main menu modally; `on_shown` (tests, screenshots) runs from
   // the menu's event loop once it shows.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -225,6 +226,51 @@ TEST_F(SyncDialogTest, OneTapOnTestTestsTheLinkOnce) {
     EXPECT_EQ(host.unused_answers(), 0);
     dialog.EndDialog(ui::IDOK);
   }
+}
+
+// A folder's files, by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Switching network synchronisation on where the data folder takes the
+// switch's journal but the settings cannot be stored: "Create", then what
+// failed and that the data files were not moved.
+TEST_F(SyncDialogTest, ASwitchOnWhoseSettingsCannotBeStoredSaysWhatFailedAndThatNothingMoved) {
+  StartPeer("0");
+  const DeviceRoot root{root_.path()};
+  testing::WriteSampleSet(root.MyDocuments(), 30);
+  ASSERT_TRUE(files_.OpenDataFiles());
+  files_.CloseDataFiles();
+  const auto before = FilesIn(root.MyDocuments());
+  // No write reaches the registry: a folder holds the name of its lock file.
+  fs::path lock = root.RegistryFile();
+  lock += ".lock";
+  fs::remove(lock);
+  fs::create_directory(lock);
+  SyncDialog dialog(files_);
+  Show(dialog);  // without network synchronisation: set-up mode
+  const int server[] = {127, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) dialog.SetDlgItemInt(ids::kAddress[i], server[i]);
+  dialog.SetDlgItemInt(ids::kPort, peer_->port());
+
+  QTest::mouseClick(dialog.GetDlgItem(ids::kTest), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(host_.questions().size(), 2u);
+  EXPECT_EQ(host_.questions()[0].text, "Create");
+  const std::string told = host_.questions()[1].text.toStdString();
+  EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
+  EXPECT_NE(told.find("The data files were not moved."), std::string::npos) << told;
+  EXPECT_TRUE(dialog.IsControlVisible(ids::kTest));
+  EXPECT_FALSE(files_.NetworkSyncMode());
+  EXPECT_EQ(FilesIn(root.MyDocuments()), before);
+  EXPECT_TRUE(FilesIn(root.ProgramFolder()).empty());
+  dialog.EndDialog(ui::IDOK);
 }
 
 // Moving the focus onto Load asks for nothing; a tap on it downloads once.

@@ -10,14 +10,21 @@ namespace veltrano::trugo::sync {
 namespace {
 
 // Layout: the version mark and the kind's word, each ended by a zero byte;
-// then for every file its name ended by a zero byte (no file name holds
-// one), its size and its checksum, each 8 bytes little-endian.
-constexpr std::string_view kVersionMark = "Trugo journal 2";
+// the number of files, 4 bytes little-endian; for every file its name ended
+// by a zero byte (no file name holds one), its size and its checksum, each 8
+// bytes little-endian; last the checksum of every byte before it, 8 bytes
+// little-endian. The count and the closing checksum tell a whole journal
+// from one cut short (even at the end of an entry) or changed by a bit.
+constexpr std::string_view kVersionMark = "Trugo journal 3";
+// The earlier layout: no count and no closing checksum.
+constexpr std::string_view kEarlierVersionMark = "Trugo journal 2";
 constexpr std::string_view kInstallWord = "install";
 constexpr std::string_view kDeleteWord = "delete";
 constexpr std::string_view kSwitchToNetworkWord = "switch to network";
 constexpr std::string_view kSwitchToLocalWord = "switch to local";
 constexpr size_t kFileWordsSize = 16;
+constexpr size_t kCountSize = 4;
+constexpr size_t kClosingChecksumSize = 8;
 constexpr std::string_view kJournalBeingWritten = "Sync.journal~";
 // Far above any journal of 50 names of 60 bytes: a bigger file is damage.
 constexpr uint64_t kMaxJournalSize = 64 * 1024;
@@ -39,6 +46,10 @@ constexpr uint64_t kChecksumStart = 14695981039346656037ull;
 uint64_t AddToChecksum(uint64_t checksum, const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < size; ++i) checksum = (checksum ^ bytes[i]) * 1099511628211ull;
   return checksum;
+}
+
+uint64_t ChecksumOfBytes(std::string_view bytes) {
+  return AddToChecksum(kChecksumStart, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // The checksum of the first `size` bytes of `file`; fails when it holds fewer.
@@ -70,6 +81,9 @@ std::string Encode(const FolderChange& change) {
   bytes += '\0';
   bytes += KindWord(change);
   bytes += '\0';
+  std::array<uint8_t, kCountSize> count{};
+  StoreLeU32(count.data(), static_cast<uint32_t>(change.files.size()));
+  bytes.append(reinterpret_cast<const char*>(count.data()), count.size());
   for (const JournalledFile& file : change.files) {
     bytes += file.name;
     bytes += '\0';
@@ -78,6 +92,9 @@ std::string Encode(const FolderChange& change) {
     StoreLe64(words.data() + 8, file.checksum);
     bytes.append(reinterpret_cast<const char*>(words.data()), words.size());
   }
+  std::array<uint8_t, kClosingChecksumSize> closing{};
+  StoreLe64(closing.data(), ChecksumOfBytes(bytes));
+  bytes.append(reinterpret_cast<const char*>(closing.data()), closing.size());
   return bytes;
 }
 
@@ -91,16 +108,24 @@ std::optional<std::string_view> TakeField(std::string_view& bytes) {
   return field;
 }
 
-Result<FolderChange> Decode(std::string_view bytes, const std::filesystem::path& folder) {
+Result<FolderChange> Decode(const std::string_view all, const std::filesystem::path& folder) {
+  std::string_view bytes = all;
   const std::filesystem::path path = PathIn(folder, kJournalName);
   const auto damaged = [&] { return JournalDamaged(folder); };
   std::optional<std::string_view> mark = TakeField(bytes);
-  if (mark == kInstallWord || mark == kDeleteWord) {
-    // Such a journal names no sizes or checksums, so nothing tells whether
-    // the files beside it are the ones it was written for.
+  if (mark == kInstallWord || mark == kDeleteWord || mark == kEarlierVersionMark) {
+    // Such a journal cannot tell a whole one from one cut short at the end
+    // of an entry (the first ones name no sizes or checksums either).
     return Status::Corruption(path.string() + ": a journal of an earlier version of Trugo; it was not followed");
   }
   if (mark != kVersionMark) return damaged();
+  // The closing checksum covers every byte before it, the mark too.
+  if (bytes.size() < kClosingChecksumSize) return damaged();
+  const size_t checked = all.size() - kClosingChecksumSize;
+  if (LoadLe64(reinterpret_cast<const uint8_t*>(all.data() + checked)) != ChecksumOfBytes(all.substr(0, checked))) {
+    return damaged();
+  }
+  bytes.remove_suffix(kClosingChecksumSize);
   const std::optional<std::string_view> kind = TakeField(bytes);
   FolderChange change;
   if (kind == kInstallWord) {
@@ -113,13 +138,17 @@ Result<FolderChange> Decode(std::string_view bytes, const std::filesystem::path&
   } else {
     return damaged();
   }
-  while (!bytes.empty()) {
+  if (bytes.size() < kCountSize) return damaged();
+  const uint32_t count = LoadLeU32(reinterpret_cast<const uint8_t*>(bytes.data()));
+  bytes.remove_prefix(kCountSize);
+  for (uint32_t i = 0; i < count; ++i) {
     const std::optional<std::string_view> name = TakeField(bytes);
     if (!name || !IsSafeReceivedName(*name) || bytes.size() < kFileWordsSize) return damaged();
     const auto* words = reinterpret_cast<const uint8_t*>(bytes.data());
     change.files.push_back(JournalledFile{std::string(*name), LoadLe64(words), LoadLe64(words + 8)});
     bytes.remove_prefix(kFileWordsSize);
   }
+  if (!bytes.empty()) return damaged();
   return change;
 }
 

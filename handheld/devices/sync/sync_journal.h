@@ -3,7 +3,8 @@
 // folder of the other synchronisation mode. It is written (flushed, in one
 // rename) before the first file changes and removed after the last, so a
 // start that finds it knows the change was cut short and finishes (or
-// undoes) it.
+// undoes) it. (A switch the start settles from the two folders themselves,
+// whatever became of its journal.)
 //
 // The journal says which files it belongs to: each name with the size and
 // checksum the file had when the change was journalled. A start follows it
@@ -65,8 +66,9 @@ bool FileHolds(FileSystem& fs, const std::filesystem::path& path, const Journall
 Status WriteJournal(FileSystem& fs, const std::filesystem::path& folder, const FolderChange& change);
 
 // The journal of `folder`; nullopt when there is none. A journal that cannot
-// be taken at its word (damaged, naming anything but plain file names, or of
-// an earlier version) is a kCorruption failure that names it.
+// be taken at its word (not whole: cut short, empty or changed; naming
+// anything but plain file names; or of an earlier version, which cannot tell
+// whole from cut) is a kCorruption failure that names it.
 Result<std::optional<FolderChange>> ReadJournal(FileSystem& fs, const std::filesystem::path& folder);
 
 // The failure that reports the journal of `folder` as not fitting the files

@@ -89,15 +89,11 @@ void SyncScreen::SetSetupMode(bool on) {
 bool SyncScreen::SwitchNetworkSyncMode(bool on) {
   // The files follow the mode: they lie in the program folder with network
   // synchronisation and in "My Documents" without. Storing the settings is
-  // the switch's point of no return.
-  bool stored = true;
-  const Status switched = SwitchDataFolder(fs_, files_, on, [&] {
-    const Status status = StoreSettings();
-    stored = status.ok();
-    return status;
-  });
+  // the switch's point of no return; when it fails, "Create" is followed by
+  // what failed and where the files are.
+  const Status switched = SwitchDataFolder(fs_, files_, on, [&] { return StoreSettings(); });
   if (!switched.ok()) {
-    if (stored) view_.ShowMessage(switched.message(), std::string(kTrugoCaption));
+    view_.ShowMessage(switched.message(), std::string(kTrugoCaption));
     return false;
   }
   link_.NetworkSyncMode = on;
