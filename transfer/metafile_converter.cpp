@@ -181,7 +181,7 @@ Outputs ReadOutputs(int raster_fd, int reason_fd, const MetafileLimits& limits,
       }
       into[i]->append(buffer, static_cast<size_t>(got));
       // Once the raster's header is in, its length is known: room for it
-      // at once rather than twice that while the text grows.
+      // at once rather than up to twice that while the string grows.
       if (i == 0 && !reserved && outputs.raster.size() >= kRasterHeaderBytes) {
         reserved = true;
         const size_t length = RasterLength(outputs.raster.data());

@@ -11,6 +11,7 @@
 // file, is empty or too large, or is not a picture of that kind (the
 // reason on standard error); 2 the command line was not understood.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,6 +77,10 @@ int Refuse(const std::string& reason) {
 
 void LimitSelf(rlim_t memory_bytes, rlim_t cpu_seconds) {
 #ifndef VELTFTP_METAFILE_ASAN
+  // Each thread of Qt's image conversions would otherwise reserve an
+  // allocation arena of 64 MB of address space: a few of them take the
+  // limit from the pictures.
+  mallopt(M_ARENA_MAX, 1);
   const rlimit memory{memory_bytes, memory_bytes};
   setrlimit(RLIMIT_AS, &memory);
 #else

@@ -112,6 +112,53 @@ TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
   EXPECT_FALSE(fs::exists(folder_ / "r.pdf"));
 }
 
+// A 24-bit bitmap `side` pixels square, grey, made byte by byte.
+QByteArray GreyBitmap(int side) {
+  const int row = (side * 3 + 3) & ~3;
+  QByteArray bmp;
+  auto put = [&bmp](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  bmp.append("BM", 2);
+  put(54 + row * side, 4);
+  put(0, 4);
+  put(54, 4);  // pixels at
+  put(40, 4);  // BITMAPINFOHEADER
+  put(side, 4);
+  put(side, 4);
+  put(1, 2);   // planes
+  put(24, 2);  // bits per pixel
+  put(0, 4);   // not compressed
+  put(row * side, 4);
+  for (int i = 0; i < 4; ++i) put(0, 4);  // resolution, colours
+  bmp.append(row * side, static_cast<char>(0x80));
+  return bmp;
+}
+
+// The converter decodes a bitmap up to the largest a picture may be, and
+// refuses a larger one before decoding it.
+TEST_F(ReportPictureTest, ABitmapUpToTheLargestPictureIsDrawn) {
+  const struct {
+    int side;
+    bool drawn;
+  } cases[] = {{4090, true}, {4100, false}};  // 66,912,400 and 67,240,000 bytes of pixels
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    const fs::path file = folder_ / (std::to_string(c.side) + ".bmp");
+    WriteBytes(file, GreyBitmap(c.side));
+    auto picture = ReportPicture::Load(file);
+    if (!c.drawn) {
+      ASSERT_FALSE(picture.ok());
+      EXPECT_NE(picture.status().message().find("is larger than 64 MB decoded (4100 x 4100)"), std::string::npos)
+          << picture.status().message();
+      continue;
+    }
+    ASSERT_TRUE(picture.ok()) << picture.status().ToString();
+    EXPECT_EQ((*picture)->bytes(), uint64_t{4090} * 4090 * 4);
+    EXPECT_EQ(DrawnMiddle(**picture), QColor(0x80, 0x80, 0x80));
+  }
+}
+
 // A FIFO named ".emf" blocked the report, and every automation call queued
 // behind it, for ever; a link to /dev/zero grew the server until memory ran
 // out; a 3 GB file was read whole before the converter refused it.
