@@ -1,19 +1,22 @@
 // VeltFTP's report-script interpreter with its letterhead pictures, run the
 // way PDFRapport runs it: the script through TFormPrintToPDF to a PDF file,
-// a metafile through the converter program in a child process. Whatever the
-// script and the picture hold, the report either writes a whole PDF or
+// every picture through the converter program in a child process. Whatever
+// the script and the picture hold, the report either writes a whole PDF or
 // stops with a report error and writes none, leaves no temporary file, and
 // keeps to its limits; a picture that cannot be read never stops it.
 //
 // The report keeps to its limits whatever it draws: the time (looked at
-// while a page is painted too), the pictures it holds (decoded, with the
-// pictures a metafile carries) and draws on one page, and so the memory.
+// while a page is painted too, and handed to the converter), the pictures it
+// holds (the pixels the converter hands back), and so the memory.
 //
 // Input: one byte whose low two bits choose the picture's kind (bmp, ico,
 // wmf, emf) and whose upper six bits n repeat the letterhead (1 + 8n Header
 // lines, all on the first page), a little-endian 16-bit length and that many
 // bytes of picture, then the script. The script runs after the Header lines
-// that name the picture.
+// that name the picture. An enhanced metafile's bytes that start as a PNG
+// or JPEG picture are carried by a metafile's bitmap record, and bytes that
+// start with "]]>" are the text of a metafile's text record (Latin-1), so
+// that mutations reach what the metafile library passes on undecoded.
 #include <sys/resource.h>
 
 #include <QGuiApplication>
@@ -31,6 +34,7 @@
 #include "transfer/metafile_converter.h"
 #include "transfer/print_pdf_form.h"
 #include "transfer/program_folder.h"
+#include "transfer/report_fixtures.h"
 
 namespace {
 
@@ -54,7 +58,6 @@ transfer::ReportLimits FuzzLimits() {
   limits.text_chars = 200'000;
   limits.table_cells = 5'000;
   limits.fonts = 20;
-  limits.page_drawing_bytes = 1 << 20;
   return limits;
 }
 
@@ -72,21 +75,29 @@ long PeakMemoryKb() {
 }
 
 // The pictures of a written document against the limits: each picture held
-// once, each drawing once per draw on its page.
+// once, as pixels of at most a picture's size.
 void CheckPictures(const transfer::PrintDocument& document, const transfer::ReportLimits& limits) {
   std::set<const transfer::ReportPicture*> held;
   uint64_t held_bytes = 0;
   for (const transfer::Page& page : document.pages) {
-    uint64_t drawn = 0;
     for (const transfer::PageItem& item : page.items) {
       if (item.kind != transfer::ItemKind::kPicture) continue;
       fuzz::Check(item.picture->bytes() <= transfer::kMaxPictureBytes, "a picture is larger than a picture may be");
       if (held.insert(item.picture.get()).second) held_bytes += item.picture->bytes();
-      drawn += item.picture->draw_bytes();
     }
-    fuzz::Check(drawn <= limits.page_drawing_bytes, "a page draws more pictures than it may");
   }
   fuzz::Check(held_bytes <= limits.picture_bytes, "the report holds more pictures than it may");
+}
+
+// The picture file's bytes: an enhanced metafile's carried shapes wrapped
+// in a metafile (see the input's description), anything else as it came.
+QByteArray PictureFile(const std::string& kind, std::span<const uint8_t> bytes) {
+  const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  if (kind != "emf") return raw;
+  if (raw.startsWith("\x89PNG")) return transfer::BitmapCarryingEmf(raw, transfer::EmbeddedKind::kPng, 100, 100, 1);
+  if (raw.startsWith("\xFF\xD8")) return transfer::BitmapCarryingEmf(raw, transfer::EmbeddedKind::kJpeg, 100, 100, 1);
+  if (raw.startsWith("]]>")) return transfer::TextEmf(QString::fromLatin1(raw));
+  return raw;
 }
 
 void SetUpOnce() {
@@ -133,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const fs::path& folder = fuzz::FreshScratchFolder();
   const fs::path picture_file = folder / (std::string("logo.") + kind);
-  fuzz::WriteFile(picture_file, picture);
+  transfer::WriteBytes(picture_file, PictureFile(kind, picture));
   const std::string header = "Header;Farm;Street 1;1234 Town;DK;" + picture_file.string() + ";Herd;CHR;Phone;\n";
   std::string text;
   for (int i = 0; i < letterheads; ++i) text += header;

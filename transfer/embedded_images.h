@@ -1,9 +1,11 @@
 // The raster pictures inside a letterhead drawing (the SVG text of a
 // converted metafile). Qt SVG decodes every <image> of a drawing while it
 // parses it, and an enhanced metafile of a few kilobytes can carry PNG
-// pictures thousands of pixels square (the converter passes PNG and JPEG
-// data through undecoded), so the server measures them from their headers
-// before it lets Qt SVG parse the drawing.
+// pictures thousands of pixels square (the metafile library passes PNG and
+// JPEG data through undecoded), so the converter program measures them from
+// their headers before it lets Qt SVG parse the drawing. What a header does
+// not tell (text chunks, scans, data after the pixels) is bounded by the
+// converter's own memory and CPU limits.
 #pragma once
 
 #include <QByteArray>

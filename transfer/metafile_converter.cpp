@@ -132,21 +132,36 @@ Result<pid_t> Spawn(const std::vector<std::string>& args, const Pipe& out, const
   return pid;
 }
 
+const char* KindName(PictureKind kind) {
+  switch (kind) {
+    case PictureKind::kBmp:
+      return "bmp";
+    case PictureKind::kIco:
+      return "ico";
+    case PictureKind::kWmf:
+      return "wmf";
+    case PictureKind::kEmf:
+      break;
+  }
+  return "emf";
+}
+
 // What the converter wrote, read until both outputs end, the output grows
 // past its bound or the time is up.
 struct Outputs {
-  std::string svg;
+  std::string raster;
   std::string reason;
   bool too_large = false;
   bool too_slow = false;
 };
 
-Outputs ReadOutputs(int svg_fd, int reason_fd, const MetafileLimits& limits,
+Outputs ReadOutputs(int raster_fd, int reason_fd, const MetafileLimits& limits,
                     std::chrono::steady_clock::time_point deadline) {
   Outputs outputs;
-  std::array<pollfd, 2> fds{pollfd{svg_fd, POLLIN, 0}, pollfd{reason_fd, POLLIN, 0}};
-  std::array<std::string*, 2> into{&outputs.svg, &outputs.reason};
-  const std::array<size_t, 2> bounds{limits.svg_bytes, kMaxReasonBytes};
+  std::array<pollfd, 2> fds{pollfd{raster_fd, POLLIN, 0}, pollfd{reason_fd, POLLIN, 0}};
+  std::array<std::string*, 2> into{&outputs.raster, &outputs.reason};
+  const std::array<size_t, 2> bounds{limits.output_bytes, kMaxReasonBytes};
+  bool reserved = false;
   char buffer[65536];
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -165,6 +180,13 @@ Outputs ReadOutputs(int svg_fd, int reason_fd, const MetafileLimits& limits,
         continue;
       }
       into[i]->append(buffer, static_cast<size_t>(got));
+      // Once the raster's header is in, its length is known: room for it
+      // at once rather than up to twice that while the string grows.
+      if (i == 0 && !reserved && outputs.raster.size() >= kRasterHeaderBytes) {
+        reserved = true;
+        const size_t length = RasterLength(outputs.raster.data());
+        if (length <= bounds[0]) outputs.raster.reserve(length);
+      }
       if (into[i]->size() > bounds[i]) {
         if (i == 0) {
           outputs.too_large = true;
@@ -194,29 +216,29 @@ void SetMetafileConverterProgram(const std::filesystem::path& program) {
   g_program = program;
 }
 
-Result<QByteArray> ConvertMetafile(MetafileKind kind, const std::filesystem::path& file, const MetafileLimits& limits) {
-  Pipe svg;
+Result<QImage> ConvertPicture(PictureKind kind, const std::filesystem::path& file, const MetafileLimits& limits) {
+  Pipe raster;
   Pipe reason;
-  if (svg.read < 0 || reason.read < 0) return Status::Unavailable(std::string("no pipe: ") + std::strerror(errno));
+  if (raster.read < 0 || reason.read < 0) return Status::Unavailable(std::string("no pipe: ") + std::strerror(errno));
   const std::vector<std::string> args = {MetafileConverterProgram().string(),
-                                         kind == MetafileKind::kWmf ? "wmf" : "emf",
+                                         KindName(kind),
                                          file.string(),
                                          std::to_string(limits.memory_bytes),
                                          std::to_string(limits.cpu_time.count()),
                                          std::to_string(limits.input_bytes)};
-  Result<pid_t> pid = Spawn(args, svg, reason);
+  Result<pid_t> pid = Spawn(args, raster, reason);
   if (!pid.ok()) return pid.status();
   const auto deadline = std::chrono::steady_clock::now() + limits.time;
   Child child(*pid);
-  svg.CloseWrite();
+  raster.CloseWrite();
   reason.CloseWrite();
-  const Outputs outputs = ReadOutputs(svg.read, reason.read, limits, deadline);
+  Outputs outputs = ReadOutputs(raster.read, reason.read, limits, deadline);
   const std::string too_slow = "its conversion took longer than " + std::to_string(limits.time.count()) + " seconds";
   if (outputs.too_slow || outputs.too_large) {
     child.Kill();
     child.Wait();
     if (outputs.too_slow) return Status::Corruption(too_slow);
-    return Status::Corruption("its drawing is larger than " + std::to_string(limits.svg_bytes) + " bytes");
+    return Status::Corruption("its picture is larger than " + std::to_string(limits.output_bytes) + " bytes");
   }
   const std::optional<int> ended = child.WaitUntil(deadline);
   if (!ended) return Status::Corruption(too_slow);
@@ -231,8 +253,7 @@ Result<QByteArray> ConvertMetafile(MetafileKind kind, const std::filesystem::pat
                                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")"
                                           : why);
   }
-  if (outputs.svg.empty()) return Status::Corruption("its conversion gave no drawing");
-  return QByteArray(outputs.svg.data(), static_cast<qsizetype>(outputs.svg.size()));
+  return DecodeRaster(std::move(outputs.raster));
 }
 
 }  // namespace veltrano::transfer

@@ -1,7 +1,7 @@
-// Letterhead metafiles are converted in a child process: the server never
-// loads the conversion libraries, and a converter that crashes, hangs,
-// floods its output, refuses the file or is missing only costs the report
-// its picture.
+// Letterhead pictures are decoded in a child process: the server never
+// loads the conversion libraries nor decodes a picture, and a converter that
+// crashes, hangs, floods its output, hands back no sound raster, refuses the
+// file or is missing only costs the report its picture.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "transfer/metafile_converter.h"
+#include "transfer/picture_decoding.h"
 #include "transfer/print_pdf_form.h"
 #include "transfer/report_fixtures.h"
 #include "transfer/testing/test_folder.h"
@@ -54,7 +55,8 @@ TEST_F(MetafileConverterTest, TheServerNeverLoadsTheConversionLibraries) {
     for (const char* name : {"p.wmf", "p.emf", "glyphs.emf"}) {
       auto picture = ReportPicture::Load(folder_ / name);
       ASSERT_TRUE(picture.ok()) << picture.status().ToString();
-      EXPECT_TRUE((*picture)->is_vector());
+      EXPECT_EQ((*picture)->width(), kDrawingRasterSide);
+      EXPECT_EQ((*picture)->height(), kDrawingRasterSide);
     }
     const fs::path script = folder_ / ("r" + std::to_string(report) + ".txt");
     WriteWholeFile(script, "Header;Farm;Street;Town;DK;" + (folder_ / "glyphs.emf").string() +
@@ -71,7 +73,7 @@ TEST_F(MetafileConverterTest, TheServerNeverLoadsTheConversionLibraries) {
 TEST_F(MetafileConverterTest, EveryFailureOfTheConverterIsThePicturesFailure) {
   WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
   MetafileLimits limits;
-  limits.svg_bytes = 1 << 20;
+  limits.output_bytes = 1 << 20;
   // Only the converters that never end meet the short time limit; the others
   // get one no loaded machine reaches, so each fails for its own reason.
   constexpr std::chrono::seconds kShort(1);
@@ -89,20 +91,27 @@ TEST_F(MetafileConverterTest, EveryFailureOfTheConverterIsThePicturesFailure) {
       {"hangs-silently", "exec sleep 600 >/dev/null 2>&1", kShort, StatusKind::kCorruption,
        "took longer than 1 seconds"},
       {"floods", "exec yes '<svg/>'", kFarOut, StatusKind::kCorruption, "larger than 1048576 bytes"},
+      {"hands-back-a-drawing", "echo '<svg/>'", kFarOut, StatusKind::kCorruption, "gave no picture"},
+      // 65535 x 65535 pixels declared.
+      {"declares-too-much", "printf 'VRAS\\377\\377\\0\\0\\377\\377\\0\\0'", kFarOut, StatusKind::kCorruption,
+       "no picture of at most 64 MB"},
+      // 2 x 2 pixels declared, one given.
+      {"falls-short", "printf 'VRAS\\2\\0\\0\\0\\2\\0\\0\\0abcd'", kFarOut, StatusKind::kCorruption,
+       "a picture of the wrong length"},
       {"refuses", "echo 'not an enhanced metafile' >&2; exit 1", kFarOut, StatusKind::kCorruption,
        "not an enhanced metafile"},
-      {"says-nothing", "exit 0", kFarOut, StatusKind::kCorruption, "gave no drawing"},
+      {"says-nothing", "exit 0", kFarOut, StatusKind::kCorruption, "gave no picture"},
   };
   for (const Case& c : cases) {
     SetMetafileConverterProgram(FakeConverter(folder_, c.name, c.body));
     limits.time = c.time;
-    const Result<QByteArray> svg = ConvertMetafile(MetafileKind::kEmf, folder_ / "p.emf", limits);
-    ASSERT_FALSE(svg.ok()) << c.name;
-    EXPECT_EQ(svg.status().kind(), c.kind) << c.name;
-    EXPECT_NE(svg.status().message().find(c.says), std::string::npos) << c.name << ": " << svg.status().message();
+    const Result<QImage> image = ConvertPicture(PictureKind::kEmf, folder_ / "p.emf", limits);
+    ASSERT_FALSE(image.ok()) << c.name;
+    EXPECT_EQ(image.status().kind(), c.kind) << c.name;
+    EXPECT_NE(image.status().message().find(c.says), std::string::npos) << c.name << ": " << image.status().message();
   }
   SetMetafileConverterProgram(folder_ / "no-such-converter");
-  const Result<QByteArray> missing = ConvertMetafile(MetafileKind::kWmf, folder_ / "p.emf", limits);
+  const Result<QImage> missing = ConvertPicture(PictureKind::kWmf, folder_ / "p.emf", limits);
   EXPECT_EQ(missing.status().kind(), StatusKind::kUnavailable) << missing.status().ToString();
 
   // Through a report: the letterhead loses its picture, the report is written.
@@ -118,14 +127,36 @@ TEST_F(MetafileConverterTest, EveryFailureOfTheConverterIsThePicturesFailure) {
   }));
 }
 
+// A picture was decoded without looking at the report's time: a converter
+// gets no more of it than the report has left.
+TEST_F(MetafileConverterTest, TheConverterGetsNoMoreThanTheReportsTimeLeft) {
+  WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
+  SetMetafileConverterProgram(FakeConverter(folder_, "hangs", "exec sleep 600"));
+  WriteWholeFile(folder_ / "r.txt", "Header;Farm;;;;" + (folder_ / "p.emf").string() + ";;;;\nParagraph;Body\n");
+  ReportLimits limits;
+  limits.time = std::chrono::seconds(1);
+  TFormPrintToPDF form(limits);
+  try {
+    form.PrintReport(1, (folder_ / "r.txt").string());
+    ADD_FAILURE() << "the report went on past its time";
+  } catch (const ReportError& error) {
+    EXPECT_NE(std::string(error.what()).find("ran longer than 1 seconds"), std::string::npos) << error.what();
+  }
+  const auto trace = folder_.TraceTexts();
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find("TFormPrintToPDF::DrawHeader picture") != std::string::npos &&
+           line.find("its conversion took longer than 1 seconds") != std::string::npos;
+  }));
+}
+
 // The real converter under the limits the server hands it.
 TEST_F(MetafileConverterTest, TheConverterKeepsToItsInputLimit) {
   WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
   MetafileLimits limits;
   limits.input_bytes = 100;
-  const Result<QByteArray> svg = ConvertMetafile(MetafileKind::kEmf, folder_ / "p.emf", limits);
-  ASSERT_FALSE(svg.ok());
-  EXPECT_NE(svg.status().message().find("is larger than 100 bytes"), std::string::npos) << svg.status().ToString();
+  const Result<QImage> image = ConvertPicture(PictureKind::kEmf, folder_ / "p.emf", limits);
+  ASSERT_FALSE(image.ok());
+  EXPECT_NE(image.status().message().find("is larger than 100 bytes"), std::string::npos) << image.status().ToString();
 }
 
 // The server looks at a metafile before it starts the converter, but the
@@ -135,17 +166,17 @@ TEST_F(MetafileConverterTest, TheConverterReadsOnlyARegularFile) {
   ASSERT_EQ(::mkfifo((folder_ / "fifo.emf").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", folder_ / "zero.emf");
   for (const char* name : {"fifo.emf", "zero.emf"}) {
-    const Result<QByteArray> svg = ConvertMetafile(MetafileKind::kEmf, folder_ / name);
-    ASSERT_FALSE(svg.ok()) << name;
-    EXPECT_EQ(svg.status().message(), "the file is not a regular file") << name;
+    const Result<QImage> image = ConvertPicture(PictureKind::kEmf, folder_ / name);
+    ASSERT_FALSE(image.ok()) << name;
+    EXPECT_EQ(image.status().message(), "the file is not a regular file") << name;
   }
 }
 
 // Qt SVG decodes every picture a drawing carries, and reads a file that a
-// drawing names, as it parses the drawing; a converter's drawing is
-// measured first and refused when it carries what cannot be measured.
+// drawing names, as it parses the drawing; the converter measures a
+// metafile's drawing first and refuses it when it carries what cannot be
+// measured.
 TEST_F(MetafileConverterTest, ADrawingThatCannotBeMeasuredIsRefused) {
-  WriteBytes(folder_ / "p.emf", SquareEmf(0xDC0000));
   const auto drawing = [](const std::string& image) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
            "width=\"10\" height=\"10\">" + image + "</svg>";
@@ -177,20 +208,18 @@ TEST_F(MetafileConverterTest, ADrawingThatCannotBeMeasuredIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteWholeFile(folder_ / (c.name + ".svg"), c.svg);
-    SetMetafileConverterProgram(FakeConverter(folder_, c.name, "cat '" + (folder_ / (c.name + ".svg")).string() + "'"));
-    const auto picture = ReportPicture::Load(folder_ / "p.emf");
-    ASSERT_FALSE(picture.ok());
-    EXPECT_EQ(picture.status().kind(), StatusKind::kCorruption);
-    EXPECT_NE(picture.status().message().find(c.says), std::string::npos) << picture.status().message();
+    const Result<QImage> image = RasteriseDrawing(QByteArray::fromStdString(c.svg));
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.status().kind(), StatusKind::kCorruption);
+    EXPECT_NE(image.status().message().find(c.says), std::string::npos) << image.status().message();
   }
-  // The same drawing with a picture that can be measured is drawn.
-  WriteWholeFile(folder_ / "fine.svg",
-                 drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png(10) + "\"/>"));
-  SetMetafileConverterProgram(FakeConverter(folder_, "fine", "cat '" + (folder_ / "fine.svg").string() + "'"));
-  const auto picture = ReportPicture::Load(folder_ / "p.emf");
-  ASSERT_TRUE(picture.ok()) << picture.status().ToString();
-  EXPECT_EQ((*picture)->bytes() - (*picture)->draw_bytes(), 10u * 10u * 4u);
+  // The same drawing with a picture that can be measured is drawn into the
+  // letterhead's raster.
+  const Result<QImage> image = RasteriseDrawing(QByteArray::fromStdString(
+      drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png(10) + "\"/>")));
+  ASSERT_TRUE(image.ok()) << image.status().ToString();
+  EXPECT_EQ(image->size(), QSize(kDrawingRasterSide, kDrawingRasterSide));
+  EXPECT_EQ(image->pixelColor(kDrawingRasterSide / 2, kDrawingRasterSide / 2), QColor(0x20, 0x60, 0xA0));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ QPageLayout LayoutOf(const Page& page) {
 }
 
 // Paints the page's items in order; false when the deadline passed before
-// the last one (a page may hold many drawings, each slow to paint).
+// the last one (a page may hold many items, each slow to paint).
 bool PaintPage(QPainter& painter, const PrintDocument& document, const Page& page, const ReportDeadline& deadline) {
   for (const PageItem& item : page.items) {
     if (deadline.Passed()) return false;

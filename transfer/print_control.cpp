@@ -76,7 +76,6 @@ void PrintControl::AddPage() {
     throw ReportLimitError("the report has more than " + std::to_string(limits_.pages) + " pages");
   }
   document_.pages.push_back(BlankPage());
-  page_drawing_bytes_ = 0;
 }
 
 void PrintControl::StartDoc() {
@@ -227,11 +226,6 @@ void PrintControl::DrawPicture(std::shared_ptr<const ReportPicture> picture, dou
                                double height) {
   if (!EnsureOpen() || !picture) return;
   Spend(0);
-  page_drawing_bytes_ += picture->draw_bytes();
-  if (page_drawing_bytes_ > limits_.page_drawing_bytes) {
-    throw ReportLimitError("the pictures drawn on one page take more than " +
-                           std::to_string(limits_.page_drawing_bytes) + " bytes");
-  }
   PageItem item;
   item.kind = ItemKind::kPicture;
   item.x = x;

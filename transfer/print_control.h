@@ -163,8 +163,6 @@ class PrintControl {
   ReportLimits limits_;
   size_t items_ = 0;
   size_t text_chars_ = 0;
-  // The drawings' sizes drawn on the page being built, once per draw.
-  uint64_t page_drawing_bytes_ = 0;
   PrintDocument document_;
   TextMeasure measure_;
   State state_ = State::kNone;

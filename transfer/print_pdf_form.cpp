@@ -199,7 +199,7 @@ std::shared_ptr<const ReportPicture> TFormPrintToPDF::Picture(const std::string&
   const auto known = pictures_.find(file);
   if (known != pictures_.end()) return known->second;
   Result<std::shared_ptr<const ReportPicture>> loaded =
-      ReportPicture::Load(codepage::ToUtf8(file, codepage::CodePage::kCp1252));
+      ReportPicture::Load(codepage::ToUtf8(file, codepage::CodePage::kCp1252), deadline_.Left());
   // A letterhead without its picture is better than no report: the rest of
   // the page is drawn and the reason goes to the trace log.
   if (!loaded.ok()) WriteTrace("TFormPrintToPDF::DrawHeader " + loaded.status().message());

@@ -29,12 +29,8 @@ struct ReportLimits {
   size_t table_cells = 500'000;
   // Distinct fonts (name, size, bold) measured.
   size_t fonts = 1'000;
-  // Letterhead pictures held: decoded bitmaps, and drawings with the
-  // pictures inside them decoded, together.
+  // Letterhead pictures held: the pixels of each distinct picture.
   size_t picture_bytes = 64u << 20;
-  // Pictures drawn on one page: a drawing counts its size on every draw,
-  // since the page being written holds its commands once per draw.
-  size_t page_drawing_bytes = 64u << 20;
 };
 
 // The end of a report's time, on the process clock (platform/base/clock.h),
@@ -47,6 +43,13 @@ class ReportDeadline {
       : end_ms_(CurrentClock().TickMs() + static_cast<uint64_t>(std::max<int64_t>(0, time.count()))) {}
 
   bool Passed() const { return end_ms_ != kNever && CurrentClock().TickMs() >= end_ms_; }
+  // The time left (none once passed; the most a duration holds for one
+  // that never passes), for work that must end within the report's time.
+  std::chrono::milliseconds Left() const {
+    if (end_ms_ == kNever) return std::chrono::milliseconds::max();
+    const uint64_t now = CurrentClock().TickMs();
+    return std::chrono::milliseconds(now >= end_ms_ ? 0 : static_cast<int64_t>(end_ms_ - now));
+  }
 
  private:
   static constexpr uint64_t kNever = UINT64_MAX;

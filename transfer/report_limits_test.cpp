@@ -56,11 +56,6 @@ TEST(ReportLimitsTest, ATableOfTooManyCellsIsRefusedByItsLine) {
 TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
   TestProgramFolder folder;
   WriteBitmap(folder / "logo.bmp", Qt::red);
-  WriteBytes(folder / "logo.emf", SquareEmf(0xDC0000));
-  const auto drawing = ReportPicture::Load(folder / "logo.emf");
-  ASSERT_TRUE(drawing.ok()) << drawing.status().ToString();
-  const uint64_t drawn = (*drawing)->draw_bytes();
-  const std::string letterhead = "Header;Farm;;;;" + (folder / "logo.emf").string() + ";;;;\n";
   struct Case {
     std::function<void(ReportLimits&)> set;
     std::string script;
@@ -79,9 +74,6 @@ TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
        "Line 1 ", "pictures take more than 100 bytes"},
       {[](ReportLimits& l) { l.time = std::chrono::seconds(0); }, "Paragraph;a\n", "Line 1 ",
        "ran longer than 0 seconds"},
-      // A drawing counts on every draw, a bitmap once.
-      {[drawn](ReportLimits& l) { l.page_drawing_bytes = 2 * drawn; }, letterhead + letterhead + letterhead,
-       "Line 3 ", "the pictures drawn on one page take more than " + std::to_string(2 * drawn) + " bytes"},
   };
   for (const Case& c : cases) {
     ReportLimits limits;
@@ -92,28 +84,29 @@ TEST(ReportLimitsTest, EachLimitStopsTheReportAtTheLineThatPassesIt) {
   }
   // Within the limits the same scripts make their PDFs.
   EXPECT_EQ(ReportFailure(folder, "Paragraph;a\nFontSize;11\nParagraph;b\nAction;4\nParagraph;c\n"), "");
-  ReportLimits two_draws;
-  two_draws.page_drawing_bytes = 2 * drawn;
-  const std::string bitmap_letterhead = "Header;Farm;;;;" + (folder / "logo.bmp").string() + ";;;;\n";
-  EXPECT_EQ(ReportFailure(folder, letterhead + letterhead + "Action;4\n" + letterhead + letterhead, two_draws), "");
-  EXPECT_EQ(ReportFailure(folder, Repeat(bitmap_letterhead, 20), two_draws), "");
+}
+
+int ImagesIn(const std::filesystem::path& pdf) {
+  const std::string text = ReadWholeFile(pdf);
+  int count = 0;
+  for (size_t at = text.find("/Subtype /Image"); at != std::string::npos; at = text.find("/Subtype /Image", at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 // 2,000 letterheads on one page, each drawing a 400 KB metafile, ran 29 s
-// under a 5 s limit and took 756 MB: the drawing was counted once and drawn
-// 2,000 times.
-TEST(ReportLimitsTest, ManyDrawsOfOneDrawingOnAPageAreRefused) {
+// under a 5 s limit and took 756 MB: the drawing was written again on every
+// draw. Its raster is written once, whatever the number of draws.
+TEST(ReportLimitsTest, ManyDrawsOfOnePictureOnAPageWriteItOnce) {
   TestProgramFolder folder;
-  WriteBytes(folder / "logo.emf", LongPolylineEmf(100'000));
-  const auto drawing = ReportPicture::Load(folder / "logo.emf");
-  ASSERT_TRUE(drawing.ok()) << drawing.status().ToString();
-  const ReportLimits defaults;
-  const uint64_t fit = defaults.page_drawing_bytes / (*drawing)->draw_bytes();
-  ASSERT_LT(fit, 2000u);
-  const std::string error =
-      ReportFailure(folder, Repeat("Header;Farm;;;;" + (folder / "logo.emf").string() + ";;;;\n", 2000));
-  EXPECT_EQ(error.rfind("Line " + std::to_string(fit + 1) + " of report script", 0), 0u) << error;
-  EXPECT_NE(error.find("the pictures drawn on one page take more than 67108864 bytes"), std::string::npos) << error;
+  WriteBytes(folder / "logo.emf", LongPolylineEmf(1'000));
+  const std::string letterhead = "Header;Farm;;;;" + (folder / "logo.emf").string() + ";;;;\n";
+  ASSERT_EQ(ReportFailure(folder, letterhead), "");
+  const int once = ImagesIn(folder / "rapport.pdf");
+  EXPECT_GE(once, 1);
+  ASSERT_EQ(ReportFailure(folder, Repeat(letterhead, 2000)), "");
+  EXPECT_EQ(ImagesIn(folder / "rapport.pdf"), once);
 }
 
 // A clock that moves one second on at every look.

@@ -163,7 +163,10 @@ TEST_F(ReportPdf, EveryPictureKindIsDrawn) {
     SCOPED_TRACE(name);
     auto picture = ReportPicture::Load(folder_ / name);
     ASSERT_TRUE(picture.ok()) << picture.status().ToString();
-    EXPECT_EQ((*picture)->is_vector(), std::string(name).find("mf") != std::string::npos);
+    // Bitmaps keep their pixels; metafiles are drawn at print resolution.
+    const int side = std::string(name).find("mf") != std::string::npos ? kDrawingRasterSide : 16;
+    EXPECT_EQ((*picture)->width(), side);
+    EXPECT_EQ((*picture)->height(), side);
     const QColor middle = DrawnMiddle(**picture);
     EXPECT_GT(middle.blue(), 150) << middle.name().toStdString();
     EXPECT_LT(middle.red(), 90) << middle.name().toStdString();
@@ -174,6 +177,65 @@ TEST_F(ReportPdf, EveryPictureKindIsDrawn) {
     form.PrintReport(1, script.string());
     EXPECT_EQ(Tool({"qpdf", "--check", (folder_ / (std::string(name) + ".pdf")).string()}), 0);
     Render(folder_ / (std::string(name) + ".pdf"), std::string("picture-") + name, 36);
+  }
+}
+
+// Letterheads are drawn from the pixels the converter hands back: every
+// kind, on every page of a long report, written into the PDF once, and a
+// metafile sharp enough to print (600 dots per inch at its 3 cm).
+TEST_F(ReportPdf, SoundLetterheadsPrintOnEveryPageOfALongReport) {
+  WriteBitmap(folder_ / "logo.bmp", QColor(0, 0, 220));
+  WriteIcon(folder_ / "logo.ico", QColor(0, 0, 220));
+  WriteBytes(folder_ / "logo.wmf", SquareWmf(0xDC0000));
+  WriteBytes(folder_ / "text.emf", TextEmf(QStringLiteral("Hedegaard Svin")));
+  WriteBytes(folder_ / "png.emf", BitmapCarryingEmf(SolidPng(300, 300), EmbeddedKind::kPng, 300, 300, 1));
+  WriteBytes(folder_ / "jpeg.emf", BitmapCarryingEmf(SmallJpeg(), EmbeddedKind::kJpeg, 16, 16, 1));
+  constexpr int kPages = 40;
+  for (const char* name : {"logo.bmp", "logo.ico", "logo.wmf", "text.emf", "png.emf", "jpeg.emf"}) {
+    SCOPED_TRACE(name);
+    const std::string header = "Header;Farm;Street;Town;DK;" + (folder_ / name).string() + ";Herd;CHR;Phone;\n";
+    std::string script;
+    for (int page = 0; page < kPages; ++page) {
+      script += (page > 0 ? "Action;4\n" : "") + header + "Paragraph;Side " + std::to_string(page + 1) + "\n";
+    }
+    const fs::path txt = folder_ / (std::string(name) + ".txt");
+    WriteWholeFile(txt, script);
+    WriteWholeFile(folder_ / "one.txt", header);
+    TFormPrintToPDF form;
+    form.PrintReport(1, txt.string());
+    form.PrintReport(1, (folder_ / "one.txt").string());
+    const fs::path pdf = fs::path(txt).replace_extension(".pdf");
+    for (const std::string& line : folder_.TraceTexts()) {
+      EXPECT_NE(line.rfind("TFormPrintToPDF::DrawHeader", 0), 0u) << line;
+    }
+    EXPECT_EQ(Tool({"qpdf", "--check", pdf.string()}), 0);
+    EXPECT_EQ(PageCount(pdf), kPages);
+    const auto images = [](const fs::path& file) {
+      const std::string text = ReadWholeFile(file);
+      int count = 0;
+      for (size_t at = text.find("/Subtype /Image"); at != std::string::npos; at = text.find("/Subtype /Image", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    EXPECT_GE(images(folder_ / "one.pdf"), 1);
+    EXPECT_EQ(images(pdf), images(folder_ / "one.pdf")) << "the picture is written once";
+    if (std::string(name).find("mf") != std::string::npos) {
+      EXPECT_NE(ReadWholeFile(pdf).find("/Width " + std::to_string(kDrawingRasterSide)), std::string::npos);
+    }
+    // The last page shows the picture: 9638..11339 x 850..2551 twips, 10
+    // twips a pixel at 144 dpi.
+    const std::string rendered = std::string("long-report-") + name;
+    EXPECT_EQ(Tool({"pdftoppm", "-png", "-r", "144", "-f", std::to_string(kPages), "-l", std::to_string(kPages),
+                    pdf.string(), (testsupport::TestOutputDir() / rendered).string()}),
+              0);
+    const QImage last(QString::fromStdString((testsupport::TestOutputDir() / (rendered + "-40.png")).string()));
+    ASSERT_FALSE(last.isNull());
+    int coloured = 0;
+    for (int y = 85; y < 255; ++y) {
+      for (int x = 964; x < 1134; ++x) coloured += last.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+    }
+    EXPECT_GT(coloured, 20) << "the letterhead's picture is on the last page";
   }
 }
 

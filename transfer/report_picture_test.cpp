@@ -47,8 +47,10 @@ class ReportPictureTest : public ::testing::Test {
 };
 
 // A 131 KB metafile carrying one 5790 x 5790 PNG eight times took the
-// server from 39 MB to 1,256 MB: the converter passes PNG and JPEG data
-// through undecoded and Qt SVG decoded every copy.
+// server from 39 MB to 1,256 MB: the metafile library passes PNG and JPEG
+// data through undecoded and Qt SVG decoded every copy. The converter now
+// measures them before it decodes them, and the server holds only the
+// letterhead's raster.
 TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
   const QByteArray small_png = SolidPng(20, 20);
   const QByteArray large_png = SolidPng(2000, 2000);  // 16,000,000 bytes decoded
@@ -61,26 +63,26 @@ TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
   struct Case {
     std::string name;
     QByteArray emf;
-    uint64_t decoded;  // 0: refused
-    std::string says;
+    std::string says;  // empty: drawn
   };
   const Case cases[] = {
-      {"png", BitmapCarryingEmf(small_png, EmbeddedKind::kPng, 20, 20, 1), 20 * 20 * 4, ""},
-      {"jpeg", BitmapCarryingEmf(SmallJpeg(), EmbeddedKind::kJpeg, 16, 16, 1), 16 * 16 * 4, ""},
-      {"three-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 3), 48'000'000, ""},
-      {"five-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 5), 0,
+      {"png", BitmapCarryingEmf(small_png, EmbeddedKind::kPng, 20, 20, 1), ""},
+      {"jpeg", BitmapCarryingEmf(SmallJpeg(), EmbeddedKind::kJpeg, 16, 16, 1), ""},
+      {"three-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 3), ""},
+      {"five-large", BitmapCarryingEmf(large_png, EmbeddedKind::kPng, 2000, 2000, 5),
        "is larger than 64 MB decoded (its drawing and the pictures inside it)"},
-      {"eight-huge", BitmapCarryingEmf(SolidPng(5790, 5790), EmbeddedKind::kPng, 5790, 5790, 8), 0,
+      {"eight-huge", BitmapCarryingEmf(SolidPng(5790, 5790), EmbeddedKind::kPng, 5790, 5790, 8),
        "is larger than 64 MB decoded (its drawing and the pictures inside it)"},
-      {"bitmap-as-png", BitmapCarryingEmf(bitmap, EmbeddedKind::kPng, 20, 20, 1), 0,
+      {"bitmap-as-png", BitmapCarryingEmf(bitmap, EmbeddedKind::kPng, 20, 20, 1),
        "carries a picture of the kind \"bmp\""},
   };
+  const uint64_t raster_bytes = uint64_t{kDrawingRasterSide} * kDrawingRasterSide * 4;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = folder_ / (c.name + ".emf");
     WriteBytes(file, c.emf);
     auto picture = ReportPicture::Load(file);
-    if (c.decoded == 0) {
+    if (!c.says.empty()) {
       ASSERT_FALSE(picture.ok());
       EXPECT_EQ(picture.status().kind(), StatusKind::kCorruption);
       EXPECT_NE(picture.status().message().find(c.says), std::string::npos) << picture.status().message();
@@ -89,25 +91,72 @@ TEST_F(ReportPictureTest, PicturesInsideAMetafileCountDecoded) {
       continue;
     }
     ASSERT_TRUE(picture.ok()) << picture.status().ToString();
-    EXPECT_TRUE((*picture)->is_vector());
-    EXPECT_EQ((*picture)->bytes() - (*picture)->draw_bytes(), c.decoded);
+    EXPECT_EQ((*picture)->bytes(), raster_bytes);
     const QColor middle = DrawnMiddle(**picture);
     EXPECT_GT(middle.blue(), 130) << middle.name().toStdString();
     EXPECT_LT(middle.red(), 70) << middle.name().toStdString();
   }
 
-  // The report's picture budget counts the decoded pixels, not the drawing's
-  // few kilobytes of text.
+  // The report's picture budget counts the pixels the server holds.
   ReportLimits limits;
-  limits.picture_bytes = 40'000'000;
+  limits.picture_bytes = raster_bytes - 1;
   try {
     ReportWithLetterhead(folder_ / "three-large.emf", limits);
-    ADD_FAILURE() << "48 MB of pictures passed a 40 MB budget";
+    ADD_FAILURE() << "a letterhead's raster passed a budget smaller than it";
   } catch (const ReportError& error) {
-    EXPECT_NE(std::string(error.what()).find("the report's pictures take more than 40000000 bytes"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("the report's pictures take more than " + std::to_string(raster_bytes - 1) +
+                                             " bytes"),
+              std::string::npos)
         << error.what();
   }
   EXPECT_FALSE(fs::exists(folder_ / "r.pdf"));
+}
+
+// A 24-bit bitmap `side` pixels square, grey, made byte by byte.
+QByteArray GreyBitmap(int side) {
+  const int row = (side * 3 + 3) & ~3;
+  QByteArray bmp;
+  auto put = [&bmp](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  bmp.append("BM", 2);
+  put(54 + row * side, 4);
+  put(0, 4);
+  put(54, 4);  // pixels at
+  put(40, 4);  // BITMAPINFOHEADER
+  put(side, 4);
+  put(side, 4);
+  put(1, 2);   // planes
+  put(24, 2);  // bits per pixel
+  put(0, 4);   // not compressed
+  put(row * side, 4);
+  for (int i = 0; i < 4; ++i) put(0, 4);  // resolution, colours
+  bmp.append(row * side, static_cast<char>(0x80));
+  return bmp;
+}
+
+// The converter decodes a bitmap up to the largest a picture may be, and
+// refuses a larger one before decoding it.
+TEST_F(ReportPictureTest, ABitmapUpToTheLargestPictureIsDrawn) {
+  const struct {
+    int side;
+    bool drawn;
+  } cases[] = {{4090, true}, {4100, false}};  // 66,912,400 and 67,240,000 bytes of pixels
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    const fs::path file = folder_ / (std::to_string(c.side) + ".bmp");
+    WriteBytes(file, GreyBitmap(c.side));
+    auto picture = ReportPicture::Load(file);
+    if (!c.drawn) {
+      ASSERT_FALSE(picture.ok());
+      EXPECT_NE(picture.status().message().find("is larger than 64 MB decoded (4100 x 4100)"), std::string::npos)
+          << picture.status().message();
+      continue;
+    }
+    ASSERT_TRUE(picture.ok()) << picture.status().ToString();
+    EXPECT_EQ((*picture)->bytes(), uint64_t{4090} * 4090 * 4);
+    EXPECT_EQ(DrawnMiddle(**picture), QColor(0x80, 0x80, 0x80));
+  }
 }
 
 // A FIFO named ".emf" blocked the report, and every automation call queued

@@ -19,6 +19,7 @@
 #include "testing/httppeer/test_ca.h"
 #include "testing/support/python_peer.h"
 #include "testing/support/temp_dir.h"
+#include "transfer/report_fixtures.h"
 #include "transfer/testing/test_folder.h"
 
 namespace veltrano::transfer {
@@ -321,6 +322,56 @@ TEST_F(VeltftpOnBus, ALetterheadThatIsNoFileCostsTheReportOnlyItsPicture) {
                       "TFormPrintToPDF::DrawHeader picture \"" + (files_ / "logo.emf").string() +
                           "\" is not a regular file"),
             trace.end());
+}
+
+// The most memory the server process has held (VmHWM), in kB.
+long PeakMemoryKb(pid_t pid) {
+  for (const std::string& line : ReadLines("/proc/" + std::to_string(pid) + "/status")) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// One small letterhead made the server decode gigabytes or run for minutes
+// while every other call waited: PNG text chunks that inflate to 237 MB, a
+// chunk that declares 2 GB, pixel data that goes on long after the last
+// row, a JPEG of thousands of scans, and text that a metafile library
+// writes into its drawing unescaped, adding millions of shapes. The server
+// now draws only the pixels the converter hands back; each of these costs
+// the report at most its picture, within the converter's limits.
+TEST_F(VeltftpOnBus, HostilePicturesCostTheReportOnlyThePicture) {
+  StartServer("/Embedding");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } pictures[] = {
+      {"text-chunks.emf", BitmapCarryingEmf(TextChunkPng(30, 7'900'000), EmbeddedKind::kPng, 1, 1, 1)},
+      {"lying-chunk.emf", BitmapCarryingEmf(LyingChunkPng(0x7FFFFFF0), EmbeddedKind::kPng, 1, 1, 1)},
+      {"trailing-data.emf", BitmapCarryingEmf(TrailingDataPng(int64_t{512} << 20), EmbeddedKind::kPng, 1, 1, 1)},
+      {"text-chunks.ico", PngIcon(TextChunkPng(30, 7'900'000))},
+      {"many-scans.emf", BitmapCarryingEmf(ManyScanJpeg(5600, 10'000), EmbeddedKind::kJpeg, 5600, 5600, 1)},
+      {"shapes-in-text.emf", TextEmf(ShapeMultiplyingText(3, 215))},
+      {"more-shapes-in-text.emf", TextEmf(ShapeMultiplyingText(4, 180))},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    WriteBytes(files_ / picture.name, picture.bytes);
+    fs::remove(files_ / "rapport.pdf");
+    WriteWholeFile(files_ / "rapport.txt", "Header;Farm;Street;Town;DK;" + (files_ / picture.name).string() +
+                                               ";Herd;CHR;Phone;\nParagraph;Body\n");
+    EXPECT_EQ(Call("PDFRapport", "ns", {"1", (files_ / "rapport.txt").string()}).exit_code, 0);
+    EXPECT_TRUE(fs::exists(files_ / "rapport.pdf")) << "the report went on";
+    EXPECT_EQ(Call("HostfromURL", "s", {"http://host/path"}).out, "s \"host\"") << "the next call is served";
+  }
+  // The faults took the server to 957 MB and more; its own pictures are at
+  // most 64 MB, the rest is the program (larger under a sanitizer).
+  const long peak_kb = PeakMemoryKb(server_->pid());
+  EXPECT_GT(peak_kb, 0);
+  EXPECT_LT(peak_kb, 640 * 1024) << "the server's peak memory";
+  const auto trace = files_.Trace();
+  for (const auto& line : trace) {
+    EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  }
 }
 
 // Activation by the bus and the lifetime rules need a bus whose activation

@@ -23,6 +23,7 @@
 
 #include "platform/process/process.h"
 #include "testing/support/temp_dir.h"
+#include "transfer/metafile_converter.h"
 #include "transfer/print_pdf_form.h"
 
 namespace {
@@ -74,6 +75,8 @@ int Render(const char* script) {
   char name[] = "report_bench";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
+  // The letterhead is decoded by the server's converter program.
+  transfer::SetMetafileConverterProgram(VELTFTP_METAFILE_CONVERTER);
   const auto start = std::chrono::steady_clock::now();
   try {
     transfer::TFormPrintToPDF form;
